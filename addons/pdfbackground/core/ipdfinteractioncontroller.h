@@ -1,0 +1,16 @@
+#pragma once
+
+#include "base/kunknown.h"
+
+struct IPdfDocument;
+
+// The editor's pointer tools and selection state.
+struct IPdfInteractionController : IUnknown
+{
+    static constexpr IID kIid = kbase::guidFromString("{FF684E8C-62AD-4D42-9C3F-0BF6DF7CF0DF}");
+
+    // Drops the current tool and selection.
+    virtual void resetInteraction(int32_t flags) = 0;
+    // Ends the editing state the document reports (see IPdfDocument::editingState).
+    virtual void endEditingState(IPdfDocument *document, bool keepSelection) = 0;
+};

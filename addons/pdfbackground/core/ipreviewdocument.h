@@ -1,0 +1,21 @@
+#pragma once
+
+#include "base/kunknown.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+
+struct IPdfDocument;
+
+// A PDF opened in memory for the settings dialog's preview.
+struct IPreviewDocument : IUnknown
+{
+    static constexpr IID kIid = kbase::guidFromString("{476187DF-AFE4-4232-8E85-E51F135FBD31}");
+
+    virtual int32_t isRenderable() = 0;
+    // Renders `page` on `background` into *image, fitting `target`; non-zero when the image is filled.
+    virtual int32_t renderPage(int32_t page, const QColor &background, QImage *image, const QRectF &target, bool keepAspect) = 0;
+    virtual void close() = 0;
+    virtual IPdfDocument *pdfDocument() = 0;
+};

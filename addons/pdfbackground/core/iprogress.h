@@ -1,0 +1,19 @@
+#pragma once
+
+#include <atomic>
+
+namespace PDFBackground {
+
+// The sink through which the PDF core reports the progress of a long operation and
+// learns that the user wants it stopped. The core calls it on the worker's thread.
+class IProgress
+{
+public:
+    virtual ~IProgress() = default;
+    virtual void setProgress(int value) { (void)value; }
+
+    // Written once (false to true) on the GUI thread, polled by the core between pages.
+    std::atomic<bool> cancelRequested{false};
+};
+
+} // namespace PDFBackground
