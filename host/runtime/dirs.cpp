@@ -1,0 +1,20 @@
+#include "dirs.h"
+
+#include "kcmc.h"
+
+#include <QCoreApplication>
+
+namespace dirs {
+
+QString frameworks(const QString &name, void *)
+{
+    const QString fallback = QCoreApplication::instance()
+                                 ? QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")
+                                 : QString();
+    const QString root = kcmc::value(QStringLiteral("Paths"), QStringLiteral("FrameworksRoot"), fallback).toString();
+    if (root.isEmpty() || name.isEmpty())
+        return QString();
+    return root + QLatin1Char('/') + name + QStringLiteral("/lib") + name + QStringLiteral(".so");
+}
+
+} // namespace dirs

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Framework lookup: the path of the library file of framework `name`
+// ("<FrameworksRoot>/<name>/lib<name>.so", [Paths] FrameworksRoot, default "plugins"
+// beside the program), whether or not it exists.
+namespace dirs {
+
+QString frameworks(const QString &name, void *reserved);
+
+} // namespace dirs

@@ -1,0 +1,13 @@
+#pragma once
+
+class KAppTranslators;
+
+// The host's application-wide services. The program that hosts plug-ins sets them
+// up at start; a process without them (a command-line tool, a test) answers null.
+class KCoreApplication
+{
+public:
+    // Borrowed; null when the host has no translator service.
+    static KAppTranslators *translator();
+    static void setTranslator(KAppTranslators *translator);
+};

@@ -1,0 +1,12 @@
+#include "kentrycontrol.h"
+
+#include "kcmc.h"
+
+namespace kentrycontrol {
+
+bool isEntryNeedHide(const QString &entry)
+{
+    return kcmc::value(QStringLiteral("EntryControl"), entry, false).toBool();
+}
+
+} // namespace kentrycontrol

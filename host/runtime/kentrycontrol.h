@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Which entries of the user interface the host configuration hides ([EntryControl] group).
+namespace kentrycontrol {
+
+bool isEntryNeedHide(const QString &entry);
+
+} // namespace kentrycontrol

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Where the host keeps its plug-ins. Each plug-in has a folder of its own under the
+// plug-in root ([Paths] PluginRoot, default "plugins" beside the program); its resources
+// (catalogues, ...) sit under the resource root ([Paths] PluginResourceRoot, default the
+// plug-in root). Both answer without a trailing separator; an empty sub names the folder itself.
+namespace kpluginconfig {
+
+QString getPluginPath(const QString &plugin, const QString &sub);
+QString getPluginResourcePath(const QString &plugin, const QString &sub);
+
+} // namespace kpluginconfig

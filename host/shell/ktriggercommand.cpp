@@ -1,0 +1,11 @@
+#include "ktriggercommand.h"
+
+// Enabled and visible state are not copied: the clone gets its own from update().
+void KTriggerCommand::copyProperties(KCommand *target) const
+{
+    if (!target)
+        return;
+    target->setCommandName(commandName());
+    target->setText(text());
+    target->setIcon(icon());
+}
