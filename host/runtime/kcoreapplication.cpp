@@ -2,6 +2,7 @@
 
 namespace {
 KAppTranslators *g_translator = nullptr;
+KDcInfoC *g_dcInfo = nullptr;
 }
 
 KAppTranslators *KCoreApplication::translator()
@@ -12,4 +13,14 @@ KAppTranslators *KCoreApplication::translator()
 void KCoreApplication::setTranslator(KAppTranslators *translator)
 {
     g_translator = translator;
+}
+
+KDcInfoC *KCoreApplication::getDcInfo()
+{
+    return g_dcInfo;
+}
+
+void KCoreApplication::setDcInfo(KDcInfoC *service)
+{
+    g_dcInfo = service;
 }

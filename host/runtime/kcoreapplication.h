@@ -1,6 +1,7 @@
 #pragma once
 
 class KAppTranslators;
+class KDcInfoC;
 
 // The host's application-wide services. The program that hosts plug-ins sets them
 // up at start; a process without them (a command-line tool, a test) answers null.
@@ -10,4 +11,7 @@ public:
     // Borrowed; null when the host has no translator service.
     static KAppTranslators *translator();
     static void setTranslator(KAppTranslators *translator);
+    // Borrowed; null when the host records no usage statistics.
+    static KDcInfoC *getDcInfo();
+    static void setDcInfo(KDcInfoC *service);
 };

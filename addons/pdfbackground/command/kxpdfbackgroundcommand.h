@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/comptr.h"
+#include "dialogs/ikdialogwindow.h"
+#include "shell/ktriggercommand.h"
+
+#include <cstdint>
+
+class KxMainWindow;
+class KxPdfGetBackGroundThread;
+class KxPdfDeleteBackGroundThread;
+struct BackgroundParams;
+
+// The command behind the six background entries (add, update, delete on the edit and the
+// insert tab). Which entry a command serves is read from its command name when triggered.
+class KxPdfBackGroundCommand : public KTriggerCommand
+{
+    Q_OBJECT
+public:
+    enum Operation : uint32_t { OperationAdd = 0, OperationUpdate = 1, OperationDelete = 2 };
+
+    KxPdfBackGroundCommand(KxMainWindow *host, QObject *parent);
+    ~KxPdfBackGroundCommand() override;
+
+    void update() override;
+    KCommand *clone(QObject *host, QObject *parent) override;
+    void onTriggered() override;
+
+    // Drops the found-background record, its picture released through the core.
+    void releaseFoundBackground();
+
+    uint32_t currentOperation() const { return operation; }
+    const BackgroundParams *foundBackgroundRecord() const { return foundBackground; }
+
+private slots:
+    void slotFindBackGroundFinished();
+    void slotIsHasBackGround(bool found);
+    void slotCloseProgressDialog();
+    void slotUpdateProgress(int value);
+    void slotDeleteHeaderFooterFinished();
+
+private:
+    void startFind();
+    // Sets the operation from the command name and records the entry's usage event.
+    void dispatchCommandName();
+
+    uint32_t operation = OperationAdd;
+    ComPtr<IKDialogWindow> progressWindow;            // made at the first find or delete, reused
+    KxPdfGetBackGroundThread *findWorker = nullptr;   // not owned: deletes itself after finished()
+    KxPdfDeleteBackGroundThread *deleteWorker = nullptr; // likewise
+    BackgroundParams *foundBackground = nullptr;      // owned
+    bool backgroundFound = false;
+    bool findingInProgress = false;
+};

@@ -1,0 +1,21 @@
+#include "pdfcoreaccess.h"
+
+#include "shell/kxapplication.h"
+
+#include <QCoreApplication>
+
+IKApplication *PdfCoreAccess::application()
+{
+    return QCoreApplication::instance() ? KxApplication::coreApplication() : nullptr;
+}
+
+ComPtr<IPdfCoreService> PdfCoreAccess::service()
+{
+    return ComPtr<IPdfCoreService>::query(application());
+}
+
+IPdfDocument *PdfCoreAccess::applicationDocument()
+{
+    IKApplication *app = application();
+    return app ? app->activeDocument() : nullptr;
+}
