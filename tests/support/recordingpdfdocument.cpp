@@ -1,0 +1,207 @@
+#include "recordingpdfdocument.h"
+
+#include "model/backgroundparams.h"
+
+#include <QMutexLocker>
+
+RecordingPdfDocument::RecordingPdfDocument() = default;
+RecordingPdfDocument::~RecordingPdfDocument() = default;
+
+bool RecordingPdfDocument::Editor::finishEditing(int32_t, int32_t, int32_t)
+{
+    m_owner->log(QStringLiteral("finishEditing"));
+    return m_owner->editorFinishes;
+}
+
+HRESULT RecordingPdfDocument::QueryInterface(REFIID iid, void **out)
+{
+    *out = nullptr;
+    if (iid == IUnknown::kIid || iid == IPdfDocument::kIid)
+        *out = static_cast<IPdfDocument *>(this);
+    else if (iid == IPdfCoreDocument::kIid && answersCoreDocument)
+        *out = static_cast<IPdfCoreDocument *>(this);
+    if (!*out)
+        return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+QStringList RecordingPdfDocument::calls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_calls;
+}
+
+int RecordingPdfDocument::callCount(const QString &name) const
+{
+    return calls().count(name);
+}
+
+void RecordingPdfDocument::clearCalls()
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls.clear();
+    m_pageNotices.clear();
+}
+
+QList<PageRange> RecordingPdfDocument::pageNotices() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pageNotices;
+}
+
+void RecordingPdfDocument::log(const QString &call)
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls.append(call);
+}
+
+uint32_t RecordingPdfDocument::AddRef()
+{
+    QMutexLocker lock(&m_mutex);
+    return ++m_references;
+}
+
+uint32_t RecordingPdfDocument::Release()
+{
+    QMutexLocker lock(&m_mutex);
+    Q_ASSERT(m_references > 0);
+    return --m_references;
+}
+
+IUnknown *RecordingPdfDocument::coreDocument()
+{
+    log(QStringLiteral("coreDocument"));
+    return static_cast<IPdfDocument *>(this);
+}
+
+int32_t RecordingPdfDocument::pageCount()
+{
+    return pages;
+}
+
+HRESULT RecordingPdfDocument::extractPages(const std::vector<int32_t> &, const QString &, int32_t)
+{
+    log(QStringLiteral("extractPages"));
+    return S_OK;
+}
+
+void RecordingPdfDocument::notifyPagesChanged(const PageRange &range, int32_t)
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls.append(QStringLiteral("notifyPagesChanged"));
+    m_pageNotices.append(range);
+}
+
+void RecordingPdfDocument::notifyBackgroundChangeStarting(bool)
+{
+    log(QStringLiteral("notifyBackgroundChangeStarting"));
+}
+
+HRESULT RecordingPdfDocument::attachPicture(BackgroundParams *record, int32_t, int32_t, const unsigned char *)
+{
+    log(QStringLiteral("attachPicture"));
+    static int handle;
+    record->imageData = &handle;
+    return S_OK;
+}
+
+void RecordingPdfDocument::releasePicture(BackgroundParams *record)
+{
+    log(QStringLiteral("releasePicture"));
+    record->imageData = nullptr;
+}
+
+bool RecordingPdfDocument::hasBackground(BackgroundParams *record, PDFBackground::IProgress *)
+{
+    log(QStringLiteral("hasBackground"));
+    return onHasBackground ? onHasBackground(record) : false;
+}
+
+HRESULT RecordingPdfDocument::addBackground(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *)
+{
+    log(QStringLiteral("addBackground"));
+    return onAddBackground ? onAddBackground(record, pages) : S_OK;
+}
+
+HRESULT RecordingPdfDocument::addBackgroundPreview(BackgroundParams *, const std::vector<int32_t> &, PDFBackground::IProgress *)
+{
+    log(QStringLiteral("addBackgroundPreview"));
+    return S_OK;
+}
+
+HRESULT RecordingPdfDocument::updateBackground(BackgroundParams *, const std::vector<int32_t> &, PDFBackground::IProgress *)
+{
+    log(QStringLiteral("updateBackground"));
+    return S_OK;
+}
+
+bool RecordingPdfDocument::deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *)
+{
+    log(QStringLiteral("deleteBackground"));
+    return onDeleteBackground ? onDeleteBackground(record, pagesIn, pagesOut) : false;
+}
+
+bool RecordingPdfDocument::deleteBackgroundPreview(BackgroundParams *, const std::vector<int32_t> &, std::vector<int32_t> &, PDFBackground::IProgress *)
+{
+    log(QStringLiteral("deleteBackgroundPreview"));
+    return false;
+}
+
+HRESULT RecordingPdfDocument::pageSize(int32_t, float *width, float *height)
+{
+    *width = 595.0f;
+    *height = 842.0f;
+    return S_OK;
+}
+
+void RecordingPdfDocument::notifyExistingBackgroundReplaced()
+{
+    log(QStringLiteral("notifyExistingBackgroundReplaced"));
+}
+
+int32_t RecordingPdfDocument::isEditLocked()
+{
+    return editLocked;
+}
+
+int32_t RecordingPdfDocument::permissionMode()
+{
+    return mode;
+}
+
+uint32_t RecordingPdfDocument::permissionFlags()
+{
+    return flags;
+}
+
+int32_t RecordingPdfDocument::requestEditPermission()
+{
+    log(QStringLiteral("requestEditPermission"));
+    return editPermissionAnswer;
+}
+
+bool RecordingPdfDocument::hasEditRestriction()
+{
+    return editRestriction;
+}
+
+int32_t RecordingPdfDocument::editRestrictionLevel()
+{
+    return restrictionLevel;
+}
+
+IPdfEditor *RecordingPdfDocument::activeEditor()
+{
+    return hasActiveEditor ? &m_editor : nullptr;
+}
+
+IPdfTaskMonitor *RecordingPdfDocument::taskMonitor()
+{
+    return hasTaskMonitor ? &m_monitor : nullptr;
+}
+
+int32_t RecordingPdfDocument::editingState()
+{
+    return editing;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/ipdfcoredocument.h"
+#include "core/ipdfdocument.h"
+#include "core/ipdfeditor.h"
+#include "core/ipdftaskmonitor.h"
+
+#include <QMutex>
+#include <QStringList>
+
+#include <functional>
+
+// A PDF document for tests: every answer is a public field, every call is logged by
+// name (from any thread), and background operations run optional hooks.
+class RecordingPdfDocument : public IPdfDocument, public IPdfCoreDocument
+{
+public:
+    RecordingPdfDocument();
+    virtual ~RecordingPdfDocument();
+
+    // Answers of the document queries.
+    int32_t editLocked = 0;
+    int32_t mode = 0;
+    uint32_t flags = 0xFFFFFFFFu;
+    int32_t editPermissionAnswer = 0;
+    bool editRestriction = false;
+    int32_t restrictionLevel = 0;
+    int32_t editing = 0;
+    int32_t pages = 1;
+    bool hasTaskMonitor = false;
+    int32_t taskRunning = 0;
+    bool hasActiveEditor = false;
+    bool editorFinishes = true;
+    bool answersCoreDocument = true;
+
+    // Background operations; without a hook they succeed and find nothing.
+    std::function<bool(BackgroundParams *)> onHasBackground;
+    std::function<HRESULT(BackgroundParams *, const std::vector<int32_t> &)> onAddBackground;
+    std::function<bool(BackgroundParams *, const std::vector<int32_t> &, std::vector<int32_t> &)> onDeleteBackground;
+
+    QStringList calls() const;
+    int callCount(const QString &name) const;
+    void clearCalls();
+    uint32_t references() const { return m_references; }
+    QList<PageRange> pageNotices() const;
+
+    // IUnknown, counting references so tests can see that every one was given back.
+    // The test owns the object: the count never deletes it.
+    HRESULT QueryInterface(REFIID iid, void **out) override;
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+
+    IUnknown *coreDocument() override;
+    int32_t pageCount() override;
+    HRESULT extractPages(const std::vector<int32_t> &pageNumbers, const QString &path, int32_t flags) override;
+    void notifyPagesChanged(const PageRange &range, int32_t flags) override;
+    void notifyBackgroundChangeStarting(bool starting) override;
+    HRESULT attachPicture(BackgroundParams *record, int32_t width, int32_t height, const unsigned char *firstRow) override;
+    void releasePicture(BackgroundParams *record) override;
+    bool hasBackground(BackgroundParams *record, PDFBackground::IProgress *progress) override;
+    HRESULT addBackground(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress) override;
+    HRESULT addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress) override;
+    HRESULT updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress) override;
+    bool deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) override;
+    bool deleteBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) override;
+    HRESULT pageSize(int32_t page, float *width, float *height) override;
+    void notifyExistingBackgroundReplaced() override;
+    int32_t isEditLocked() override;
+    int32_t permissionMode() override;
+    uint32_t permissionFlags() override;
+    int32_t requestEditPermission() override;
+    bool hasEditRestriction() override;
+    int32_t editRestrictionLevel() override;
+    IPdfEditor *activeEditor() override;
+    IPdfTaskMonitor *taskMonitor() override;
+    int32_t editingState() override;
+
+private:
+    void log(const QString &call);
+
+    class Editor : public IPdfEditor
+    {
+    public:
+        explicit Editor(RecordingPdfDocument *owner) : m_owner(owner) {}
+        HRESULT QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
+        uint32_t AddRef() override { return 1; }
+        uint32_t Release() override { return 1; }
+        bool finishEditing(int32_t, int32_t, int32_t) override;
+
+    private:
+        RecordingPdfDocument *m_owner;
+    };
+    class Monitor : public IPdfTaskMonitor
+    {
+    public:
+        explicit Monitor(RecordingPdfDocument *owner) : m_owner(owner) {}
+        HRESULT QueryInterface(REFIID, void **) override { return E_NOINTERFACE; }
+        uint32_t AddRef() override { return 1; }
+        uint32_t Release() override { return 1; }
+        int32_t isTaskRunning(int32_t) override { return m_owner->taskRunning; }
+
+    private:
+        RecordingPdfDocument *m_owner;
+    };
+
+    Editor m_editor{this};
+    Monitor m_monitor{this};
+
+    mutable QMutex m_mutex;
+    QStringList m_calls;
+    QList<PageRange> m_pageNotices;
+    uint32_t m_references = 1;
+};
