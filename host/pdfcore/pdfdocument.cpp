@@ -1,0 +1,544 @@
+#include "pdfcore/pdfdocument.h"
+
+#include "pdfcore/backgroundpicture.h"
+#include "pdfcore/pdfcoredocument.h"
+#include "pdfcore/pdfdocumentnotifier.h"
+#include "pdfcore/pdfpagegeometry.h"
+#include "pdfcore/pdftaskmonitor.h"
+#include "pdfcore/qiodevicepipeline.h"
+
+#include "model/backgroundparams.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <set>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PdfDocument", text);
+}
+
+QString displayName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// qpdf's own text without the file name and offset it puts in front.
+QString detailOf(const std::exception &e)
+{
+    if (const auto *q = dynamic_cast<const QPDFExc *>(&e)) {
+        const std::string detail = q->getMessageDetail();
+        if (!detail.empty())
+            return QString::fromStdString(detail);
+    }
+    return QString::fromLocal8Bit(e.what());
+}
+
+void setError(QString *out, const QString &text)
+{
+    if (out)
+        *out = text;
+}
+
+// Readers accept a header anywhere in the first kilobyte; so do we, and nothing else.
+bool looksLikePdf(const QByteArray &head)
+{
+    return head.left(1024).contains("%PDF-");
+}
+
+// Copies a value of another document into `to`, following indirect references through
+// qpdf (which copies each object once) and rebuilding direct containers here.
+QPDFObjectHandle copyForeign(QPDF &to, QPDFObjectHandle value)
+{
+    if (value.isIndirect())
+        return to.copyForeignObject(value);
+    if (value.isArray()) {
+        std::vector<QPDFObjectHandle> items;
+        for (auto &item : value.aitems())
+            items.push_back(copyForeign(to, item));
+        return QPDFObjectHandle::newArray(items);
+    }
+    if (value.isDictionary()) {
+        QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+        for (auto &[key, item] : value.ditems())
+            dict.replaceKey(key, copyForeign(to, item));
+        return dict;
+    }
+    return value.shallowCopy();
+}
+
+// Writes through a temporary file in the target's folder, renamed over the target only
+// when complete, so a failure at any point leaves the target as it was.
+bool writeAtomically(QPDF &pdf, const QString &path, bool preserveEncryption, QString *errorMessage)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    try {
+        QIODevicePipeline pipe(&file);
+        QPDFWriter writer(pdf);
+        writer.setOutputPipeline(&pipe);
+        writer.setPreserveEncryption(preserveEncryption);
+        writer.write();
+    } catch (const std::exception &e) {
+        file.cancelWriting();
+        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, detailOf(e)));
+        return false;
+    }
+    if (!file.commit()) {
+        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+QByteArray writeToMemory(QPDF &pdf, bool forRendering)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QIODevicePipeline pipe(&buffer);
+    QPDFWriter writer(pdf);
+    writer.setOutputPipeline(&pipe);
+    if (forRendering) {
+        // The renderer gets no password, and stream data is passed on as it is: this
+        // copy is read once and thrown away, so compressing it would only cost time.
+        writer.setPreserveEncryption(false);
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
+    }
+    writer.write();
+    buffer.close();
+    return bytes;
+}
+
+std::shared_ptr<QPDF> loadPdf(const QString &path, const QByteArray *data, const QString &password)
+{
+    auto pdf = std::make_shared<QPDF>();
+    // Warnings are collected and shown to the user, not printed.
+    pdf->setSuppressWarnings(true);
+    const QByteArray pass = password.toUtf8();
+    if (data)
+        pdf->processMemoryFile(QFile::encodeName(path).constData(), data->constData(), size_t(data->size()),
+                               pass.constData());
+    else
+        pdf->processFile(QFile::encodeName(path).constData(), pass.constData());
+    // Every page then carries its own boxes and resources, so pages can be changed and
+    // measured one by one. Reading the page tree also finds most damage now, not later.
+    QPDFPageDocumentHelper(*pdf).pushInheritedAttributesToPage();
+    pdf->getAllPages();
+    return pdf;
+}
+
+} // namespace
+
+PdfDocument::PdfDocument()
+    : m_saving(std::make_shared<std::atomic<bool>>(false)),
+      m_notifier(std::make_unique<PdfDocumentNotifier>())
+{
+    m_core = ComPtr<PdfCoreDocument>::adopt(new PdfCoreDocument(this));
+    m_taskMonitor = ComPtr<PdfTaskMonitor>::adopt(new PdfTaskMonitor(m_saving));
+}
+
+PdfDocument::~PdfDocument()
+{
+    m_core->detach();
+}
+
+ComPtr<PdfDocument> PdfDocument::open(const QString &path, const QString &password, QString *errorMessage,
+                                      QStringList *warnings)
+{
+    return openWith(path, password, false, errorMessage, warnings);
+}
+
+ComPtr<PdfDocument> PdfDocument::openInMemory(const QString &path, const QString &password, QString *errorMessage,
+                                              QStringList *warnings)
+{
+    return openWith(path, password, true, errorMessage, warnings);
+}
+
+ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &password, bool inMemory,
+                                          QString *errorMessage, QStringList *warnings)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(errorMessage, tr("Cannot open \"%1\": %2").arg(displayName(path), file.errorString()));
+        return nullptr;
+    }
+    QByteArray data = inMemory ? file.readAll() : file.read(1024);
+    file.close();
+    if (!looksLikePdf(data)) {
+        setError(errorMessage, tr("\"%1\" is not a PDF file.").arg(displayName(path)));
+        return nullptr;
+    }
+
+    auto doc = ComPtr<PdfDocument>::adopt(new PdfDocument());
+    if (inMemory)
+        doc->m_backing = std::move(data);
+    try {
+        doc->m_pdf = loadPdf(path, inMemory ? &doc->m_backing : nullptr, password);
+    } catch (const QPDFExc &e) {
+        if (e.getErrorCode() == qpdf_e_password) {
+            setError(errorMessage, password.isEmpty()
+                                       ? tr("\"%1\" is protected by a password.").arg(displayName(path))
+                                       : tr("The password for \"%1\" is not correct.").arg(displayName(path)));
+        } else {
+            setError(errorMessage, tr("\"%1\" is damaged and cannot be repaired: %2").arg(displayName(path), detailOf(e)));
+        }
+        return nullptr;
+    } catch (const std::exception &e) {
+        setError(errorMessage, tr("\"%1\" is damaged and cannot be repaired: %2").arg(displayName(path), detailOf(e)));
+        return nullptr;
+    }
+
+    try {
+        QPDF &pdf = *doc->m_pdf;
+        int revision = 0;
+        int permissions = 0;
+        if (pdf.isEncrypted(revision, permissions)) {
+            if (pdf.ownerPasswordMatched()) {
+                doc->m_permissionMode = 1;
+            } else {
+                doc->m_permissionMode = kPermissionModeRestricted;
+                doc->m_permissionFlags = uint32_t(permissions);
+            }
+        }
+        QPDFObjectHandle acroForm = pdf.getRoot().getKey("/AcroForm");
+        if (acroForm.isDictionary()) {
+            QPDFObjectHandle sigFlags = acroForm.getKey("/SigFlags");
+            if (sigFlags.isInteger())
+                doc->m_sigFlags = int32_t(sigFlags.getIntValue());
+        }
+        if (warnings) {
+            for (const QPDFExc &w : pdf.getWarnings())
+                warnings->append(tr("\"%1\" was damaged and has been repaired: %2")
+                                     .arg(displayName(path), QString::fromStdString(w.getMessageDetail())));
+        }
+    } catch (const std::exception &e) {
+        setError(errorMessage, tr("\"%1\" is damaged and cannot be repaired: %2").arg(displayName(path), detailOf(e)));
+        return nullptr;
+    }
+    doc->m_path = QFileInfo(path).absoluteFilePath();
+    doc->m_password = password;
+    return doc;
+}
+
+QString PdfDocument::filePath() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_path;
+}
+
+bool PdfDocument::isModified() const
+{
+    return m_modified.load();
+}
+
+void PdfDocument::setModified(bool modified)
+{
+    if (m_modified.exchange(modified) != modified)
+        emit m_notifier->modifiedChanged(modified);
+}
+
+void PdfDocument::markChanged()
+{
+    ++m_revision;
+    setModified(true);
+}
+
+quint64 PdfDocument::revision() const
+{
+    return m_revision.load();
+}
+
+PdfDocumentNotifier *PdfDocument::notifier() const
+{
+    return m_notifier.get();
+}
+
+bool PdfDocument::save(const QString &path, QString *errorMessage)
+{
+    QMutexLocker lock(&m_mutex);
+    m_saving->store(true);
+    const bool done = writeAtomically(*m_pdf, path, true, errorMessage);
+    m_saving->store(false);
+    if (done) {
+        m_path = QFileInfo(path).absoluteFilePath();
+        setModified(false);
+    }
+    return done;
+}
+
+QByteArray PdfDocument::renderSnapshot(QString *errorMessage) const
+{
+    QMutexLocker lock(&m_mutex);
+    try {
+        return writeToMemory(*m_pdf, true);
+    } catch (const std::exception &e) {
+        setError(errorMessage, tr("Cannot prepare the pages for display: %1").arg(detailOf(e)));
+        return QByteArray();
+    }
+}
+
+bool PdfDocument::canUndo() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_undoState.isEmpty();
+}
+
+bool PdfDocument::undo()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_undoState.isEmpty())
+        return false;
+    QByteArray backing = std::move(m_undoState);
+    m_undoState.clear();
+    std::shared_ptr<QPDF> restored;
+    try {
+        restored = loadPdf(m_path, &backing, m_password);
+    } catch (const std::exception &) {
+        return false;
+    }
+    // The old state may read from the old backing bytes, so it goes first.
+    m_pdf = std::move(restored);
+    m_backing = std::move(backing);
+    ++m_revision;
+    setModified(m_undoModified);
+    emit m_notifier->pagesChanged(0, pageCount() - 1, {}, false);
+    return true;
+}
+
+bool PdfDocument::modifyAllowed()
+{
+    return m_permissionMode != kPermissionModeRestricted || (m_permissionFlags & kPermissionModifyContents);
+}
+
+IUnknown *PdfDocument::coreDocument()
+{
+    return m_core.get();
+}
+
+int32_t PdfDocument::pageCount()
+{
+    QMutexLocker lock(&m_mutex);
+    try {
+        return int32_t(m_pdf->getAllPages().size());
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+HRESULT PdfDocument::extractPages(const std::vector<int32_t> &pageNumbers, const QString &path, int32_t flags)
+{
+    (void)flags;
+    if (pageNumbers.empty())
+        return E_INVALIDARG;
+    QMutexLocker lock(&m_mutex);
+    try {
+        const std::vector<QPDFObjectHandle> &pages = m_pdf->getAllPages();
+        for (int32_t n : pageNumbers) {
+            if (n < 1 || size_t(n) > pages.size())
+                return E_INVALIDARG;
+        }
+        QPDF out;
+        out.setSuppressWarnings(true);
+        out.emptyPDF();
+        QPDFPageDocumentHelper outPages(out);
+        std::set<QPDFObjGen> added;
+        for (int32_t n : pageNumbers) {
+            QPDFObjectHandle copy = out.copyForeignObject(pages[size_t(n - 1)]);
+            // A page listed twice needs a page object of its own; its content is shared.
+            if (!added.insert(copy.getObjGen()).second)
+                copy = out.makeIndirectObject(copy.shallowCopy());
+            outPages.addPage(QPDFPageObjectHelper(copy), false);
+        }
+        // Optional content the pages refer to (a background's group, say) is declared in
+        // the catalog; without it readers may hide or ignore that content.
+        QPDFObjectHandle ocProperties = m_pdf->getRoot().getKey("/OCProperties");
+        if (ocProperties.isDictionary())
+            out.getRoot().replaceKey("/OCProperties", copyForeign(out, ocProperties));
+        return writeAtomically(out, path, false, nullptr) ? S_OK : E_FAIL;
+    } catch (const std::exception &) {
+        return E_FAIL;
+    }
+}
+
+void PdfDocument::notifyPagesChanged(const PageRange &range, int32_t flags)
+{
+    (void)flags;
+    QVector<int> pages;
+    pages.reserve(int(range.pages.size()));
+    for (int32_t p : range.pages)
+        pages.append(p);
+    emit m_notifier->pagesChanged(range.first, range.last, pages, range.useList);
+}
+
+void PdfDocument::notifyBackgroundChangeStarting(bool starting)
+{
+    if (!starting)
+        return;
+    QMutexLocker lock(&m_mutex);
+    try {
+        // Kept encrypted as the file is, so undo gives back exactly this state.
+        m_undoState = writeToMemory(*m_pdf, false);
+        m_undoModified = m_modified.load();
+    } catch (const std::exception &) {
+        m_undoState.clear();
+    }
+}
+
+HRESULT PdfDocument::attachPicture(BackgroundParams *record, int32_t width, int32_t height,
+                                   const unsigned char *firstRow)
+{
+    if (!record || !firstRow)
+        return E_POINTER;
+    if (width <= 0 || height <= 0)
+        return E_INVALIDARG;
+    BackgroundPicture *picture = BackgroundPicture::create(width, height, firstRow);
+    if (!picture)
+        return E_OUTOFMEMORY;
+    BackgroundPicture::destroy(record->imageData);
+    record->imageData = picture;
+    return S_OK;
+}
+
+void PdfDocument::releasePicture(BackgroundParams *record)
+{
+    if (!record)
+        return;
+    BackgroundPicture::destroy(record->imageData);
+    record->imageData = nullptr;
+}
+
+bool PdfDocument::hasBackground(BackgroundParams *record, PDFBackground::IProgress *progress)
+{
+    (void)record;
+    (void)progress;
+    return false;
+}
+
+HRESULT PdfDocument::addBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+                                   PDFBackground::IProgress *progress)
+{
+    (void)record;
+    (void)pages;
+    (void)progress;
+    return E_NOTIMPL;
+}
+
+HRESULT PdfDocument::addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages,
+                                          PDFBackground::IProgress *progress)
+{
+    return addBackground(record, pages, progress);
+}
+
+HRESULT PdfDocument::updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+                                      PDFBackground::IProgress *progress)
+{
+    (void)record;
+    (void)pages;
+    (void)progress;
+    return E_NOTIMPL;
+}
+
+bool PdfDocument::deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn,
+                                   std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress)
+{
+    (void)record;
+    (void)pagesIn;
+    (void)pagesOut;
+    (void)progress;
+    return false;
+}
+
+bool PdfDocument::deleteBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pagesIn,
+                                          std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress)
+{
+    return deleteBackground(record, pagesIn, pagesOut, progress);
+}
+
+HRESULT PdfDocument::pageSize(int32_t page, float *width, float *height)
+{
+    if (!width || !height)
+        return E_POINTER;
+    QMutexLocker lock(&m_mutex);
+    try {
+        const std::vector<QPDFObjectHandle> &pages = m_pdf->getAllPages();
+        if (page < 0 || size_t(page) >= pages.size())
+            return E_INVALIDARG;
+        const PdfPageGeometry g = PdfPageGeometry::of(pages[size_t(page)]);
+        *width = float(g.viewWidth());
+        *height = float(g.viewHeight());
+        return S_OK;
+    } catch (const std::exception &) {
+        return E_FAIL;
+    }
+}
+
+void PdfDocument::notifyExistingBackgroundReplaced()
+{
+    // The editor learns of the pages an update changed from notifyPagesChanged, which
+    // follows; there is no state of our own to refresh here.
+}
+
+int32_t PdfDocument::isEditLocked()
+{
+    return m_saving->load() ? 1 : 0;
+}
+
+int32_t PdfDocument::permissionMode()
+{
+    return m_permissionMode;
+}
+
+uint32_t PdfDocument::permissionFlags()
+{
+    return m_permissionFlags;
+}
+
+int32_t PdfDocument::requestEditPermission()
+{
+    return modifyAllowed() ? 0 : 1;
+}
+
+bool PdfDocument::hasEditRestriction()
+{
+    // SigFlags bit 2 (AppendOnly): the file is signed and may only be changed by
+    // incremental updates, which a full rewrite is not.
+    return (m_sigFlags & 2) != 0;
+}
+
+int32_t PdfDocument::editRestrictionLevel()
+{
+    return hasEditRestriction() ? m_sigFlags : 0;
+}
+
+IPdfEditor *PdfDocument::activeEditor()
+{
+    // Our editor has no in-place editing actions that could be in progress.
+    return nullptr;
+}
+
+IPdfTaskMonitor *PdfDocument::taskMonitor()
+{
+    return m_taskMonitor.get();
+}
+
+int32_t PdfDocument::editingState()
+{
+    return 0;
+}

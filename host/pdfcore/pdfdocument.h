@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/ipdfdocument.h"
+
+#include "base/comptr.h"
+#include "base/kunknownimpl.h"
+
+#include <QByteArray>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+class QPDF;
+class PdfCoreDocument;
+class PdfDocumentNotifier;
+class PdfTaskMonitor;
+
+// One PDF file opened with qpdf. Every qpdf call happens under the document's mutex,
+// so workers, renderers and the editor may use the same document from any thread.
+// qpdf exceptions never leave this class: they become a status or a message.
+class PdfDocument : public KUnknownImpl<IPdfDocument>
+{
+public:
+    // Opens `path`; null and a readable *errorMessage when it is not a PDF, is damaged
+    // beyond repair or needs a password that was not given. A file qpdf had to repair
+    // opens, with what it repaired in *warnings. qpdf reads pages lazily from the file.
+    static ComPtr<PdfDocument> open(const QString &path, const QString &password, QString *errorMessage,
+                                    QStringList *warnings);
+    // The same, but the file is read into memory first, so it may change or go later.
+    static ComPtr<PdfDocument> openInMemory(const QString &path, const QString &password, QString *errorMessage,
+                                            QStringList *warnings);
+
+    QString filePath() const;
+    bool isModified() const;
+    // Writes the document to `path` through a temporary file beside it, renamed over the
+    // target only when complete; `path` may be the file the document came from. On
+    // failure the target is untouched and *errorMessage says why.
+    bool save(const QString &path, QString *errorMessage);
+    // Borrowed; lives as long as the document.
+    PdfDocumentNotifier *notifier() const;
+    // One step back to the state before the last background change.
+    bool canUndo() const;
+    bool undo();
+    // Grows with every change of the content, so renderers know when to reload.
+    quint64 revision() const;
+    // The current state as an unencrypted PDF in memory, for a renderer. Empty on failure.
+    QByteArray renderSnapshot(QString *errorMessage = nullptr) const;
+
+    // For the core's own classes: the qpdf state, to be used only while holding mutex().
+    QRecursiveMutex &mutex() const { return m_mutex; }
+    QPDF &qpdf() const { return *m_pdf; }
+    // Records that the content changed: a new revision, and the modified flag set.
+    void markChanged();
+    // Whether the file's encryption lets us change it (the core refuses otherwise).
+    bool modifyAllowed();
+
+    // IPdfDocument
+    IUnknown *coreDocument() override;
+    int32_t pageCount() override;
+    HRESULT extractPages(const std::vector<int32_t> &pageNumbers, const QString &path, int32_t flags) override;
+    void notifyPagesChanged(const PageRange &range, int32_t flags) override;
+    void notifyBackgroundChangeStarting(bool starting) override;
+    HRESULT attachPicture(BackgroundParams *record, int32_t width, int32_t height,
+                          const unsigned char *firstRow) override;
+    void releasePicture(BackgroundParams *record) override;
+    bool hasBackground(BackgroundParams *record, PDFBackground::IProgress *progress) override;
+    HRESULT addBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+                          PDFBackground::IProgress *progress) override;
+    HRESULT addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages,
+                                 PDFBackground::IProgress *progress) override;
+    HRESULT updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+                             PDFBackground::IProgress *progress) override;
+    bool deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn,
+                          std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) override;
+    bool deleteBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pagesIn,
+                                 std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) override;
+    HRESULT pageSize(int32_t page, float *width, float *height) override;
+    void notifyExistingBackgroundReplaced() override;
+
+    int32_t isEditLocked() override;
+    int32_t permissionMode() override;
+    uint32_t permissionFlags() override;
+    int32_t requestEditPermission() override;
+    bool hasEditRestriction() override;
+    int32_t editRestrictionLevel() override;
+    IPdfEditor *activeEditor() override;
+    IPdfTaskMonitor *taskMonitor() override;
+    int32_t editingState() override;
+
+protected:
+    ~PdfDocument() override;
+
+private:
+    PdfDocument();
+    static ComPtr<PdfDocument> openWith(const QString &path, const QString &password, bool inMemory,
+                                        QString *errorMessage, QStringList *warnings);
+    void setModified(bool modified);
+
+    mutable QRecursiveMutex m_mutex;
+    std::shared_ptr<QPDF> m_pdf;   // owned; replaced as a whole by undo()
+    QByteArray m_backing;          // the bytes an in-memory m_pdf reads from
+    QString m_path;
+    QString m_password;
+    int32_t m_permissionMode = 0;
+    uint32_t m_permissionFlags = 0xFFFFFFFFu;
+    int32_t m_sigFlags = 0;
+    std::atomic<bool> m_modified{false};
+    std::atomic<quint64> m_revision{1};
+    std::shared_ptr<std::atomic<bool>> m_saving;
+    QByteArray m_undoState;        // the serialized state before the last change
+    bool m_undoModified = false;
+    std::unique_ptr<PdfDocumentNotifier> m_notifier;
+    ComPtr<PdfCoreDocument> m_core;
+    ComPtr<PdfTaskMonitor> m_taskMonitor;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/comptr.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMutex>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class PdfDocument;
+namespace Poppler {
+class Document;
+}
+
+// Renders pages of a PdfDocument's current state (changes included) with poppler.
+// The poppler copy is kept until the document's content changes. One renderer may be
+// used from several threads; calls are serialized.
+class PdfPageRenderer
+{
+public:
+    explicit PdfPageRenderer(PdfDocument *document); // holds a reference
+    ~PdfPageRenderer();
+
+    // Page `page` (0-based) at `dpi`, as the reader sees it (/Rotate applied), on white.
+    // A null image when the page cannot be rendered; *errorMessage then says why.
+    QImage render(int page, double dpi, QString *errorMessage = nullptr);
+    // Page `page` drawn into an image of target's size on `paper`: scaled to fit and
+    // centred when keepAspect, stretched otherwise.
+    QImage renderToFit(int page, const QSizeF &target, const QColor &paper, bool keepAspect,
+                       QString *errorMessage = nullptr);
+    // Whether the current state can be rendered at all.
+    bool isRenderable();
+
+private:
+    bool ensureLoaded(QString *errorMessage);
+    QImage renderLocked(int page, double xdpi, double ydpi, const QColor &paper, QString *errorMessage);
+
+    QMutex m_mutex;
+    ComPtr<PdfDocument> m_document;
+    std::unique_ptr<Poppler::Document> m_poppler;
+    quint64 m_loadedRevision = 0;
+};

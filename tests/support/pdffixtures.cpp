@@ -1,0 +1,253 @@
+#define POINTERHOLDER_TRANSITION 4
+#include "support/pdffixtures.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+namespace PdfFixtures {
+
+namespace {
+
+QPDFObjectHandle rect(const QRectF &r)
+{
+    return QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(r.left(), r.top(), r.right(), r.bottom()));
+}
+
+QPDFObjectHandle helvetica(QPDF &pdf)
+{
+    return pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+}
+
+QPDFObjectHandle newPage(QPDF &pdf, const PageSpec &spec, QPDFObjectHandle font, QPDFObjectHandle contents)
+{
+    QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    page.replaceKey("/MediaBox", rect(spec.mediaBox));
+    if (!spec.cropBox.isNull())
+        page.replaceKey("/CropBox", rect(spec.cropBox));
+    if (spec.rotate)
+        page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(spec.rotate));
+    QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+    fonts.replaceKey("/F1", font);
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/Font", fonts);
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", contents);
+    return pdf.makeIndirectObject(page);
+}
+
+bool write(QPDF &pdf, const QString &path)
+{
+    try {
+        QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+        writer.setObjectStreamMode(qpdf_o_disable);
+        writer.setCompressStreams(false);
+        writer.setStaticID(true);
+        writer.write();
+        return true;
+    } catch (const std::exception &e) {
+        qWarning("fixture %s: %s", qPrintable(path), e.what());
+        return false;
+    }
+}
+
+QByteArray defaultContent(const PageSpec &spec)
+{
+    return QByteArray("0 0 0 rg ") + QByteArray::number(spec.mediaBox.left()) + ' '
+           + QByteArray::number(spec.mediaBox.top()) + " 100 100 re f";
+}
+
+const QByteArray kTextLine = "BT /F1 36 Tf 72 700 Td (Hello fixtures) Tj ET";
+
+} // namespace
+
+bool writePages(const QString &path, const QVector<PageSpec> &pages)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle font = helvetica(pdf);
+    QPDFPageDocumentHelper helper(pdf);
+    for (const PageSpec &spec : pages) {
+        const QByteArray content = spec.content.isEmpty() ? defaultContent(spec) : spec.content;
+        QPDFObjectHandle stream = pdf.newStream(content.toStdString());
+        helper.addPage(QPDFPageObjectHelper(newPage(pdf, spec, font, stream)), false);
+    }
+    return write(pdf, path);
+}
+
+bool writeSimple(const QString &path, int count)
+{
+    QVector<PageSpec> pages(count);
+    for (PageSpec &p : pages)
+        p.content = kTextLine;
+    return writePages(path, pages);
+}
+
+bool writeSharedContent(const QString &path, int count)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle font = helvetica(pdf);
+    QPDFObjectHandle shared = pdf.newStream(kTextLine.toStdString());
+    QPDFPageDocumentHelper helper(pdf);
+    for (int i = 0; i < count; ++i)
+        helper.addPage(QPDFPageObjectHelper(newPage(pdf, PageSpec(), font, shared)), false);
+    return write(pdf, path);
+}
+
+bool writeEncrypted(const QString &in, const QString &out, const QString &userPassword,
+                    const QString &ownerPassword, bool allowModify)
+{
+    try {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(in).constData());
+        QPDFWriter writer(pdf, QFile::encodeName(out).constData());
+        writer.setR6EncryptionParameters(userPassword.toUtf8().constData(), ownerPassword.toUtf8().constData(),
+                                         true, true, true, true, true, allowModify, qpdf_r3p_full, true);
+        writer.write();
+        return true;
+    } catch (const std::exception &e) {
+        qWarning("fixture %s: %s", qPrintable(out), e.what());
+        return false;
+    }
+}
+
+bool writeWithSigFlags(const QString &path, int sigFlags)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper(pdf).addPage(
+        QPDFPageObjectHelper(newPage(pdf, PageSpec(), helvetica(pdf), pdf.newStream(kTextLine.toStdString()))), false);
+    QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
+    form.replaceKey("/Fields", QPDFObjectHandle::newArray());
+    form.replaceKey("/SigFlags", QPDFObjectHandle::newInteger(sigFlags));
+    pdf.getRoot().replaceKey("/AcroForm", form);
+    return write(pdf, path);
+}
+
+bool writeBrokenXref(const QString &in, const QString &out)
+{
+    QFile source(in);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = source.readAll();
+    const int at = bytes.lastIndexOf("startxref");
+    if (at < 0)
+        return false;
+    const int end = bytes.indexOf("%%EOF", at);
+    bytes.replace(at, end - at, "startxref\n999999\n");
+    QFile target(out);
+    return target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size();
+}
+
+bool writeUnrecoverable(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("%PDF-1.7\n%\xe2\xe3\xcf\xd3\nthis is where the objects were\n") > 0;
+}
+
+bool writeNotPdf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("Dear reader,\nthis is a letter, not a PDF.\n") > 0;
+}
+
+bool writeForeignColorBackground(const QString &path, int count, double r, double g, double b, double opacity,
+                                 const QByteArray &settingsXml)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle font = helvetica(pdf);
+    const PageSpec spec;
+    const double w = spec.mediaBox.width();
+    const double h = spec.mediaBox.height();
+
+    QPDFObjectHandle ocg = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /OCG /Name (Background) /Usage << /PageElement << /Subtype /BG >> "
+        "/View << /ViewState /ON >> /Print << /PrintState /ON >> >> >>"));
+    QPDFObjectHandle ocmd = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCMD >>"));
+    ocmd.replaceKey("/OCGs", ocg);
+    QPDFObjectHandle ocProperties = QPDFObjectHandle::parse("<< /D << /ON [] /Order [] /RBGroups [] >> >>");
+    ocProperties.replaceKey("/OCGs", QPDFObjectHandle::newArray({ocg}));
+    ocProperties.getKey("/D").replaceKey("/ON", QPDFObjectHandle::newArray({ocg}));
+    ocProperties.getKey("/D").replaceKey("/Order", QPDFObjectHandle::newArray({ocg}));
+    pdf.getRoot().replaceKey("/OCProperties", ocProperties);
+
+    const QByteArray formContent = QByteArray::number(r) + ' ' + QByteArray::number(g) + ' ' + QByteArray::number(b)
+                                   + " rg 0 0 " + QByteArray::number(w) + ' ' + QByteArray::number(h) + " re f";
+    QPDFObjectHandle form = pdf.newStream(formContent.toStdString());
+    QPDFObjectHandle formDict = form.getDict();
+    formDict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    formDict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    formDict.replaceKey("/BBox", rect(QRectF(0, 0, w, h)));
+    formDict.replaceKey("/OC", ocmd);
+    formDict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle compound = QPDFObjectHandle::parse(
+        "<< /LastModified (D:20240101120000Z) /Private /Background >>");
+    if (!settingsXml.isEmpty())
+        compound.replaceKey("/DocSettings", pdf.newStream(settingsXml.toStdString()));
+    QPDFObjectHandle pieceInfo = QPDFObjectHandle::newDictionary();
+    pieceInfo.replaceKey("/ADBE_CompoundType", compound);
+    formDict.replaceKey("/PieceInfo", pieceInfo);
+
+    QPDFObjectHandle gs = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /ExtGState >>"));
+    gs.replaceKey("/CA", QPDFObjectHandle::newReal(opacity, 3));
+    gs.replaceKey("/ca", QPDFObjectHandle::newReal(opacity, 3));
+
+    QPDFPageDocumentHelper helper(pdf);
+    for (int i = 0; i < count; ++i) {
+        // The artifact sits inside the page's own (single) content stream, as such
+        // tools write it, with the page's text after it.
+        const QByteArray content = "/Artifact <</Subtype /Background /Type /Pagination>> BDC q /GS0 gs "
+                                   "1 0 0 1 0 0 cm /Fm0 Do Q EMC\n"
+                                   + kTextLine;
+        QPDFObjectHandle page = newPage(pdf, spec, font, pdf.newStream(content.toStdString()));
+        QPDFObjectHandle resources = page.getKey("/Resources");
+        resources.replaceKey("/XObject", QPDFObjectHandle::parse("<< >>"));
+        resources.getKey("/XObject").replaceKey("/Fm0", form);
+        resources.replaceKey("/ExtGState", QPDFObjectHandle::parse("<< >>"));
+        resources.getKey("/ExtGState").replaceKey("/GS0", gs);
+        helper.addPage(QPDFPageObjectHelper(page), false);
+    }
+    return write(pdf, path);
+}
+
+QVector<QByteArray> pageContents(const QString &path)
+{
+    QVector<QByteArray> out;
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(QFile::encodeName(path).constData());
+        for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            QByteArray all;
+            for (QPDFObjectHandle &stream : page.getPageContents()) {
+                std::shared_ptr<Buffer> data = stream.getStreamData();
+                all.append(reinterpret_cast<const char *>(data->getBuffer()), int(data->getSize()));
+                all.append('\n');
+            }
+            out.append(all);
+        }
+    } catch (const std::exception &e) {
+        qWarning("pageContents %s: %s", qPrintable(path), e.what());
+    }
+    return out;
+}
+
+bool qpdfCheck(const QString &path, QString *output)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    if (!qpdf.waitForFinished(120000))
+        return false;
+    if (output)
+        *output = QString::fromLocal8Bit(qpdf.readAllStandardOutput() + qpdf.readAllStandardError());
+    // 0 only: warnings (exit code 3) count as a failure too.
+    return qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
+}
+
+} // namespace PdfFixtures

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+// Small PDF files made at test time, each showing one thing a test needs.
+namespace PdfFixtures {
+
+struct PageSpec
+{
+    QRectF mediaBox{0, 0, 612, 792};
+    QRectF cropBox;       // null: no CropBox
+    int rotate = 0;       // written as /Rotate when not 0
+    // Content in default user space; /F1 (Helvetica) is in the resources. Empty: a
+    // black 100 x 100 square with its lower left corner at the MediaBox's corner.
+    QByteArray content;
+};
+
+// A PDF of `pages` built with qpdf: uncompressed, no object streams.
+bool writePages(const QString &path, const QVector<PageSpec> &pages);
+// `count` A4-ish pages built with qpdf, each with the same black text line.
+bool writeSimple(const QString &path, int count);
+// Like writeSimple, but every page draws the same (shared) content stream.
+bool writeSharedContent(const QString &path, int count);
+// A copy of `in` encrypted with AES-256; `allowModify` gives the "modify contents" bit.
+bool writeEncrypted(const QString &in, const QString &out, const QString &userPassword,
+                    const QString &ownerPassword, bool allowModify);
+// One page whose catalog has an AcroForm with /SigFlags `sigFlags`.
+bool writeWithSigFlags(const QString &path, int sigFlags);
+// A copy of `in` whose startxref points nowhere: qpdf rebuilds the table with a warning.
+bool writeBrokenXref(const QString &in, const QString &out);
+// A PDF header followed by bytes that hold no object: nothing to recover.
+bool writeUnrecoverable(const QString &path);
+// A text file.
+bool writeNotPdf(const QString &path);
+// Pages with a background in the widespread convention of other tools: the artifact at
+// the start of the page content, one shared form with /OC and a DocSettings XML piece,
+// painting `r g b` at `opacity`. Each page also has a black text line.
+bool writeForeignColorBackground(const QString &path, int count, double r, double g, double b,
+                                 double opacity, const QByteArray &settingsXml);
+
+// The decoded content streams of every page, in page order, for comparisons.
+QVector<QByteArray> pageContents(const QString &path);
+// Runs `qpdf --check`; true when it reports neither errors nor warnings. *output gets its text.
+bool qpdfCheck(const QString &path, QString *output = nullptr);
+
+} // namespace PdfFixtures
