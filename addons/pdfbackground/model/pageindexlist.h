@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QVector>
+
+#include <cstdint>
+
+// 0-based page indices in the order the custom page text names them, ranges expanded
+// ascending, duplicates kept.
+using PageIndexList = QVector<int32_t>;
