@@ -1,0 +1,78 @@
+#include "documentopener.h"
+
+#include "pdfcore/pdfdocument.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace {
+
+// The core tells a missing or wrong password only in its message.
+bool needsPassword(const QString &message)
+{
+    return message.contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DocumentOpener", text);
+}
+
+} // namespace
+
+DocumentOpener::DocumentOpener(QWidget *parent) : m_parent(parent) {}
+
+ComPtr<PdfDocument> DocumentOpener::open(const QString &path)
+{
+    QString error;
+    QStringList warnings;
+    ComPtr<PdfDocument> document = PdfDocument::open(path, QString(), &error, &warnings);
+    if (!document && needsPassword(error)) {
+        QString password;
+        if (!askPassword(path, &password))
+            return nullptr;
+        error.clear();
+        warnings.clear();
+        document = PdfDocument::open(path, password, &error, &warnings);
+    }
+    if (!document) {
+        showFailure(path, error);
+        return nullptr;
+    }
+    if (!warnings.isEmpty())
+        showWarnings(path, warnings);
+    return document;
+}
+
+bool DocumentOpener::askPassword(const QString &path, QString *password)
+{
+    bool ok = false;
+    *password = QInputDialog::getText(m_parent, tr("Password"),
+                                      tr("\"%1\" is protected by a password.\nEnter the password to open it:")
+                                          .arg(QFileInfo(path).fileName()),
+                                      QLineEdit::Password, QString(), &ok);
+    return ok;
+}
+
+void DocumentOpener::showWarnings(const QString &path, const QStringList &warnings)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Document repaired"),
+                    tr("\"%1\" was damaged. It has been opened, but parts of it may be missing or wrong.")
+                        .arg(QFileInfo(path).fileName()),
+                    QMessageBox::Ok, m_parent);
+    box.setObjectName(QStringLiteral("openWarning"));
+    box.setDetailedText(warnings.join(QLatin1Char('\n')));
+    box.exec();
+}
+
+void DocumentOpener::showFailure(const QString &path, const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, tr("Cannot open document"),
+                    message.isEmpty() ? tr("\"%1\" cannot be opened.").arg(QFileInfo(path).fileName()) : message,
+                    QMessageBox::Ok, m_parent);
+    box.setObjectName(QStringLiteral("openError"));
+    box.exec();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "shell/kxmainwindow.h"
+
+#include "base/comptr.h"
+
+#include <QList>
+#include <QString>
+#include <QVector>
+
+class KCommand;
+class PageView;
+class PdfCoreApplication;
+class PdfDocument;
+class QAction;
+class QLabel;
+class RibbonBar;
+
+// The editor's main window: a menu, the ribbon with the background entries, the page
+// view and a status bar. It owns the open document and keeps the host in step with it:
+// the PDF core's active document, the window's active view and the state of every
+// ribbon command.
+class EditorWindow : public KxMainWindow
+{
+    Q_OBJECT
+public:
+    // `core` is borrowed and outlives the window. `pluginProblem` says why the background
+    // plug-in is missing (empty when it loaded); the status bar shows it.
+    explicit EditorWindow(PdfCoreApplication *core, const QString &pluginProblem = QString(),
+                          QWidget *parent = nullptr);
+    ~EditorWindow() override;
+
+    // Opens `path` in place of the current document. False, with a message shown, when it
+    // cannot be opened (the current document stays) or the user keeps the current one.
+    bool openFile(const QString &path);
+    // Closes the document, asking first when it has unsaved changes; false: it stays open.
+    bool closeDocument();
+    bool save();
+    bool saveAs();
+
+    PdfDocument *document() const { return m_document.get(); }
+    PageView *pageView() const { return m_pageView; }
+    QList<KCommand *> commands() const;
+    // Lets every ribbon command refresh its enabled and visible state.
+    void updateCommands();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void chooseAndOpen();
+    void undo();
+    void onPagesChanged(int first, int last, const QVector<int> &pages, bool useList);
+    void onModifiedChanged(bool modified);
+
+private:
+    void createMenus();
+    void createCentralArea();
+    void createStatusBar(const QString &pluginProblem);
+    // Shows `document` (or nothing) and tells the host about it.
+    void showDocument(ComPtr<PdfDocument> document);
+    bool saveTo(const QString &path);
+    // Asks what to do with unsaved changes; false when the user cancels.
+    bool settleUnsavedChanges();
+    void refreshState();
+
+    PdfCoreApplication *m_core;     // borrowed
+    ComPtr<PdfDocument> m_document; // the open document, or null
+    RibbonBar *m_ribbon = nullptr;  // owned through Qt parents, as are the widgets below
+    PageView *m_pageView = nullptr;
+    QLabel *m_pageCountLabel = nullptr;
+    QLabel *m_pluginLabel = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
+    QAction *m_closeAction = nullptr;
+    QAction *m_undoAction = nullptr;
+};

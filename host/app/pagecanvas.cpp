@@ -1,0 +1,143 @@
+#include "pagecanvas.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr int kMargin = 16;  // around the strip and between pages
+constexpr int kMinimumWidth = 120;
+const QColor kBackdrop(0x9a, 0x9e, 0xa6);
+const QColor kShadow(0, 0, 0, 60);
+} // namespace
+
+PageCanvas::PageCanvas(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setObjectName(QStringLiteral("pageCanvas"));
+}
+
+void PageCanvas::setPages(const QVector<QSizeF> &pageSizes)
+{
+    m_pages.clear();
+    m_pages.reserve(pageSizes.size());
+    for (const QSizeF &size : pageSizes) {
+        Page page;
+        page.size = size.isValid() && !size.isEmpty() ? size : QSizeF(595, 842);
+        m_pages.append(page);
+    }
+    relayout();
+}
+
+void PageCanvas::fitWidth(int width)
+{
+    double widest = 0;
+    for (const Page &page : qAsConst(m_pages))
+        widest = std::max(widest, page.size.width());
+    const int target = std::max(width - 2 * kMargin, kMinimumWidth);
+    const double scale = widest > 0 ? target / widest : 1.0;
+    if (std::abs(scale - m_scale) < 1e-9)
+        return;
+    m_scale = scale;
+    relayout();
+}
+
+void PageCanvas::relayout()
+{
+    m_tops.resize(m_pages.size());
+    int y = kMargin;
+    m_width = 0;
+    for (int i = 0; i < m_pages.size(); ++i) {
+        m_tops[i] = y;
+        const QSize size = pageRect(i).size();
+        m_width = std::max(m_width, size.width());
+        y += size.height() + kMargin;
+    }
+    m_height = m_pages.isEmpty() ? 0 : y;
+    updateGeometry();
+    resize(sizeHint());
+    update();
+}
+
+QRect PageCanvas::pageRect(int page) const
+{
+    const QSizeF points = m_pages.at(page).size;
+    const int w = int(std::lround(points.width() * m_scale));
+    const int h = int(std::lround(points.height() * m_scale));
+    // Narrower pages are centred on the widest one.
+    const int stripWidth = std::max(m_width, w);
+    const int x = kMargin + (stripWidth - w) / 2;
+    return QRect(x, m_tops.value(page, kMargin), w, h);
+}
+
+bool PageCanvas::needsPicture(int page) const
+{
+    const Page &p = m_pages.at(page);
+    return p.stale || std::abs(p.imageScale - m_scale) > 1e-9;
+}
+
+void PageCanvas::setPicture(int page, const QImage &image, double scale)
+{
+    Page &p = m_pages[page];
+    p.image = image;
+    p.error.clear();
+    p.imageScale = scale;
+    p.stale = false;
+    update(pageRect(page));
+}
+
+void PageCanvas::setPictureError(int page, const QString &message, double scale)
+{
+    Page &p = m_pages[page];
+    p.image = QImage();
+    p.error = message;
+    p.imageScale = scale;
+    p.stale = false;
+    update(pageRect(page));
+}
+
+void PageCanvas::markStale(int page)
+{
+    if (page < 0 || page >= m_pages.size())
+        return;
+    m_pages[page].stale = true;
+}
+
+void PageCanvas::markAllStale()
+{
+    for (Page &page : m_pages)
+        page.stale = true;
+}
+
+QSize PageCanvas::sizeHint() const
+{
+    return QSize(m_width + 2 * kMargin, m_height);
+}
+
+void PageCanvas::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), kBackdrop);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (pageRect(i).adjusted(0, 0, 4, 4).intersects(event->rect()))
+            paintPage(painter, i);
+    }
+}
+
+void PageCanvas::paintPage(QPainter &painter, int page) const
+{
+    const QRect rect = pageRect(page);
+    const Page &p = m_pages.at(page);
+    painter.fillRect(rect.translated(3, 3), kShadow);
+    painter.fillRect(rect, Qt::white);
+    if (!p.image.isNull()) {
+        painter.drawImage(rect, p.image);
+    } else if (!p.error.isEmpty()) {
+        painter.setPen(Qt::darkRed);
+        painter.drawText(rect.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, p.error);
+    }
+    painter.setPen(QColor(0x70, 0x70, 0x70));
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+// The strip of pages inside the page view: every page at one scale, one below the other
+// on a grey backdrop. It paints what it has been given; which pages to render and when
+// is the view's business. A page without a current picture is painted from the last
+// picture it had (scaled), or blank, until the view hands it a new one.
+class PageCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PageCanvas(QWidget *parent = nullptr);
+
+    // Sizes in points, as the reader sees the pages. Drops every picture.
+    void setPages(const QVector<QSizeF> &pageSizes);
+    int pageCount() const { return m_pages.size(); }
+    QSizeF pageSizePoints(int page) const { return m_pages.at(page).size; }
+
+    // Lays the pages out so that the widest is `width` pixels wide.
+    void fitWidth(int width);
+    // Pixels per point of the current layout.
+    double scale() const { return m_scale; }
+    // Where page `page` is drawn, in this widget's coordinates.
+    QRect pageRect(int page) const;
+
+    // Whether the page needs a (new) picture at the current scale.
+    bool needsPicture(int page) const;
+    void setPicture(int page, const QImage &image, double scale);
+    // The picture could not be made; the page shows `message` instead.
+    void setPictureError(int page, const QString &message, double scale);
+    // The content changed: pictures are kept for painting but redone.
+    void markStale(int page);
+    void markAllStale();
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Page
+    {
+        QSizeF size;            // points
+        QImage image;           // last picture, maybe from another scale or revision
+        QString error;          // why the picture could not be made
+        double imageScale = 0;  // the scale `image` (or `error`) was made for
+        bool stale = true;
+    };
+
+    void relayout();
+    void paintPage(QPainter &painter, int page) const;
+
+    QVector<Page> m_pages;
+    QVector<int> m_tops; // y of every page in pixels
+    double m_scale = 1.0;
+    int m_width = 0;     // the widest page, in pixels
+    int m_height = 0;    // the whole strip
+};
