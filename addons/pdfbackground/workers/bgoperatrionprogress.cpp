@@ -1,0 +1,8 @@
+#include "bgoperatrionprogress.h"
+
+#include "kxpdfbackgroundthread.h"
+
+void BGOperatrionProgress::setProgress(int value)
+{
+    m_owner->reportProgress(value);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/iprogress.h"
+
+class KxpdfBackGroundThread;
+
+// The progress sink a worker hands the core; it forwards every report to its worker.
+class BGOperatrionProgress : public PDFBackground::IProgress
+{
+public:
+    explicit BGOperatrionProgress(KxpdfBackGroundThread *owner) : m_owner(owner) {}
+    void setProgress(int value) override;
+
+private:
+    KxpdfBackGroundThread *m_owner; // borrowed: the worker owns the sink
+};

@@ -1,0 +1,28 @@
+#include "kxpdfaddbackgroundthread.h"
+
+#include "model/backgroundparams.h"
+
+#include <vector>
+
+KxPdfAddBackGroundThread::KxPdfAddBackGroundThread(BackgroundParams *record, const PageIndexList &pages, QObject *parent)
+    : KxPdfSinkThread(parent), record(record), pages(pages)
+{
+}
+
+void KxPdfAddBackGroundThread::reportProgress(int value)
+{
+    emit addBGProgress(value);
+}
+
+void KxPdfAddBackGroundThread::run()
+{
+    ComPtr<IPdfCoreService> service;
+    IPdfDocument *document = nullptr;
+    if (!beginRun(service, document))
+        return;
+    // A picture background without its pixels has nothing to draw.
+    if (record->sourceType == 1 && !record->imageData)
+        return;
+    const std::vector<int32_t> vector(pages.cbegin(), pages.cend());
+    document->addBackground(record, vector, progressSink());
+}

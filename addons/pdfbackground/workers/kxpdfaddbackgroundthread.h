@@ -1,0 +1,27 @@
+#pragma once
+
+#include "kxpdfsinkthread.h"
+
+#include "model/pageindexlist.h"
+
+struct BackgroundParams;
+
+// Adds a background to the active document.
+class KxPdfAddBackGroundThread : public KxPdfSinkThread
+{
+    Q_OBJECT
+public:
+    KxPdfAddBackGroundThread(BackgroundParams *record, const PageIndexList &pages, QObject *parent);
+
+    void reportProgress(int value) override;
+
+signals:
+    void addBGProgress(int value);
+
+protected:
+    void run() override;
+
+private:
+    BackgroundParams *record; // borrowed: the owner leaves it alone until finished()
+    PageIndexList pages;
+};

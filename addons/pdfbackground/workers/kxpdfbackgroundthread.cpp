@@ -1,0 +1,3 @@
+#include "kxpdfbackgroundthread.h"
+
+void KxpdfBackGroundThread::reportProgress(int) {}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QThread>
+
+// The common base of the background workers: a thread whose run() makes one PDF core call.
+class KxpdfBackGroundThread : public QThread
+{
+    Q_OBJECT
+public:
+    using QThread::QThread;
+
+    // Called by the progress sink on whatever thread the core reports from.
+    virtual void reportProgress(int value);
+};

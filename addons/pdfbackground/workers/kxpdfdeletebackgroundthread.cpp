@@ -1,0 +1,35 @@
+#include "kxpdfdeletebackgroundthread.h"
+
+#include "model/backgroundparams.h"
+
+KxPdfDeleteBackGroundThread::KxPdfDeleteBackGroundThread(BackgroundParams *record, QObject *parent)
+    : KxPdfSinkThread(parent), record(record)
+{
+}
+
+void KxPdfDeleteBackGroundThread::reportProgress(int value)
+{
+    emit deleteBGProgress(value);
+}
+
+void KxPdfDeleteBackGroundThread::run()
+{
+    ComPtr<IPdfCoreService> service;
+    IPdfDocument *document = nullptr;
+    if (!beginRun(service, document))
+        return;
+    pages.clear();
+    record->pageIndex2 = -1;
+    record->pageIndex1 = -1;
+    record->evenPages = 1;
+    record->oddPages = 1;
+    // One vector is both the pages to look at (none: all) and the pages changed.
+    if (!document->deleteBackground(record, pages, pages, progressSink()))
+        return;
+    PageRange changed;
+    changed.first = -1;
+    changed.last = -1;
+    changed.useList = true;
+    changed.pages = pages;
+    document->notifyPagesChanged(changed, 0);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "kxpdfsinkthread.h"
+
+#include <vector>
+
+struct BackgroundParams;
+
+// Removes the background from every page of the active document and reports the
+// pages it changed to the core.
+class KxPdfDeleteBackGroundThread : public KxPdfSinkThread
+{
+    Q_OBJECT
+public:
+    KxPdfDeleteBackGroundThread(BackgroundParams *record, QObject *parent);
+
+    void reportProgress(int value) override;
+
+signals:
+    void deleteBGProgress(int value);
+
+protected:
+    void run() override;
+
+private:
+    BackgroundParams *record; // borrowed; the delete sets its page fields
+    std::vector<int32_t> pages;
+};

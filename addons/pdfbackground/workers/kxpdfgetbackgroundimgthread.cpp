@@ -1,0 +1,58 @@
+#include "kxpdfgetbackgroundimgthread.h"
+
+#include "pdfcoreaccess.h"
+
+#include "core/ipreviewdocument.h"
+#include "model/backgroundparams.h"
+
+#include <QRectF>
+
+#include <vector>
+
+KxPdfGetBackGroundImgThread::KxPdfGetBackGroundImgThread(const QSize &previewSize, IPreviewDocument *previewDocument,
+                                                         uint32_t mode, IPdfDocument *previewPdfDocument,
+                                                         std::unique_ptr<BackgroundParams> record, bool drawBackground,
+                                                         bool applyBackground, QObject *parent)
+    : KxpdfBackGroundThread(parent), previewSize(previewSize), previewDocument(previewDocument), mode(mode),
+      previewPdfDocument(previewPdfDocument), record(std::move(record)), drawBackground(drawBackground),
+      applyBackground(applyBackground)
+{
+}
+
+// The copy's picture handle belongs to the record it was copied from: freeing the
+// copy never releases it.
+KxPdfGetBackGroundImgThread::~KxPdfGetBackGroundImgThread() = default;
+
+void KxPdfGetBackGroundImgThread::drawOnPreviewPage()
+{
+    if (!record || !previewPdfDocument)
+        return;
+    record->pageIndex2 = -1;
+    record->pageIndex1 = -1;
+    record->evenPages = 1;
+    record->oddPages = 1;
+    std::vector<int32_t> none;
+    // The extracted page still carries the document's current background.
+    if (mode == 1)
+        previewPdfDocument->deleteBackgroundPreview(record.get(), none, none, nullptr);
+    if (!(record->sourceType == 1 && !record->imageData))
+        previewPdfDocument->addBackgroundPreview(record.get(), none, nullptr);
+}
+
+void KxPdfGetBackGroundImgThread::run()
+{
+    if (applyBackground && drawBackground)
+        drawOnPreviewPage();
+    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
+    if (!service || !service->activeDocument()) {
+        emit getBackGroundFinished(QImage());
+        return;
+    }
+    QImage image;
+    const QRectF target(0, 0, previewSize.width(), previewSize.height());
+    // A page that does not render still ends the dialog's busy state, with a null image.
+    if (!previewDocument || previewDocument->isRenderable() == 0
+        || previewDocument->renderPage(0, Qt::white, &image, target, true) == 0)
+        image = QImage();
+    emit getBackGroundFinished(image);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "kxpdfbackgroundthread.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+
+struct BackgroundParams;
+struct IPdfDocument;
+struct IPreviewDocument;
+
+// Draws the dialog's background on the in-memory preview page and renders it.
+class KxPdfGetBackGroundImgThread : public KxpdfBackGroundThread
+{
+    Q_OBJECT
+public:
+    KxPdfGetBackGroundImgThread(const QSize &previewSize, IPreviewDocument *previewDocument, uint32_t mode,
+                                IPdfDocument *previewPdfDocument, std::unique_ptr<BackgroundParams> record,
+                                bool drawBackground, bool applyBackground, QObject *parent);
+    ~KxPdfGetBackGroundImgThread() override;
+
+signals:
+    void getBackGroundFinished(const QImage &image);
+
+protected:
+    void run() override;
+
+private:
+    void drawOnPreviewPage();
+
+    QSize previewSize;
+    IPreviewDocument *previewDocument;   // borrowed: the dialog keeps it open while we run
+    uint32_t mode;                       // 0 add, 1 update
+    IPdfDocument *previewPdfDocument;    // borrowed, likewise
+    std::unique_ptr<BackgroundParams> record; // our own preview copy
+    bool drawBackground = true;
+    bool applyBackground = false;
+};

@@ -1,0 +1,20 @@
+#include "kxpdfgetbackgroundthread.h"
+
+KxPdfGetBackGroundThread::KxPdfGetBackGroundThread(BackgroundParams *record, QObject *parent)
+    : KxPdfSinkThread(parent), record(record)
+{
+}
+
+void KxPdfGetBackGroundThread::reportProgress(int value)
+{
+    emit getBGProgress(value);
+}
+
+void KxPdfGetBackGroundThread::run()
+{
+    ComPtr<IPdfCoreService> service;
+    IPdfDocument *document = nullptr;
+    if (!beginRun(service, document))
+        return;
+    emit hasBackGround(document->hasBackground(record, progressSink()));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "kxpdfsinkthread.h"
+
+struct BackgroundParams;
+
+// Looks for the active document's background; the core fills the record when it finds one.
+class KxPdfGetBackGroundThread : public KxPdfSinkThread
+{
+    Q_OBJECT
+public:
+    KxPdfGetBackGroundThread(BackgroundParams *record, QObject *parent);
+
+    void reportProgress(int value) override;
+
+signals:
+    void getBGProgress(int value);
+    void hasBackGround(bool found);
+
+protected:
+    void run() override;
+
+private:
+    BackgroundParams *record; // borrowed; filled by the core
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "bgoperatrionprogress.h"
+#include "kxpdfbackgroundthread.h"
+#include "pdfcoreaccess.h"
+
+#include <atomic>
+#include <memory>
+
+// What the find, add, update and delete workers share: the progress sink made at the
+// start of each run, and the way a cancel from the GUI thread reaches it.
+class KxPdfSinkThread : public KxpdfBackGroundThread
+{
+    Q_OBJECT
+public:
+    using KxpdfBackGroundThread::KxpdfBackGroundThread;
+    ~KxPdfSinkThread() override;
+
+    // Asks the running core call to stop; nothing happens before the sink exists.
+    void requestCancel();
+    // The sink of the current run, or null before the first run; owned by the worker.
+    BGOperatrionProgress *progressSink() const { return progress.load(); }
+
+protected:
+    // The common start: the core service and its active document, and a fresh sink.
+    // False (and nothing made) when the service or the document is missing.
+    bool beginRun(ComPtr<IPdfCoreService> &service, IPdfDocument *&document);
+
+private:
+    // Written on the worker's thread while the GUI thread may look for it to cancel.
+    std::atomic<BGOperatrionProgress *> progress{nullptr};
+};

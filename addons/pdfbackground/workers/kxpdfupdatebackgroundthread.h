@@ -1,0 +1,29 @@
+#pragma once
+
+#include "kxpdfsinkthread.h"
+
+#include "model/pageindexlist.h"
+
+struct BackgroundParams;
+
+// Replaces the active document's background. The core's progress fills the first half
+// of the bar; 99 marks the end of the core call.
+class KxPdfUpdateBackGroundThread : public KxPdfSinkThread
+{
+    Q_OBJECT
+public:
+    KxPdfUpdateBackGroundThread(BackgroundParams *record, const PageIndexList &pages, QObject *parent);
+
+    void reportProgress(int value) override;
+
+signals:
+    void updateBGProgress(int value);
+
+protected:
+    void run() override;
+
+private:
+    BackgroundParams *record; // borrowed
+    PageIndexList pages;
+    std::atomic<int32_t> progressBase{0};
+};

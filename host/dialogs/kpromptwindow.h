@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ikdialogwindow.h"
+
+#include "base/kunknownimpl.h"
+
+#include <QPointer>
+#include <QString>
+
+class QDialog;
+class QWidget;
+struct IROStringsMap;
+
+// A small modal message window with a confirming and an optional declining button,
+// built from the request map. showWindow() runs it and answers 6 (confirm), 2 (decline)
+// or 8 (closed without a choice).
+class KPromptWindow : public KUnknownImpl<IKDialogWindow>
+{
+public:
+    KPromptWindow(IROStringsMap *request, QWidget *parent);
+    ~KPromptWindow() override;
+
+    HRESULT setTitle(const QString &title) override;
+    HRESULT setText(const QString &text) override;
+    HRESULT setRange(int32_t, int32_t) override { return S_OK; }
+    HRESULT setValue(int32_t, int32_t) override { return S_OK; }
+    HRESULT isWindowVisible(int32_t *visible) override;
+    HRESULT setOption(bool) override { return S_OK; }
+    int32_t showWindow() override;
+    HRESULT closeWindow() override;
+
+    // The dialog while it runs (tests and automation look at it); null otherwise.
+    QDialog *dialog() const { return m_dialog; }
+
+private:
+    QString m_title;
+    QString m_text;
+    QString m_okText;
+    QString m_okHotKey;
+    QString m_cancelText;
+    QString m_cancelHotKey;
+    bool m_showOk = true;
+    bool m_showCancel = false;
+    bool m_closeConfirms = false;
+    QPointer<QWidget> m_parent;
+    QPointer<QDialog> m_dialog;
+};
