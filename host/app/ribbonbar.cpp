@@ -43,7 +43,9 @@ QWidget *createGroup(const QString &title, const QList<QWidget *> &buttons)
     column->addLayout(row);
     auto label = new QLabel(title);
     label->setAlignment(Qt::AlignHCenter);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x5f, 0x66, 0x70));
+    label->setPalette(palette);
     column->addWidget(label);
     return group;
 }

@@ -1,0 +1,496 @@
+// The editor as a user meets it: the real window with the real PDF core and the real
+// background plug-in, on the sample document the build draws.
+
+#include "app/commandbutton.h"
+#include "app/editorwindow.h"
+#include "app/pageview.h"
+#include "app/pluginloader.h"
+#include "app/ribbonbar.h"
+
+#include "pdfcore/pdfcoreapplication.h"
+#include "pdfcore/pdfdocument.h"
+#include "runtime/kapptranslators.h"
+#include "runtime/kcoreapplication.h"
+#include "shell/kcommand.h"
+#include "shell/kcommandfactory.h"
+#include "shell/kxapplication.h"
+#include "support/pdffixtures.h"
+#include "support/testhostconfig.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QStringList kEntryNames = {
+    QStringLiteral("AddBackGround_Edit"),   QStringLiteral("UpdateBackGround_Edit"),
+    QStringLiteral("DeleteBackGround_Edit"), QStringLiteral("AddBackGround_Insert"),
+    QStringLiteral("UpdateBackGround_Insert"), QStringLiteral("DeleteBackGround_Insert"),
+};
+
+// Acts on every modal dialog that comes up while it lives, once each, and remembers
+// their object names in order. The editor's message boxes and input dialogs run their
+// own event loops, in which its timer keeps firing.
+class DialogDriver : public QObject
+{
+public:
+    using Action = std::function<void(QWidget *)>;
+
+    explicit DialogDriver(Action action) : m_action(std::move(action))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &DialogDriver::poll);
+        m_timer.start(20);
+    }
+
+    // The object names of the dialogs seen.
+    QStringList seen;
+    // The text of the last message box seen.
+    QString lastText;
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_last || !modal->isVisible())
+            return;
+        m_last = modal;
+        seen.append(modal->objectName());
+        if (auto box = qobject_cast<QMessageBox *>(modal))
+            lastText = box->text();
+        m_action(modal);
+    }
+
+    Action m_action;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
+
+// Accepts message boxes (their default button), leaves other dialogs alone.
+void acceptMessageBoxes(QWidget *modal)
+{
+    if (auto box = qobject_cast<QMessageBox *>(modal))
+        box->accept();
+}
+
+int darkPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void sampleIsShown();
+    void entriesFollowTheDocument();
+    void entryControlHidesEntries();
+    void missingPluginLeavesEntriesDisabled();
+    void unopenableFileKeepsCurrentDocument_data();
+    void unopenableFileKeepsCurrentDocument();
+    void repairedFileOpensWithWarning();
+    void protectedFile_data();
+    void protectedFile();
+    void unsavedChanges_data();
+    void unsavedChanges();
+    void saveFailureKeepsChanges();
+
+private:
+    void requirePlugin();
+    // A fresh window, shown, without a document.
+    void newWindow(const QString &pluginProblem = QString());
+    bool openSample();
+    QString copyOfSample(const QString &name);
+    CommandButton *entry(const QString &name) const;
+    QString pageCountText() const;
+
+    TestHostConfig m_config;
+    std::unique_ptr<KAppTranslators> m_translators;
+    ComPtr<PdfCoreApplication> m_core;
+    PluginLoader m_plugin;                  // outlives every window, and so every command
+    std::unique_ptr<EditorWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestEditor::initTestCase()
+{
+    QVERIFY2(QFile::exists(QStringLiteral(PDFBG_SAMPLE_PDF)), PDFBG_SAMPLE_PDF " was not generated");
+    m_translators.reset(new KAppTranslators);
+    KCoreApplication::setTranslator(m_translators.get());
+    m_core = ComPtr<PdfCoreApplication>::adopt(new PdfCoreApplication);
+    KxApplication::setCoreApplication(m_core.get());
+    // A plug-in that is not built yet only skips the checks that need it.
+    if (!m_plugin.load(QStringLiteral(PDFBG_PLUGIN_DIR)))
+        qWarning("%s", qPrintable(m_plugin.errorString()));
+}
+
+void TestEditor::cleanupTestCase()
+{
+    m_window.reset();
+    m_plugin.unload();
+    KxApplication::setCoreApplication(nullptr);
+    m_core.reset();
+    KCoreApplication::setTranslator(nullptr);
+    m_translators.reset();
+}
+
+void TestEditor::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    m_config.clear();
+    newWindow();
+}
+
+void TestEditor::cleanup()
+{
+    m_window.reset();
+    m_dir.reset();
+}
+
+void TestEditor::requirePlugin()
+{
+    if (!m_plugin.isLoaded())
+        QSKIP(qPrintable(QStringLiteral("the background plug-in is not built: ")
+                         + PluginLoader::libraryPath(QStringLiteral(PDFBG_PLUGIN_DIR))));
+}
+
+void TestEditor::newWindow(const QString &pluginProblem)
+{
+    m_window.reset(); // its commands go before the new ones come
+    m_window.reset(new EditorWindow(m_core.get(), pluginProblem));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+bool TestEditor::openSample()
+{
+    DialogDriver driver(acceptMessageBoxes);
+    return m_window->openFile(QStringLiteral(PDFBG_SAMPLE_PDF)) && driver.seen.isEmpty();
+}
+
+QString TestEditor::copyOfSample(const QString &name)
+{
+    const QString path = m_dir->filePath(name);
+    QFile::remove(path);
+    return QFile::copy(QStringLiteral(PDFBG_SAMPLE_PDF), path) ? path : QString();
+}
+
+CommandButton *TestEditor::entry(const QString &name) const
+{
+    return m_window->findChild<CommandButton *>(name);
+}
+
+QString TestEditor::pageCountText() const
+{
+    auto label = m_window->findChild<QLabel *>(QStringLiteral("pageCountLabel"));
+    return label ? label->text() : QString();
+}
+
+void TestEditor::sampleIsShown()
+{
+    QVERIFY(openSample());
+    QCOMPARE(pageCountText(), QStringLiteral("Page count: 4"));
+    QVERIFY2(m_window->windowTitle().contains(QLatin1String("sample.pdf")), qPrintable(m_window->windowTitle()));
+    QVERIFY(!m_window->isWindowModified());
+
+    // The host sees the document the window shows, through both of its roads.
+    QVERIFY(m_window->document());
+    QCOMPARE(m_core->activeCoreDocument(), m_window->document());
+    QVERIFY(m_window->getActiveCoreView());
+    QCOMPARE(m_window->getActiveCoreView()->pdfDocument(), static_cast<IPdfDocument *>(m_window->document()));
+
+    // The first page is drawn: its text shows up as dark pixels inside the page.
+    PageView *view = m_window->pageView();
+    QTRY_VERIFY(view->isRenderingIdle());
+    const QRect page = view->pageRectInViewport(0).intersected(view->viewport()->rect());
+    QVERIFY(!page.isEmpty());
+    const QImage shot = view->viewport()->grab().toImage().copy(page);
+    QVERIFY2(darkPixels(shot) > 1000, qPrintable(QStringLiteral("%1 dark pixels").arg(darkPixels(shot))));
+    // And it is a page, not a dark block.
+    QVERIFY(darkPixels(shot) < shot.width() * shot.height() / 2);
+    m_window->grab().save(QDir::temp().filePath(QStringLiteral("tst_editor_sample.png")));
+}
+
+void TestEditor::entriesFollowTheDocument()
+{
+    requirePlugin();
+    QCOMPARE(m_window->commands().size(), kEntryNames.size());
+    for (const QString &name : kEntryNames) {
+        CommandButton *button = entry(name);
+        QVERIFY2(button && button->command(), qPrintable(name));
+        QCOMPARE(button->command()->commandName().toString(), name);
+        QVERIFY2(!button->isEnabled(), qPrintable(name + QStringLiteral(" enabled without a document")));
+    }
+
+    QVERIFY(openSample());
+    for (const QString &name : kEntryNames) {
+        QVERIFY2(entry(name)->isEnabled(), qPrintable(name + QStringLiteral(" disabled with a document")));
+        QVERIFY2(!entry(name)->isHidden(), qPrintable(name));
+    }
+
+    QVERIFY(m_window->closeDocument());
+    QCOMPARE(pageCountText(), QStringLiteral("No document"));
+    QVERIFY(!m_core->activeCoreDocument());
+    for (const QString &name : kEntryNames)
+        QVERIFY2(!entry(name)->isEnabled(), qPrintable(name + QStringLiteral(" enabled after close")));
+}
+
+void TestEditor::entryControlHidesEntries()
+{
+    requirePlugin();
+    m_config.set(QStringLiteral("EntryControl"), QStringLiteral("app/PdfBackGroundCommand"), true);
+    QVERIFY(openSample());
+    for (const QString &name : kEntryNames)
+        QVERIFY2(entry(name)->isHidden(), qPrintable(name + QStringLiteral(" shown although the entry is hidden")));
+}
+
+void TestEditor::missingPluginLeavesEntriesDisabled()
+{
+    // Everything the library made goes before it is unloaded.
+    m_window.reset();
+    m_plugin.unload();
+    QVERIFY(!KCommandFactory::find(QLatin1String(RibbonBar::kCommandKey)));
+
+    PluginLoader missing;
+    QVERIFY(!missing.load(m_dir->path()));
+    newWindow(missing.errorString());
+    QVERIFY(openSample());
+    QVERIFY(m_window->commands().isEmpty());
+    for (const QString &name : kEntryNames) {
+        QVERIFY2(entry(name), qPrintable(name));
+        QVERIFY2(!entry(name)->isEnabled(), qPrintable(name));
+    }
+    auto status = m_window->findChild<QLabel *>(QStringLiteral("pluginStatusLabel"));
+    QVERIFY(status);
+    QVERIFY2(status->text().contains(PluginLoader::libraryPath(m_dir->path())), qPrintable(status->text()));
+
+    m_window.reset();
+    m_plugin.load(QStringLiteral(PDFBG_PLUGIN_DIR));
+}
+
+void TestEditor::unopenableFileKeepsCurrentDocument_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("truncated sample") << "truncated";
+    QTest::newRow("nothing to recover") << "unrecoverable";
+    QTest::newRow("not a PDF") << "text";
+    QTest::newRow("missing file") << "missing";
+}
+
+void TestEditor::unopenableFileKeepsCurrentDocument()
+{
+    QFETCH(QString, kind);
+    const QString bad = m_dir->filePath(QStringLiteral("bad.pdf"));
+    if (kind == QLatin1String("truncated")) {
+        QFile in(QStringLiteral(PDFBG_SAMPLE_PDF));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QFile out(bad);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(in.read(in.size() / 2));
+    } else if (kind == QLatin1String("unrecoverable")) {
+        QVERIFY(PdfFixtures::writeUnrecoverable(bad));
+    } else if (kind == QLatin1String("text")) {
+        QVERIFY(PdfFixtures::writeNotPdf(bad));
+    }
+
+    QVERIFY(openSample());
+    PdfDocument *before = m_window->document();
+    {
+        DialogDriver driver(acceptMessageBoxes);
+        QVERIFY(!m_window->openFile(bad));
+        QCOMPARE(driver.seen, QStringList{QStringLiteral("openError")});
+        QVERIFY2(driver.lastText.contains(QLatin1String("bad.pdf")), qPrintable(driver.lastText));
+    }
+    // What was open before is still open, shown and known to the host.
+    QCOMPARE(m_window->document(), before);
+    QCOMPARE(m_core->activeCoreDocument(), before);
+    QCOMPARE(pageCountText(), QStringLiteral("Page count: 4"));
+    if (m_plugin.isLoaded()) {
+        for (const QString &name : kEntryNames)
+            QVERIFY2(entry(name)->isEnabled(), qPrintable(name));
+    }
+    // And the editor goes on working.
+    QVERIFY(openSample());
+    QVERIFY(m_window->document() != before);
+}
+
+void TestEditor::repairedFileOpensWithWarning()
+{
+    const QString broken = m_dir->filePath(QStringLiteral("broken-xref.pdf"));
+    QVERIFY(PdfFixtures::writeBrokenXref(QStringLiteral(PDFBG_SAMPLE_PDF), broken));
+    DialogDriver driver(acceptMessageBoxes);
+    QVERIFY(m_window->openFile(broken));
+    QCOMPARE(driver.seen, QStringList{QStringLiteral("openWarning")});
+    QCOMPARE(pageCountText(), QStringLiteral("Page count: 4"));
+}
+
+void TestEditor::protectedFile_data()
+{
+    QTest::addColumn<QString>("password"); // empty: the user cancels the question
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QStringList>("dialogs");
+    const QString ask = QString(); // the input dialog has no object name of ours
+    QTest::newRow("right password") << "user" << true << QStringList{ask};
+    QTest::newRow("wrong password") << "guess" << false << QStringList{ask, QStringLiteral("openError")};
+    QTest::newRow("cancelled") << "" << false << QStringList{ask};
+}
+
+void TestEditor::protectedFile()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, opens);
+    QFETCH(QStringList, dialogs);
+    const QString locked = m_dir->filePath(QStringLiteral("locked.pdf"));
+    QVERIFY(PdfFixtures::writeEncrypted(QStringLiteral(PDFBG_SAMPLE_PDF), locked, QStringLiteral("user"),
+                                        QStringLiteral("owner"), true));
+
+    int questions = 0;
+    bool hidden = true;
+    DialogDriver driver([&](QWidget *modal) {
+        if (auto input = qobject_cast<QInputDialog *>(modal)) {
+            ++questions;
+            hidden = hidden && input->textEchoMode() == QLineEdit::Password;
+            if (password.isEmpty()) {
+                input->reject();
+            } else {
+                input->setTextValue(password);
+                input->accept();
+            }
+        } else {
+            acceptMessageBoxes(modal);
+        }
+    });
+    QCOMPARE(m_window->openFile(locked), opens);
+    QCOMPARE(driver.seen, dialogs);
+    QCOMPARE(questions, 1); // asked once, never again after a wrong answer
+    QVERIFY2(hidden, "the password was typed in the clear");
+    QCOMPARE(bool(m_window->document()), opens);
+    if (!opens)
+        return;
+    QCOMPARE(pageCountText(), QStringLiteral("Page count: 4"));
+    QTRY_VERIFY(m_window->pageView()->isRenderingIdle());
+}
+
+void TestEditor::unsavedChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+    QTest::newRow("discard") << int(QMessageBox::Discard) << true << false;
+    QTest::newRow("save") << int(QMessageBox::Save) << true << true;
+}
+
+void TestEditor::unsavedChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    const QString path = copyOfSample(QStringLiteral("changed.pdf"));
+    QVERIFY(!path.isEmpty());
+    const QByteArray original = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    {
+        DialogDriver driver(acceptMessageBoxes);
+        QVERIFY(m_window->openFile(path));
+    }
+    // A change the core records; the title gets its modified mark from the notice.
+    m_window->document()->markChanged();
+    QTRY_VERIFY(m_window->isWindowModified());
+
+    DialogDriver driver([answer](QWidget *modal) {
+        if (auto box = qobject_cast<QMessageBox *>(modal))
+            box->button(QMessageBox::StandardButton(answer))->click();
+    });
+    QCOMPARE(m_window->closeDocument(), closes);
+    QCOMPARE(driver.seen, QStringList{QStringLiteral("unsavedChanges")});
+    QCOMPARE(!m_window->document(), closes);
+    if (!closes)
+        QVERIFY(m_window->document()->isModified());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray now = file.readAll();
+    QCOMPARE(now != original, saved);
+    if (saved) {
+        // What was written is a document the editor opens again.
+        file.close();
+        DialogDriver again(acceptMessageBoxes);
+        QVERIFY(m_window->openFile(path));
+        QVERIFY(again.seen.isEmpty());
+        QCOMPARE(pageCountText(), QStringLiteral("Page count: 4"));
+    }
+}
+
+void TestEditor::saveFailureKeepsChanges()
+{
+    // The file's folder disappears while it is open, so saving in place cannot work.
+    QDir(m_dir->path()).mkdir(QStringLiteral("gone"));
+    const QString path = copyOfSample(QStringLiteral("gone/doc.pdf"));
+    QVERIFY(!path.isEmpty());
+    {
+        DialogDriver driver(acceptMessageBoxes);
+        QVERIFY(m_window->openFile(path));
+    }
+    m_window->document()->markChanged();
+    QVERIFY(QDir(m_dir->filePath(QStringLiteral("gone"))).removeRecursively());
+
+    {
+        DialogDriver driver(acceptMessageBoxes);
+        QVERIFY(!m_window->save());
+        QCOMPARE(driver.seen, QStringList{QStringLiteral("saveError")});
+    }
+    QVERIFY(m_window->document());
+    QVERIFY(m_window->document()->isModified());
+    QTRY_VERIFY(m_window->isWindowModified());
+
+    // Nothing is lost: Save As to a folder that exists writes the document.
+    const QString elsewhere = m_dir->filePath(QStringLiteral("kept.pdf"));
+    DialogDriver driver([&](QWidget *modal) {
+        if (auto dialog = qobject_cast<QFileDialog *>(modal)) {
+            // Typed in, as a user would; the dialog's own selection may still be settling.
+            auto name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (name)
+                name->setText(elsewhere);
+            static_cast<QDialog *>(dialog)->accept(); // public through QDialog
+        } else {
+            acceptMessageBoxes(modal);
+        }
+    });
+    QVERIFY(m_window->saveAs());
+    QVERIFY2(QFile::exists(elsewhere), qPrintable(m_window->document()->filePath()));
+    QVERIFY(!m_window->document()->isModified());
+    QVERIFY(m_window->windowTitle().contains(QLatin1String("kept.pdf")));
+}
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"
