@@ -10,6 +10,7 @@
 #include "shell/kcommand.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -70,6 +71,23 @@ void EditorWindow::createMenus()
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     m_undoAction = edit->addAction(tr("&Undo"), this, &EditorWindow::undo, QKeySequence::Undo);
+
+    createViewMenu();
+}
+
+void EditorWindow::createViewMenu()
+{
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    auto zooms = new QActionGroup(this);
+    QAction *fitWidth = view->addAction(tr("Fit &Width"), this, [this] { m_pageView->setZoom(PageView::Zoom::FitWidth); },
+                                        QKeySequence(tr("Ctrl+1")));
+    QAction *fitPage = view->addAction(tr("Fit &Page"), this, [this] { m_pageView->setZoom(PageView::Zoom::FitPage); },
+                                       QKeySequence(tr("Ctrl+2")));
+    for (QAction *action : {fitWidth, fitPage}) {
+        action->setCheckable(true);
+        zooms->addAction(action);
+    }
+    fitWidth->setChecked(true);
 }
 
 void EditorWindow::createCentralArea()

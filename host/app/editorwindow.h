@@ -55,6 +55,7 @@ private slots:
 
 private:
     void createMenus();
+    void createViewMenu();
     void createCentralArea();
     void createStatusBar(const QString &pluginProblem);
     // Shows `document` (or nothing) and tells the host about it.

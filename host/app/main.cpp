@@ -2,9 +2,11 @@
 // plug-in it loads at start-up.
 
 #include "editorwindow.h"
+#include "pageview.h"
 #include "pluginloader.h"
 #include "screenshottaker.h"
 
+#include "dialogs/kdialogservice.h"
 #include "pdfcore/pdfcoreapplication.h"
 #include "runtime/kapptranslators.h"
 #include "runtime/kcoreapplication.h"
@@ -13,6 +15,8 @@
 #include <QCommandLineParser>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -21,6 +25,7 @@ struct Options
 {
     QString file;
     QString screenshot;
+    bool fitPage = false;
 };
 
 Options parseOptions(const QCoreApplication &app)
@@ -33,11 +38,20 @@ Options parseOptions(const QCoreApplication &app)
                                                        "drawn, then quit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
+    const QCommandLineOption zoom(QStringLiteral("zoom"), QStringLiteral("Fit the pages by <mode>: width or page."),
+                                  QStringLiteral("mode"), QStringLiteral("width"));
+    parser.addOption(zoom);
     parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("The PDF file to open."),
                                  QStringLiteral("[document]"));
     parser.process(app);
     Options options;
     options.screenshot = parser.value(screenshot);
+    const QString mode = parser.value(zoom);
+    if (mode != QLatin1String("width") && mode != QLatin1String("page")) {
+        std::fprintf(stderr, "pdfeditor: --zoom takes \"width\" or \"page\", not \"%s\"\n", qPrintable(mode));
+        std::exit(2);
+    }
+    options.fitPage = mode == QLatin1String("page");
     if (!parser.positionalArguments().isEmpty())
         options.file = parser.positionalArguments().constFirst();
     return options;
@@ -46,6 +60,11 @@ Options parseOptions(const QCoreApplication &app)
 int runEditor(PdfCoreApplication *core, const PluginLoader &plugin, const Options &options)
 {
     EditorWindow window(core, plugin.isLoaded() ? QString() : plugin.errorString());
+    // Prompts and progress windows of the plug-in are placed over the editor.
+    ComPtr<KDialogService> dialogs = ComPtr<KDialogService>::adopt(new KDialogService(&window));
+    core->setDialogService(dialogs.get());
+    if (options.fitPage)
+        window.pageView()->setZoom(PageView::Zoom::FitPage);
     window.show();
     std::unique_ptr<ScreenshotTaker> screenshot;
     if (!options.screenshot.isEmpty()) {
@@ -56,7 +75,9 @@ int runEditor(PdfCoreApplication *core, const PluginLoader &plugin, const Option
     // run inside exec().
     if (!options.file.isEmpty())
         QTimer::singleShot(0, &window, [&window, &options] { window.openFile(options.file); });
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    core->setDialogService(nullptr);
+    return result;
 }
 
 } // namespace
@@ -71,7 +92,6 @@ int main(int argc, char **argv)
     KCoreApplication::setTranslator(translators.get());
     ComPtr<PdfCoreApplication> core = ComPtr<PdfCoreApplication>::adopt(new PdfCoreApplication);
     KxApplication::setCoreApplication(core.get());
-    // The common-dialog service is not part of the editor yet; the core answers none.
 
     // Declared before the window so it outlives the commands made from its library.
     PluginLoader plugin;

@@ -8,7 +8,6 @@
 namespace {
 constexpr int kMargin = 16;  // around the strip and between pages
 constexpr int kMinimumWidth = 120;
-const QColor kBackdrop(0x9a, 0x9e, 0xa6);
 const QColor kShadow(0, 0, 0, 60);
 } // namespace
 
@@ -16,6 +15,11 @@ PageCanvas::PageCanvas(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setObjectName(QStringLiteral("pageCanvas"));
+}
+
+QColor PageCanvas::backdrop()
+{
+    return QColor(0x9a, 0x9e, 0xa6);
 }
 
 void PageCanvas::setPages(const QVector<QSizeF> &pageSizes)
@@ -36,7 +40,26 @@ void PageCanvas::fitWidth(int width)
     for (const Page &page : qAsConst(m_pages))
         widest = std::max(widest, page.size.width());
     const int target = std::max(width - 2 * kMargin, kMinimumWidth);
-    const double scale = widest > 0 ? target / widest : 1.0;
+    setScale(widest > 0 ? target / widest : 1.0);
+}
+
+void PageCanvas::fitPage(const QSize &area)
+{
+    double widest = 0;
+    double tallest = 0;
+    for (const Page &page : qAsConst(m_pages)) {
+        widest = std::max(widest, page.size.width());
+        tallest = std::max(tallest, page.size.height());
+    }
+    if (widest <= 0 || tallest <= 0)
+        return;
+    const double byWidth = std::max(area.width() - 2 * kMargin, kMinimumWidth) / widest;
+    const double byHeight = std::max(area.height() - 2 * kMargin, kMinimumWidth) / tallest;
+    setScale(std::min(byWidth, byHeight));
+}
+
+void PageCanvas::setScale(double scale)
+{
     if (std::abs(scale - m_scale) < 1e-9)
         return;
     m_scale = scale;
@@ -118,7 +141,7 @@ QSize PageCanvas::sizeHint() const
 void PageCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kBackdrop);
+    painter.fillRect(event->rect(), backdrop());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int i = 0; i < m_pages.size(); ++i) {
         if (pageRect(i).adjusted(0, 0, 4, 4).intersects(event->rect()))

@@ -16,6 +16,9 @@ class PageCanvas : public QWidget
 public:
     explicit PageCanvas(QWidget *parent = nullptr);
 
+    // The grey the pages lie on; the view paints its free space with it too.
+    static QColor backdrop();
+
     // Sizes in points, as the reader sees the pages. Drops every picture.
     void setPages(const QVector<QSizeF> &pageSizes);
     int pageCount() const { return m_pages.size(); }
@@ -23,6 +26,8 @@ public:
 
     // Lays the pages out so that the widest is `width` pixels wide.
     void fitWidth(int width);
+    // Lays the pages out so that the largest fits into `area`, margins included.
+    void fitPage(const QSize &area);
     // Pixels per point of the current layout.
     double scale() const { return m_scale; }
     // Where page `page` is drawn, in this widget's coordinates.
@@ -52,6 +57,7 @@ private:
         bool stale = true;
     };
 
+    void setScale(double scale);
     void relayout();
     void paintPage(QPainter &painter, int page) const;
 

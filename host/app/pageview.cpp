@@ -18,7 +18,11 @@ PageView::PageView(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanv
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setBackgroundRole(QPalette::Dark);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, PageCanvas::backdrop());
+    viewport()->setPalette(palette);
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(40);
 }
 
@@ -30,7 +34,7 @@ void PageView::setDocument(PdfDocument *document)
     m_renderer.reset(document ? new PdfPageRenderer(document) : nullptr);
     readPageSizes();
     verticalScrollBar()->setValue(0);
-    fitToWidth();
+    fitToZoom();
     scheduleRender();
 }
 
@@ -63,7 +67,7 @@ void PageView::refreshPages(int first, int last, const QVector<int> &pages, bool
     const int before = m_canvas->pageCount();
     if (m_document && m_document->pageCount() != before) {
         readPageSizes();
-        fitToWidth();
+        fitToZoom();
     } else if (useList) {
         for (int page : pages)
             m_canvas->markStale(page);
@@ -79,7 +83,7 @@ void PageView::refreshPages(int first, int last, const QVector<int> &pages, bool
 void PageView::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
-    fitToWidth();
+    fitToZoom();
     scheduleRender();
 }
 
@@ -104,9 +108,21 @@ void PageView::readPageSizes()
     m_canvas->setPages(sizes);
 }
 
-void PageView::fitToWidth()
+void PageView::setZoom(Zoom zoom)
 {
-    m_canvas->fitWidth(viewport()->width());
+    if (zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    fitToZoom();
+    scheduleRender();
+}
+
+void PageView::fitToZoom()
+{
+    if (m_zoom == Zoom::FitPage)
+        m_canvas->fitPage(viewport()->size());
+    else
+        m_canvas->fitWidth(viewport()->width());
 }
 
 void PageView::scheduleRender()

@@ -12,15 +12,21 @@ class PageCanvas;
 class PdfDocument;
 class PdfPageRenderer;
 
-// The view of the open document: every page, fitted to the view's width, in a scrolling
+// The view of the open document: every page, fitted to the view's width (or each page
+// whole into the view), in a scrolling
 // strip. Pages are rendered lazily, one per turn of the event loop, and only those that
 // can be seen, so a long document opens at once and scrolling stays smooth.
 class PageView : public QScrollArea, public IKView
 {
     Q_OBJECT
 public:
+    enum class Zoom { FitWidth, FitPage };
+
     explicit PageView(QWidget *parent = nullptr);
     ~PageView() override;
+
+    Zoom zoom() const { return m_zoom; }
+    void setZoom(Zoom zoom);
 
     // Shows `document` (borrowed; the window keeps it alive while it is shown), or nothing.
     void setDocument(PdfDocument *document);
@@ -50,7 +56,7 @@ private slots:
 
 private:
     void readPageSizes();
-    void fitToWidth();
+    void fitToZoom();
     void scheduleRender();
     // The first page that can be seen and needs a picture, or -1.
     int nextPageToRender() const;
@@ -59,4 +65,5 @@ private:
     PdfDocument *m_document = nullptr;           // borrowed
     std::unique_ptr<PdfPageRenderer> m_renderer; // renders m_document
     bool m_renderScheduled = false;
+    Zoom m_zoom = Zoom::FitWidth;
 };
