@@ -112,15 +112,20 @@ void RecordingPdfDocument::releasePicture(BackgroundParams *record)
     record->imageData = nullptr;
 }
 
-bool RecordingPdfDocument::hasBackground(BackgroundParams *record, PDFBackground::IProgress *)
+bool RecordingPdfDocument::hasBackground(BackgroundParams *record, PDFBackground::IProgress *progress)
 {
     log(QStringLiteral("hasBackground"));
+    if (duringOperation)
+        duringOperation(progress);
     return onHasBackground ? onHasBackground(record) : false;
 }
 
-HRESULT RecordingPdfDocument::addBackground(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *)
+HRESULT RecordingPdfDocument::addBackground(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress)
 {
     log(QStringLiteral("addBackground"));
+    lastPages = pages;
+    if (duringOperation)
+        duringOperation(progress);
     return onAddBackground ? onAddBackground(record, pages) : S_OK;
 }
 
@@ -130,15 +135,20 @@ HRESULT RecordingPdfDocument::addBackgroundPreview(BackgroundParams *, const std
     return S_OK;
 }
 
-HRESULT RecordingPdfDocument::updateBackground(BackgroundParams *, const std::vector<int32_t> &, PDFBackground::IProgress *)
+HRESULT RecordingPdfDocument::updateBackground(BackgroundParams *, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress)
 {
     log(QStringLiteral("updateBackground"));
+    lastPages = pages;
+    if (duringOperation)
+        duringOperation(progress);
     return S_OK;
 }
 
-bool RecordingPdfDocument::deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *)
+bool RecordingPdfDocument::deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress)
 {
     log(QStringLiteral("deleteBackground"));
+    if (duringOperation)
+        duringOperation(progress);
     return onDeleteBackground ? onDeleteBackground(record, pagesIn, pagesOut) : false;
 }
 

@@ -33,10 +33,14 @@ public:
     bool editorFinishes = true;
     bool answersCoreDocument = true;
 
+    // Runs inside every background operation with its progress sink (on the worker's thread).
+    std::function<void(PDFBackground::IProgress *)> duringOperation;
     // Background operations; without a hook they succeed and find nothing.
     std::function<bool(BackgroundParams *)> onHasBackground;
     std::function<HRESULT(BackgroundParams *, const std::vector<int32_t> &)> onAddBackground;
     std::function<bool(BackgroundParams *, const std::vector<int32_t> &, std::vector<int32_t> &)> onDeleteBackground;
+
+    std::vector<int32_t> lastPages; // the pages of the last add or update
 
     QStringList calls() const;
     int callCount(const QString &name) const;

@@ -1,0 +1,239 @@
+#include "model/backgroundparams.h"
+#include "workers/kxpdfaddbackgroundthread.h"
+#include "workers/kxpdfdeletebackgroundthread.h"
+#include "workers/kxpdfgetbackgroundimgthread.h"
+#include "workers/kxpdfgetbackgroundthread.h"
+#include "workers/kxpdfupdatebackgroundthread.h"
+
+#include "recordingpdfcore.h"
+#include "recordingpdfdocument.h"
+#include "recordingpreviewdocument.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+class TestWorkers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void updateHalvesProgress_data();
+    void updateHalvesProgress();
+    void progressReachesCreatorInOrder();
+    void addSkipsPictureWithoutPixels();
+    void addHandsPagesInOrder();
+    void findWithoutDocumentOnlyFinishes();
+    void deleteReportsChangedPages_data();
+    void deleteReportsChangedPages();
+    void cancelReachesOnlyTheRunningSink();
+    void preview_data();
+    void preview();
+
+private:
+    static void runToEnd(QThread *worker)
+    {
+        QSignalSpy finished(worker, &QThread::finished);
+        worker->start(QThread::InheritPriority);
+        QVERIFY(finished.wait(5000));
+    }
+
+    std::unique_ptr<RecordingPdfDocument> m_document;
+    std::unique_ptr<RecordingPdfCore> m_core;
+    std::unique_ptr<BackgroundParams> m_record;
+};
+
+void TestWorkers::init()
+{
+    m_document = std::make_unique<RecordingPdfDocument>();
+    m_core = std::make_unique<RecordingPdfCore>();
+    m_core->document = m_document.get();
+    m_record = std::make_unique<BackgroundParams>();
+}
+
+void TestWorkers::cleanup()
+{
+    QCOMPARE(m_core->outstandingReferences(), 0);
+    m_core.reset();
+    m_document.reset();
+}
+
+void TestWorkers::updateHalvesProgress_data()
+{
+    QTest::addColumn<int>("core");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("1") << 1 << 0;
+    QTest::newRow("37") << 37 << 18;
+    QTest::newRow("100") << 100 << 50;
+    QTest::newRow("-3 rounds toward zero") << -3 << -1;
+}
+
+void TestWorkers::updateHalvesProgress()
+{
+    QFETCH(int, core);
+    QFETCH(int, shown);
+    KxPdfUpdateBackGroundThread worker(m_record.get(), {}, nullptr);
+    QSignalSpy spy(&worker, &KxPdfUpdateBackGroundThread::updateBGProgress);
+    worker.reportProgress(core);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy[0][0].toInt(), shown);
+}
+
+void TestWorkers::progressReachesCreatorInOrder()
+{
+    m_document->duringOperation = [](PDFBackground::IProgress *progress) {
+        for (int value : {10, 50, 100})
+            progress->setProgress(value);
+    };
+    KxPdfGetBackGroundThread worker(m_record.get(), nullptr);
+    QList<int> values;
+    bool finishedAfterProgress = false;
+    connect(&worker, &KxPdfGetBackGroundThread::getBGProgress, this, [&](int v) { values << v; });
+    connect(&worker, &QThread::finished, this, [&] { finishedAfterProgress = values.size() == 3; });
+    QSignalSpy found(&worker, &KxPdfGetBackGroundThread::hasBackGround);
+    runToEnd(&worker);
+    QTRY_VERIFY(finishedAfterProgress);
+    QCOMPARE(values, (QList<int>{10, 50, 100}));
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0][0].toBool(), false);
+}
+
+void TestWorkers::addSkipsPictureWithoutPixels()
+{
+    m_record->sourceType = 1;
+    KxPdfAddBackGroundThread worker(m_record.get(), {0, 1}, nullptr);
+    runToEnd(&worker);
+    QCOMPARE(m_document->callCount("addBackground"), 0);
+}
+
+void TestWorkers::addHandsPagesInOrder()
+{
+    KxPdfAddBackGroundThread worker(m_record.get(), {4, 0, 2, 2}, nullptr);
+    runToEnd(&worker);
+    QCOMPARE(m_document->callCount("addBackground"), 1);
+    QCOMPARE(m_document->lastPages, (std::vector<int32_t>{4, 0, 2, 2}));
+}
+
+void TestWorkers::findWithoutDocumentOnlyFinishes()
+{
+    m_core->document = nullptr;
+    KxPdfGetBackGroundThread worker(m_record.get(), nullptr);
+    QSignalSpy found(&worker, &KxPdfGetBackGroundThread::hasBackGround);
+    runToEnd(&worker);
+    QCOMPARE(found.size(), 0);
+    QVERIFY(!worker.progressSink());
+}
+
+void TestWorkers::deleteReportsChangedPages_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("something deleted") << true;
+    QTest::newRow("nothing found") << false;
+}
+
+void TestWorkers::deleteReportsChangedPages()
+{
+    QFETCH(bool, deleted);
+    m_record->evenPages = 0;
+    m_record->pageIndex1 = 3;
+    m_document->onDeleteBackground = [deleted](BackgroundParams *, const std::vector<int32_t> &in, std::vector<int32_t> &out) {
+        // The one vector comes in empty (all pages) and goes out with the changed pages.
+        if (!in.empty())
+            return false;
+        out = {0, 2, 5};
+        return deleted;
+    };
+    KxPdfDeleteBackGroundThread worker(m_record.get(), nullptr);
+    runToEnd(&worker);
+    QCOMPARE(m_record->evenPages, 1u);
+    QCOMPARE(m_record->oddPages, 1u);
+    QCOMPARE(m_record->pageIndex1, -1);
+    QCOMPARE(m_record->pageIndex2, -1);
+    const QList<PageRange> notices = m_document->pageNotices();
+    QCOMPARE(notices.size(), deleted ? 1 : 0);
+    if (deleted) {
+        QVERIFY(notices[0].useList);
+        QCOMPARE(notices[0].first, -1);
+        QCOMPARE(notices[0].last, -1);
+        QCOMPARE(notices[0].pages, (std::vector<int32_t>{0, 2, 5}));
+    }
+}
+
+void TestWorkers::cancelReachesOnlyTheRunningSink()
+{
+    QSemaphore started, release;
+    std::atomic<bool> sawCancel{false};
+    m_document->duringOperation = [&](PDFBackground::IProgress *progress) {
+        started.release();
+        release.acquire();
+        sawCancel = progress->cancelRequested.load();
+    };
+    KxPdfAddBackGroundThread running(m_record.get(), {}, nullptr);
+    KxPdfAddBackGroundThread idle(m_record.get(), {}, nullptr);
+    idle.requestCancel(); // no sink yet: nothing to set
+    QVERIFY(!idle.progressSink());
+
+    QSignalSpy finished(&running, &QThread::finished);
+    running.start(QThread::InheritPriority);
+    QVERIFY(started.tryAcquire(1, 5000));
+    running.requestCancel();
+    release.release();
+    QVERIFY(finished.wait(5000));
+    QVERIFY(sawCancel);
+
+    m_document->duringOperation = nullptr;
+    runToEnd(&idle);
+    QVERIFY(idle.progressSink());
+    QVERIFY(!idle.progressSink()->cancelRequested);
+}
+
+void TestWorkers::preview_data()
+{
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<bool>("apply");
+    QTest::addColumn<bool>("draw");
+    QTest::addColumn<bool>("pictureWithoutPixels");
+    QTest::addColumn<bool>("renderFails");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("image");
+    QTest::newRow("add mode draws") << 0u << true << true << false << false << QStringList{"addBackgroundPreview"} << true;
+    QTest::newRow("update mode removes first") << 1u << true << true << false << false
+                                               << QStringList{"deleteBackgroundPreview", "addBackgroundPreview"} << true;
+    QTest::newRow("not applied renders the page as extracted") << 1u << false << true << false << false << QStringList{} << true;
+    QTest::newRow("page outside the chosen pages") << 0u << true << false << false << false << QStringList{} << true;
+    QTest::newRow("picture without pixels adds nothing") << 0u << true << true << true << false << QStringList{} << true;
+    QTest::newRow("a failed render still answers") << 0u << true << true << false << true << QStringList{"addBackgroundPreview"} << false;
+}
+
+void TestWorkers::preview()
+{
+    QFETCH(uint, mode);
+    QFETCH(bool, apply);
+    QFETCH(bool, draw);
+    QFETCH(bool, pictureWithoutPixels);
+    QFETCH(bool, renderFails);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, image);
+    RecordingPreviewDocument preview;
+    preview.renderFails = renderFails;
+    m_record->evenPages = 0;
+    m_record->sourceType = pictureWithoutPixels ? 1 : 0;
+    KxPdfGetBackGroundImgThread worker(QSize(224, 316), &preview, mode, preview.pdfDocument(), m_record->previewCopy(),
+                                       draw, apply, nullptr);
+    QSignalSpy delivered(&worker, &KxPdfGetBackGroundImgThread::getBackGroundFinished);
+    runToEnd(&worker);
+    QCOMPARE(preview.pdf.calls(), calls);
+    QCOMPARE(delivered.size(), 1);
+    const QImage result = delivered[0][0].value<QImage>();
+    QCOMPARE(!result.isNull(), image);
+    if (image)
+        QCOMPARE(result.size(), QSize(224, 316));
+    QCOMPARE(m_record->evenPages, 0u); // the worker changed only its own copy
+}
+
+QTEST_MAIN(TestWorkers)
+#include "tst_workers.moc"

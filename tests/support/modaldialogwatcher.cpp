@@ -1,0 +1,20 @@
+#include "modaldialogwatcher.h"
+
+#include <QApplication>
+#include <QWidget>
+
+ModalDialogWatcher::ModalDialogWatcher(std::function<void(QWidget *)> onDialog) : m_onDialog(std::move(onDialog))
+{
+    connect(&m_timer, &QTimer::timeout, this, &ModalDialogWatcher::poll);
+    m_timer.start(5);
+}
+
+void ModalDialogWatcher::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_last)
+        return;
+    m_last = modal;
+    ++m_seen;
+    m_onDialog(modal);
+}
