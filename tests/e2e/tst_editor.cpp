@@ -15,6 +15,7 @@
 #include "shell/kcommandfactory.h"
 #include "shell/kxapplication.h"
 #include "support/pdffixtures.h"
+#include "support/recordingusagestatistics.h"
 #include "support/testhostconfig.h"
 
 #include <QApplication>
@@ -111,6 +112,8 @@ private slots:
     void sampleIsShown();
     void entriesFollowTheDocument();
     void entryControlHidesEntries();
+    void clickRunsItsOwnEntry_data();
+    void clickRunsItsOwnEntry();
     void missingPluginLeavesEntriesDisabled();
     void unopenableFileKeepsCurrentDocument_data();
     void unopenableFileKeepsCurrentDocument();
@@ -269,6 +272,43 @@ void TestEditor::entryControlHidesEntries()
     QVERIFY(openSample());
     for (const QString &name : kEntryNames)
         QVERIFY2(entry(name)->isHidden(), qPrintable(name + QStringLiteral(" shown although the entry is hidden")));
+}
+
+void TestEditor::clickRunsItsOwnEntry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("add, edit tab") << "AddBackGround_Edit" << "pdf_addevalue_background_add" << "tab_edit";
+    QTest::newRow("update, edit tab") << "UpdateBackGround_Edit" << "pdf_addevalue_background_update" << "tab_edit";
+    QTest::newRow("delete, edit tab") << "DeleteBackGround_Edit" << "pdf_addevalue_background_delete" << "tab_edit";
+    QTest::newRow("add, insert tab") << "AddBackGround_Insert" << "pdf_addevalue_background_add" << "tab_insert";
+    QTest::newRow("update, insert tab") << "UpdateBackGround_Insert" << "pdf_addevalue_background_update"
+                                        << "tab_insert";
+    QTest::newRow("delete, insert tab") << "DeleteBackGround_Insert" << "pdf_addevalue_background_delete"
+                                        << "tab_insert";
+}
+
+// A click reaches the command bound to that very button: the command tells which entry
+// ran through the usage event it records. Without a dialog service it stops there.
+void TestEditor::clickRunsItsOwnEntry()
+{
+    requirePlugin();
+    QFETCH(QString, name);
+    QFETCH(QString, event);
+    QFETCH(QString, source);
+    QVERIFY(openSample());
+    auto ribbon = m_window->findChild<RibbonBar *>(QStringLiteral("ribbon"));
+    QVERIFY(ribbon);
+    ribbon->setCurrentIndex(source == QLatin1String("tab_edit") ? 0 : 1);
+    QVERIFY(entry(name)->isVisible());
+
+    RecordingUsageStatistics statistics;
+    QTest::mouseClick(entry(name), Qt::LeftButton);
+    QCOMPARE(statistics.events.size(), 1);
+    QCOMPARE(statistics.events.at(0).first, event);
+    QCOMPARE(statistics.events.at(0).second.value(QStringLiteral("source")), source);
+    QVERIFY(!m_window->document()->isModified());
 }
 
 void TestEditor::missingPluginLeavesEntriesDisabled()
