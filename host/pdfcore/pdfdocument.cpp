@@ -1,5 +1,6 @@
 #include "pdfcore/pdfdocument.h"
 
+#include "pdfcore/backgroundeditor.h"
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfcoredocument.h"
 #include "pdfcore/pdfdocumentnotifier.h"
@@ -426,43 +427,112 @@ void PdfDocument::releasePicture(BackgroundParams *record)
 
 bool PdfDocument::hasBackground(BackgroundParams *record, PDFBackground::IProgress *progress)
 {
-    (void)record;
-    (void)progress;
-    return false;
+    if (!record)
+        return false;
+    QMutexLocker lock(&m_mutex);
+    try {
+        BackgroundEditor editor(*m_pdf, progress);
+        return editor.find(record) == BackgroundEditor::Outcome::Done;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+                                      PDFBackground::IProgress *progress, bool replace)
+{
+    if (!record)
+        return E_POINTER;
+    QMutexLocker lock(&m_mutex);
+    // qpdf would write whatever we ask; the file's owner said no.
+    if (!modifyAllowed())
+        return E_ACCESSDENIED;
+    BackgroundEditor editor(*m_pdf, progress);
+    BackgroundEditor::Outcome outcome = BackgroundEditor::Outcome::Nothing;
+    try {
+        const int count = int(m_pdf->getAllPages().size());
+        bool removed = false;
+        if (replace) {
+            // Every existing background goes, on all pages; the new one goes on the chosen ones.
+            std::vector<int> all(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+                all[size_t(i)] = i;
+            std::vector<int32_t> changed;
+            editor.setProgressRange(0, 50);
+            outcome = editor.remove(all, &changed);
+            removed = outcome == BackgroundEditor::Outcome::Done;
+            editor.setProgressRange(50, 100);
+        }
+        if (outcome != BackgroundEditor::Outcome::Cancelled)
+            outcome = editor.add(*record, BackgroundEditor::selectPages(*record, pages, count));
+        if (outcome == BackgroundEditor::Outcome::Nothing && removed)
+            outcome = BackgroundEditor::Outcome::Done;
+    } catch (const std::exception &) {
+        editor.journal().rollback();
+        return E_FAIL;
+    }
+    switch (outcome) {
+    case BackgroundEditor::Outcome::Done:
+        markChanged();
+        return S_OK;
+    case BackgroundEditor::Outcome::Nothing:
+        editor.journal().rollback();
+        return S_FALSE;
+    case BackgroundEditor::Outcome::Cancelled:
+        editor.journal().rollback();
+        return E_ABORT;
+    case BackgroundEditor::Outcome::Invalid:
+    default:
+        editor.journal().rollback();
+        return E_INVALIDARG;
+    }
 }
 
 HRESULT PdfDocument::addBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
                                    PDFBackground::IProgress *progress)
 {
-    (void)record;
-    (void)pages;
-    (void)progress;
-    return E_NOTIMPL;
+    return changeBackground(record, pages, progress, false);
 }
 
 HRESULT PdfDocument::addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages,
                                           PDFBackground::IProgress *progress)
 {
-    return addBackground(record, pages, progress);
+    return changeBackground(record, pages, progress, false);
 }
 
 HRESULT PdfDocument::updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
                                       PDFBackground::IProgress *progress)
 {
-    (void)record;
-    (void)pages;
-    (void)progress;
-    return E_NOTIMPL;
+    return changeBackground(record, pages, progress, true);
 }
 
 bool PdfDocument::deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn,
                                    std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress)
 {
-    (void)record;
-    (void)pagesIn;
-    (void)pagesOut;
-    (void)progress;
-    return false;
+    // pagesIn may be pagesOut: read it before anything is written.
+    const std::vector<int32_t> requested = pagesIn;
+    pagesOut.clear();
+    QMutexLocker lock(&m_mutex);
+    if (!modifyAllowed())
+        return false;
+    const BackgroundParams allPages;
+    BackgroundEditor editor(*m_pdf, progress);
+    std::vector<int32_t> changed;
+    try {
+        const int count = int(m_pdf->getAllPages().size());
+        const BackgroundEditor::Outcome outcome =
+            editor.remove(BackgroundEditor::selectPages(record ? *record : allPages, requested, count), &changed);
+        if (outcome != BackgroundEditor::Outcome::Done) {
+            editor.journal().rollback();
+            return false;
+        }
+    } catch (const std::exception &) {
+        editor.journal().rollback();
+        return false;
+    }
+    markChanged();
+    pagesOut = changed;
+    return true;
 }
 
 bool PdfDocument::deleteBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pagesIn,

@@ -98,6 +98,10 @@ private:
     static ComPtr<PdfDocument> openWith(const QString &path, const QString &password, bool inMemory,
                                         QString *errorMessage, QStringList *warnings);
     void setModified(bool modified);
+    // Adds a background, after removing every existing one when `replace`; the whole
+    // change is rolled back when it is cancelled or fails.
+    HRESULT changeBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+                             PDFBackground::IProgress *progress, bool replace);
 
     mutable QRecursiveMutex m_mutex;
     std::shared_ptr<QPDF> m_pdf;   // owned; replaced as a whole by undo()

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "pdfcore/backgroundartifactscanner.h"
+#include "pdfcore/pdfeditjournal.h"
+
+#include "core/iprogress.h"
+
+#include <qpdf/QPDF.hh>
+
+#include <map>
+#include <vector>
+
+struct BackgroundParams;
+class BackgroundPicture;
+
+// Finds, adds and removes page backgrounds in a qpdf document, in the form described
+// for the core: a Background artifact at the start of each page's content painting one
+// shared form, whose page-piece entries hold the settings. Every change goes through
+// the journal, so the caller can roll back a cancelled or failed operation. qpdf may
+// throw from any of these; the caller catches.
+class BackgroundEditor
+{
+public:
+    enum class Outcome { Done, Nothing, Cancelled, Invalid };
+
+    BackgroundEditor(QPDF &pdf, PDFBackground::IProgress *progress);
+
+    // The 0-based pages an operation works on, ascending, each once: `pages` when it is
+    // not empty (out-of-range entries dropped), otherwise those the record's page
+    // fields select (odd and even by 1-based page number).
+    static std::vector<int> selectPages(const BackgroundParams &record, const std::vector<int32_t> &pages,
+                                        int pageCount);
+
+    // Reports progress of the next operation as the part from..to of 0..100.
+    void setProgressRange(int from, int to);
+
+    // Fills *record (and attaches the picture) from the first page with a background.
+    Outcome find(BackgroundParams *record);
+    Outcome add(const BackgroundParams &record, const std::vector<int> &pages);
+    // *changed gets the pages whose content changed.
+    Outcome remove(const std::vector<int> &pages, std::vector<int32_t> *changed);
+
+    PdfEditJournal &journal() { return m_journal; }
+
+private:
+    struct StreamScan
+    {
+        BackgroundArtifactScanner::Result scan;
+        QPDFObjectHandle replacement; // the stream without its sequences, once made
+        bool hasReplacement = false;
+    };
+
+    bool cancelled() const;
+    void report(size_t done, size_t total);
+    std::vector<QPDFObjectHandle> contentStreams(QPDFObjectHandle page);
+    StreamScan &scanStream(QPDFObjectHandle stream);
+    void readRecord(QPDFObjectHandle form, BackgroundParams *record);
+    QPDFObjectHandle backgroundGroup();
+    QPDFObjectHandle makeForm(const BackgroundParams &record, const BackgroundPicture *picture, double width,
+                              double height);
+    std::string placeResource(QPDFObjectHandle resources, const char *category, const char *prefix,
+                              QPDFObjectHandle object);
+    bool isBackgroundForm(QPDFObjectHandle object);
+    void collectGroups(QPDFObjectHandle form, std::vector<QPDFObjGen> *groups);
+    void dropGroups(const std::vector<QPDFObjGen> &groups);
+    std::string subdictKey(QPDFObjectHandle page, int index, const char *category);
+
+    QPDF &m_pdf;
+    PDFBackground::IProgress *m_progress; // borrowed, may be null
+    int m_progressFrom = 0;
+    int m_progressTo = 100;
+    PdfEditJournal m_journal;
+    std::map<QPDFObjGen, StreamScan> m_scans;
+};

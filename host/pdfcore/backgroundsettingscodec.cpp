@@ -1,0 +1,282 @@
+#include "pdfcore/backgroundsettingscodec.h"
+
+#include "model/backgroundparams.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+namespace {
+
+QPDFObjectHandle real(float value)
+{
+    return QPDFObjectHandle::newReal(BackgroundSettingsCodec::realText(double(value)));
+}
+
+QPDFObjectHandle integer(long long value)
+{
+    return QPDFObjectHandle::newInteger(value);
+}
+
+bool readFloat(QPDFObjectHandle dict, const char *key, float *out)
+{
+    double v = 0;
+    if (!dict.getKey(key).getValueAsNumber(v) || !std::isfinite(v))
+        return false;
+    *out = float(v);
+    return true;
+}
+
+template <class T>
+bool readInt(QPDFObjectHandle dict, const char *key, T *out)
+{
+    QPDFObjectHandle value = dict.getKey(key);
+    if (!value.isInteger())
+        return false;
+    *out = T(value.getIntValue());
+    return true;
+}
+
+void readText(QPDFObjectHandle dict, const char *key, KWideString *out)
+{
+    QPDFObjectHandle value = dict.getKey(key);
+    if (value.isString())
+        *out = KWideString(QString::fromStdString(value.getUTF8Value()));
+}
+
+QString xmlNumber(double value)
+{
+    QString text = QString::number(value, 'f', 6);
+    while (text.contains('.') && (text.endsWith('0')))
+        text.chop(1);
+    if (text.endsWith('.'))
+        text.append('0');
+    return text;
+}
+
+float attrFloat(const QXmlStreamAttributes &a, const char *name, float fallback)
+{
+    bool ok = false;
+    const double v = a.value(QLatin1String(name)).toDouble(&ok);
+    return ok && std::isfinite(v) ? float(v) : fallback;
+}
+
+template <class T>
+T attrInt(const QXmlStreamAttributes &a, const char *name, T fallback)
+{
+    bool ok = false;
+    // Some writers put "1.0" where an integer is meant.
+    const double v = a.value(QLatin1String(name)).toDouble(&ok);
+    return ok && std::isfinite(v) ? T(std::lround(v)) : fallback;
+}
+
+} // namespace
+
+std::string BackgroundSettingsCodec::realText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    QByteArray text = QByteArray::number(value, 'f', decimals);
+    if (text.contains('.')) {
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith('.'))
+            text.chop(1);
+    }
+    if (text == "-0")
+        text = "0";
+    return text.toStdString();
+}
+
+void BackgroundSettingsCodec::resetToDefaults(BackgroundParams *record)
+{
+    const BackgroundParams d;
+    record->sourceType = d.sourceType;
+    record->auxText.clear();
+    record->scale = d.scale;
+    record->rotation = d.rotation;
+    record->auxWord1 = d.auxWord1;
+    record->opacity = d.opacity;
+    record->auxWord2 = d.auxWord2;
+    record->red = d.red;
+    record->blue = d.blue;
+    record->green = d.green;
+    record->verticalAlign = d.verticalAlign;
+    record->horizontalAlign = d.horizontalAlign;
+    record->verticalOffset = d.verticalOffset;
+    record->horizontalOffset = d.horizontalOffset;
+    record->offsetUnit = d.offsetUnit;
+    record->auxFlag1 = d.auxFlag1;
+    record->auxFlag2 = d.auxFlag2;
+    record->pageIndex1 = d.pageIndex1;
+    record->pageIndex2 = d.pageIndex2;
+    record->evenPages = d.evenPages;
+    record->oddPages = d.oddPages;
+    record->pageRangeText.clear();
+}
+
+QPDFObjectHandle BackgroundSettingsCodec::toPrivateDictionary(const BackgroundParams &r)
+{
+    QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+    d.replaceKey("/Version", integer(1));
+    d.replaceKey("/SourceType", integer(r.sourceType));
+    d.replaceKey("/SourceName", QPDFObjectHandle::newUnicodeString(r.auxText.toQString().toStdString()));
+    d.replaceKey("/Scale", real(r.scale));
+    d.replaceKey("/Rotation", integer(r.rotation));
+    d.replaceKey("/OnTop", integer(r.auxWord1));
+    d.replaceKey("/Opacity", real(r.opacity));
+    d.replaceKey("/TextAlign", integer(r.auxWord2));
+    d.replaceKey("/Color", QPDFObjectHandle::newArray({real(r.red), real(r.green), real(r.blue)}));
+    d.replaceKey("/VerticalAlign", integer(r.verticalAlign));
+    d.replaceKey("/HorizontalAlign", integer(r.horizontalAlign));
+    d.replaceKey("/VerticalOffset", real(r.verticalOffset));
+    d.replaceKey("/HorizontalOffset", real(r.horizontalOffset));
+    d.replaceKey("/Unit", integer(r.offsetUnit));
+    d.replaceKey("/OnPrint", integer(r.auxFlag1));
+    d.replaceKey("/OnScreen", integer(r.auxFlag2));
+    d.replaceKey("/PageStart", integer(r.pageIndex1));
+    d.replaceKey("/PageEnd", integer(r.pageIndex2));
+    d.replaceKey("/EvenPages", integer(r.evenPages));
+    d.replaceKey("/OddPages", integer(r.oddPages));
+    d.replaceKey("/PageRange", QPDFObjectHandle::newUnicodeString(r.pageRangeText.toQString().toStdString()));
+    return d;
+}
+
+bool BackgroundSettingsCodec::fromPrivateDictionary(QPDFObjectHandle d, BackgroundParams *r)
+{
+    if (!d.isDictionary() || !d.getKey("/Version").isInteger() || !d.getKey("/SourceType").isInteger())
+        return false;
+    resetToDefaults(r);
+    readInt(d, "/SourceType", &r->sourceType);
+    readText(d, "/SourceName", &r->auxText);
+    readFloat(d, "/Scale", &r->scale);
+    readInt(d, "/Rotation", &r->rotation);
+    readInt(d, "/OnTop", &r->auxWord1);
+    readFloat(d, "/Opacity", &r->opacity);
+    readInt(d, "/TextAlign", &r->auxWord2);
+    QPDFObjectHandle color = d.getKey("/Color");
+    if (color.isArray() && color.getArrayNItems() == 3) {
+        double v[3];
+        if (color.getArrayItem(0).getValueAsNumber(v[0]) && color.getArrayItem(1).getValueAsNumber(v[1])
+            && color.getArrayItem(2).getValueAsNumber(v[2])) {
+            r->red = float(v[0]);
+            r->green = float(v[1]);
+            r->blue = float(v[2]);
+        }
+    }
+    readInt(d, "/VerticalAlign", &r->verticalAlign);
+    readInt(d, "/HorizontalAlign", &r->horizontalAlign);
+    readFloat(d, "/VerticalOffset", &r->verticalOffset);
+    readFloat(d, "/HorizontalOffset", &r->horizontalOffset);
+    readInt(d, "/Unit", &r->offsetUnit);
+    readInt(d, "/OnPrint", &r->auxFlag1);
+    readInt(d, "/OnScreen", &r->auxFlag2);
+    readInt(d, "/PageStart", &r->pageIndex1);
+    readInt(d, "/PageEnd", &r->pageIndex2);
+    readInt(d, "/EvenPages", &r->evenPages);
+    readInt(d, "/OddPages", &r->oddPages);
+    readText(d, "/PageRange", &r->pageRangeText);
+    return true;
+}
+
+QByteArray BackgroundSettingsCodec::toXml(const BackgroundParams &r)
+{
+    // The convention keeps percent offsets as fractions of the page (-0.02 is -2 %).
+    const double offsetFactor = r.offsetUnit == OffsetUnitPercent ? 0.01 : 1.0;
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartElement("BackgroundSettings");
+    xml.writeAttribute("version", "8.0");
+    if (r.sourceType == 1) {
+        xml.writeEmptyElement("SourceFile");
+        xml.writeAttribute("type", "");
+        xml.writeAttribute("name", r.auxText.toQString());
+    }
+    xml.writeEmptyElement("Scale");
+    xml.writeAttribute("value", xmlNumber(r.scale));
+    xml.writeEmptyElement("Rotation");
+    xml.writeAttribute("value", QString::number(r.rotation));
+    xml.writeEmptyElement("Opacity");
+    xml.writeAttribute("value", xmlNumber(r.opacity));
+    xml.writeEmptyElement("Location");
+    xml.writeAttribute("ontop", QString::number(r.auxWord1));
+    if (r.sourceType != 1) {
+        xml.writeEmptyElement("Color");
+        xml.writeAttribute("r", xmlNumber(r.red));
+        xml.writeAttribute("g", xmlNumber(r.green));
+        xml.writeAttribute("b", xmlNumber(r.blue));
+    }
+    xml.writeEmptyElement("Alignment");
+    xml.writeAttribute("vertalign", QString::number(r.verticalAlign));
+    xml.writeAttribute("horizalign", QString::number(r.horizontalAlign));
+    xml.writeAttribute("vertvalue", xmlNumber(r.verticalOffset * offsetFactor));
+    xml.writeAttribute("horizvalue", xmlNumber(r.horizontalOffset * offsetFactor));
+    xml.writeAttribute("unit", QString::number(r.offsetUnit));
+    xml.writeAttribute("textalign", QString::number(r.auxWord2));
+    xml.writeEmptyElement("Appearance");
+    xml.writeAttribute("onprint", QString::number(r.auxFlag1));
+    xml.writeAttribute("onscreen", QString::number(r.auxFlag2));
+    xml.writeEmptyElement("PageRange");
+    xml.writeAttribute("start", QString::number(r.pageIndex1));
+    xml.writeAttribute("end", QString::number(r.pageIndex2));
+    xml.writeAttribute("even", QString::number(r.evenPages));
+    xml.writeAttribute("odd", QString::number(r.oddPages));
+    xml.writeEndElement();
+    return out;
+}
+
+bool BackgroundSettingsCodec::fromXml(const QByteArray &bytes, BackgroundParams *r, bool *pictureSource)
+{
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd() && !(xml.isStartElement() && xml.name() == QLatin1String("BackgroundSettings")))
+        xml.readNext();
+    if (!xml.isStartElement())
+        return false;
+    resetToDefaults(r);
+    bool picture = false;
+    float vertValue = 0, horizValue = 0;
+    while (xml.readNextStartElement()) {
+        const QXmlStreamAttributes a = xml.attributes();
+        const QStringRef name = xml.name();
+        if (name == QLatin1String("SourceFile")) {
+            picture = true;
+            r->auxText = KWideString(a.value("name").toString());
+        } else if (name == QLatin1String("Scale")) {
+            r->scale = attrFloat(a, "value", r->scale);
+        } else if (name == QLatin1String("Rotation")) {
+            r->rotation = attrInt<int32_t>(a, "value", r->rotation);
+        } else if (name == QLatin1String("Opacity")) {
+            r->opacity = attrFloat(a, "value", r->opacity);
+        } else if (name == QLatin1String("Location")) {
+            r->auxWord1 = attrInt<uint32_t>(a, "ontop", r->auxWord1);
+        } else if (name == QLatin1String("Color")) {
+            r->red = attrFloat(a, "r", r->red);
+            r->green = attrFloat(a, "g", r->green);
+            r->blue = attrFloat(a, "b", r->blue);
+        } else if (name == QLatin1String("Alignment")) {
+            r->verticalAlign = attrInt<uint32_t>(a, "vertalign", r->verticalAlign);
+            r->horizontalAlign = attrInt<uint32_t>(a, "horizalign", r->horizontalAlign);
+            vertValue = attrFloat(a, "vertvalue", 0);
+            horizValue = attrFloat(a, "horizvalue", 0);
+            r->offsetUnit = attrInt<uint32_t>(a, "unit", r->offsetUnit);
+            r->auxWord2 = attrInt<uint32_t>(a, "textalign", r->auxWord2);
+        } else if (name == QLatin1String("Appearance")) {
+            r->auxFlag1 = attrInt<uint32_t>(a, "onprint", r->auxFlag1);
+            r->auxFlag2 = attrInt<uint32_t>(a, "onscreen", r->auxFlag2);
+        } else if (name == QLatin1String("PageRange")) {
+            r->pageIndex1 = attrInt<int32_t>(a, "start", r->pageIndex1);
+            r->pageIndex2 = attrInt<int32_t>(a, "end", r->pageIndex2);
+            r->evenPages = attrInt<uint32_t>(a, "even", r->evenPages);
+            r->oddPages = attrInt<uint32_t>(a, "odd", r->oddPages);
+        }
+        xml.skipCurrentElement();
+    }
+    const double offsetFactor = r->offsetUnit == OffsetUnitPercent ? 100.0 : 1.0;
+    r->verticalOffset = float(vertValue * offsetFactor);
+    r->horizontalOffset = float(horizValue * offsetFactor);
+    r->sourceType = picture ? 1 : 0;
+    if (pictureSource)
+        *pictureSource = picture;
+    return true;
+}
