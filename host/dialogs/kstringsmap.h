@@ -1,24 +1,9 @@
 #pragma once
 
-#include "base/irostrings.h"
-#include "base/kstringtable.h"
+#include "base/krostringsmapops.h"
 #include "base/kunknownimpl.h"
 
 // A reference-counted string map the host hands back (the chosen file names, say).
-class KStringsMap : public KUnknownImpl<IROStringsMap>
+class KStringsMap : public KROStringsMapOps<KUnknownImpl<IROStringsMap>>
 {
-public:
-    void add(const QString &key, const QString &value) { m_table.add(key, value); }
-
-    HRESULT count(uint32_t *out) override { return m_table.count(out); }
-    HRESULT reserved1() override { return E_NOTIMPL; }
-    HRESULT reserved2() override { return HRESULT(0xFFFFFFFFu); }
-    HRESULT toText(BSTR *out) override { return m_table.toText(out); }
-    HRESULT keyAt(uint32_t index, BSTR *out) override { return m_table.keyAt(index, out); }
-    HRESULT valueAt(uint32_t index, BSTR *out) override { return m_table.valueAt(index, out); }
-    HRESULT valueOf(BSTR key, BSTR *out) override { return m_table.valueOf(key, out); }
-    int32_t indexOf(BSTR key) override { return m_table.indexOf(key); }
-
-private:
-    KStringTable m_table;
 };

@@ -1,7 +1,7 @@
 #include "scripteddialogservice.h"
 
 #include "base/kbstrtext.h"
-#include "base/kstringtable.h"
+#include "dialogs/kstringsmap.h"
 
 namespace {
 
@@ -24,20 +24,6 @@ public:
 
 private:
     int32_t m_answer;
-};
-
-class ResultMap : public KUnknownImpl<IROStringsMap>
-{
-public:
-    KStringTable table;
-    HRESULT count(uint32_t *out) override { return table.count(out); }
-    HRESULT reserved1() override { return E_NOTIMPL; }
-    HRESULT reserved2() override { return HRESULT(0xFFFFFFFFu); }
-    HRESULT toText(BSTR *out) override { return table.toText(out); }
-    HRESULT keyAt(uint32_t i, BSTR *out) override { return table.keyAt(i, out); }
-    HRESULT valueAt(uint32_t i, BSTR *out) override { return table.valueAt(i, out); }
-    HRESULT valueOf(BSTR key, BSTR *out) override { return table.valueOf(key, out); }
-    int32_t indexOf(BSTR key) override { return table.indexOf(key); }
 };
 
 } // namespace
@@ -170,8 +156,8 @@ int32_t ScriptedDialogService::openFileDialog(int32_t kind, IROStringsMap *param
     const QString chosen = chosenFiles.isEmpty() ? QString() : chosenFiles.dequeue();
     if (chosen.isEmpty())
         return 0;
-    auto map = new ResultMap;
-    map->table.add(QStringLiteral("FileNames"), chosen);
+    auto map = new KStringsMap;
+    map->add(QStringLiteral("FileNames"), chosen);
     *result = map;
     return 1;
 }

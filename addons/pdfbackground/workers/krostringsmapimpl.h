@@ -2,25 +2,10 @@
 
 #include "base/irostrings.h"
 #include "base/knonaddrefreleaseunknown.h"
-#include "base/kstringtable.h"
+#include "base/krostringsmapops.h"
 
 // An ordered table of (key, value) texts handed to the host for the length of one call.
 // It counts no references: it lives on the caller's stack and the host must not keep it.
-class KROStringsMapImpl : public kbase::KNonAddRefReleaseUnknown<IROStringsMap>
+class KROStringsMapImpl : public KROStringsMapOps<kbase::KNonAddRefReleaseUnknown<IROStringsMap>>
 {
-public:
-    void add(const QString &key, const QString &value) { m_table.add(key, value); }
-    const QVector<QPair<QString, QString>> &entries() const { return m_table.entries(); }
-
-    HRESULT count(uint32_t *out) override { return m_table.count(out); }
-    HRESULT reserved1() override { return E_NOTIMPL; }
-    HRESULT reserved2() override { return HRESULT(0xFFFFFFFFu); }
-    HRESULT toText(BSTR *out) override { return m_table.toText(out); }
-    HRESULT keyAt(uint32_t index, BSTR *out) override { return m_table.keyAt(index, out); }
-    HRESULT valueAt(uint32_t index, BSTR *out) override { return m_table.valueAt(index, out); }
-    HRESULT valueOf(BSTR key, BSTR *out) override { return m_table.valueOf(key, out); }
-    int32_t indexOf(BSTR key) override { return m_table.indexOf(key); }
-
-private:
-    KStringTable m_table;
 };
