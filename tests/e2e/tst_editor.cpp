@@ -99,6 +99,14 @@ int darkPixels(const QImage &image)
 
 } // namespace
 
+// Skips the checks that need the real plug-in when it is not built. A macro, because
+// QSKIP ends the test function it is written in.
+#define REQUIRE_PLUGIN()                                                                                                \
+    do {                                                                                                               \
+        if (!m_plugin.isLoaded())                                                                                      \
+            QSKIP(qPrintable(missingPlugin()));                                                                        \
+    } while (false)
+
 class TestEditor : public QObject
 {
     Q_OBJECT
@@ -125,7 +133,7 @@ private slots:
     void saveFailureKeepsChanges();
 
 private:
-    void requirePlugin();
+    QString missingPlugin() const;
     // A fresh window, shown, without a document.
     void newWindow(const QString &pluginProblem = QString());
     bool openSample();
@@ -177,11 +185,10 @@ void TestEditor::cleanup()
     m_dir.reset();
 }
 
-void TestEditor::requirePlugin()
+QString TestEditor::missingPlugin() const
 {
-    if (!m_plugin.isLoaded())
-        QSKIP(qPrintable(QStringLiteral("the background plug-in is not built: ")
-                         + PluginLoader::libraryPath(QStringLiteral(PDFBG_PLUGIN_DIR))));
+    return QStringLiteral("the background plug-in is not built: ")
+           + PluginLoader::libraryPath(QStringLiteral(PDFBG_PLUGIN_DIR));
 }
 
 void TestEditor::newWindow(const QString &pluginProblem)
@@ -243,7 +250,7 @@ void TestEditor::sampleIsShown()
 
 void TestEditor::entriesFollowTheDocument()
 {
-    requirePlugin();
+    REQUIRE_PLUGIN();
     QCOMPARE(m_window->commands().size(), kEntryNames.size());
     for (const QString &name : kEntryNames) {
         CommandButton *button = entry(name);
@@ -267,7 +274,7 @@ void TestEditor::entriesFollowTheDocument()
 
 void TestEditor::entryControlHidesEntries()
 {
-    requirePlugin();
+    REQUIRE_PLUGIN();
     m_config.set(QStringLiteral("EntryControl"), QStringLiteral("app/PdfBackGroundCommand"), true);
     QVERIFY(openSample());
     for (const QString &name : kEntryNames)
@@ -293,7 +300,7 @@ void TestEditor::clickRunsItsOwnEntry_data()
 // ran through the usage event it records. Without a dialog service it stops there.
 void TestEditor::clickRunsItsOwnEntry()
 {
-    requirePlugin();
+    REQUIRE_PLUGIN();
     QFETCH(QString, name);
     QFETCH(QString, event);
     QFETCH(QString, source);
