@@ -5,11 +5,13 @@
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfpagerenderer.h"
 
+#include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
-PageView::PageView(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanvas)
+PageView::PageView(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanvas), m_emptyHint(new QLabel)
 {
     setObjectName(QStringLiteral("pageView"));
     setWidget(m_canvas);
@@ -24,6 +26,16 @@ PageView::PageView(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanv
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(40);
+
+    // Without a document the view tells what to do instead of showing an empty grey.
+    m_emptyHint->setObjectName(QStringLiteral("emptyHint"));
+    m_emptyHint->setText(tr("Open a PDF file with File > Open (Ctrl+O)."));
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    QPalette hintPalette = m_emptyHint->palette();
+    hintPalette.setColor(QPalette::WindowText, Qt::white);
+    m_emptyHint->setPalette(hintPalette);
+    auto hintLayout = new QVBoxLayout(viewport());
+    hintLayout->addWidget(m_emptyHint);
 }
 
 PageView::~PageView() = default;
@@ -31,6 +43,7 @@ PageView::~PageView() = default;
 void PageView::setDocument(PdfDocument *document)
 {
     m_document = document;
+    m_emptyHint->setVisible(!document);
     m_renderer.reset(document ? new PdfPageRenderer(document) : nullptr);
     readPageSizes();
     verticalScrollBar()->setValue(0);

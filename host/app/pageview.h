@@ -9,6 +9,7 @@
 #include <memory>
 
 class PageCanvas;
+class QLabel;
 class PdfDocument;
 class PdfPageRenderer;
 
@@ -62,6 +63,7 @@ private:
     int nextPageToRender() const;
 
     PageCanvas *m_canvas;                        // owned by the scroll area
+    QLabel *m_emptyHint;                         // owned by the viewport
     PdfDocument *m_document = nullptr;           // borrowed
     std::unique_ptr<PdfPageRenderer> m_renderer; // renders m_document
     bool m_renderScheduled = false;
