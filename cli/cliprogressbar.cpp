@@ -1,0 +1,56 @@
+#include "cliprogressbar.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+constexpr int kWidth = 30;
+}
+
+CliProgressBar::CliProgressBar(bool enabled) : m_enabled(enabled) {}
+
+CliProgressBar::~CliProgressBar()
+{
+    finish();
+}
+
+bool CliProgressBar::stderrIsTerminal()
+{
+    return isatty(fileno(stderr)) == 1;
+}
+
+void CliProgressBar::start(const char *label)
+{
+    m_label = label;
+    m_last = -1;
+    draw(0);
+}
+
+void CliProgressBar::setProgress(int value)
+{
+    draw(std::clamp(value, 0, 100));
+}
+
+void CliProgressBar::draw(int value)
+{
+    if (!m_enabled || value == m_last)
+        return;
+    m_last = value;
+    const int filled = value * kWidth / 100;
+    const QByteArray bar = QByteArray(filled, '#') + QByteArray(kWidth - filled, ' ');
+    std::fprintf(stderr, "\r%-10s [%s] %3d%%", m_label.constData(), bar.constData(), value);
+    std::fflush(stderr);
+    m_shown = true;
+}
+
+void CliProgressBar::finish()
+{
+    if (!m_shown)
+        return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    m_shown = false;
+    m_last = -1;
+}
