@@ -43,7 +43,8 @@ QPDFObjectHandle newPage(QPDF &pdf, const PageSpec &spec, QPDFObjectHandle font,
 bool write(QPDF &pdf, const QString &path)
 {
     try {
-        QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+        const QByteArray fileName = QFile::encodeName(path); // the writer keeps the pointer
+        QPDFWriter writer(pdf, fileName.constData());
         writer.setObjectStreamMode(qpdf_o_disable);
         writer.setCompressStreams(false);
         writer.setStaticID(true);
@@ -105,7 +106,8 @@ bool writeEncrypted(const QString &in, const QString &out, const QString &userPa
     try {
         QPDF pdf;
         pdf.processFile(QFile::encodeName(in).constData());
-        QPDFWriter writer(pdf, QFile::encodeName(out).constData());
+        const QByteArray fileName = QFile::encodeName(out); // the writer keeps the pointer
+        QPDFWriter writer(pdf, fileName.constData());
         writer.setR6EncryptionParameters(userPassword.toUtf8().constData(), ownerPassword.toUtf8().constData(),
                                          true, true, true, true, true, allowModify, qpdf_r3p_full, true);
         writer.write();
