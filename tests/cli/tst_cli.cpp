@@ -1,0 +1,563 @@
+#include "pdfcore/backgroundpicture.h"
+#include "pdfcore/pdfdocument.h"
+#include "support/pdffixtures.h"
+
+#include "model/backgroundparams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run cli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(PDFBG_CLI_PROGRAM), arguments);
+    Run run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        run.err = QStringLiteral("the program did not finish");
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString describe(const Run &run)
+{
+    return QStringLiteral("exit %1; stdout: %2; stderr: %3")
+        .arg(run.exitCode)
+        .arg(QString::fromUtf8(run.out), run.err);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject json(const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    return error.error == QJsonParseError::NoError ? doc.object() : QJsonObject();
+}
+
+// The 1-based pages whose content begins with a background artifact.
+QVector<int> backgroundPages(const QString &path)
+{
+    QVector<int> out;
+    const QVector<QByteArray> contents = PdfFixtures::pageContents(path);
+    for (int i = 0; i < contents.size(); ++i) {
+        if (contents[i].trimmed().startsWith("/Artifact <</Subtype /Background"))
+            out << i + 1;
+    }
+    return out;
+}
+
+QJsonObject defaults()
+{
+    return QJsonObject{{"source", "color"},  {"color", "#FFFFFF"}, {"rotation", 0},    {"opacity", 100},
+                       {"scale", 100},       {"relativeScale", true}, {"valign", "center"},
+                       {"halign", "center"}, {"voffset", 0},       {"hoffset", 0},     {"unit", "cm"},
+                       {"pages", "all"}};
+}
+
+QJsonObject merged(QJsonObject base, const QJsonObject &changes)
+{
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        base.insert(it.key(), it.value());
+    return base;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    const QByteArray body = type + data;
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : body) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    char length[4];
+    char check[4];
+    qToBigEndian(quint32(data.size()), length);
+    qToBigEndian(~crc, check);
+    return QByteArray(length, 4) + body + QByteArray(check, 4);
+}
+
+// A PNG whose header claims `width` x `height` pixels and holds no pixel data: a reader
+// that trusts it before checking would try to allocate the whole buffer.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    char header[13];
+    qToBigEndian(width, header);
+    qToBigEndian(height, header + 4);
+    memcpy(header + 8, "\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", QByteArray(header, 13))
+           + pngChunk("IDAT", QByteArray()) + pngChunk("IEND", QByteArray());
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void helpListsEveryOption();
+    void usageErrors_data();
+    void usageErrors();
+    void addThenShow_data();
+    void addThenShow();
+    void updateKeepsWhatIsNotGiven_data();
+    void updateKeepsWhatIsNotGiven();
+    void removeGivesBackTheOriginal();
+    void nothingToUpdateOrRemove_data();
+    void nothingToUpdateOrRemove();
+    void outputTargets();
+    void unusableInputs_data();
+    void unusableInputs();
+    void protectedInputWithOwnerPassword();
+    void repairedInputIsChangedWithAWarning();
+    void pictureBackground();
+    void unusablePictures_data();
+    void unusablePictures();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    // A fresh copy of the three-page input, so a test never sees another's changes.
+    QString freshInput(const QString &name) const;
+
+    QTemporaryDir m_dir;
+    QString m_threePages;
+};
+
+void TestCli::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_threePages = path("three.pdf");
+    QVERIFY(PdfFixtures::writeSimple(m_threePages, 3));
+    QVERIFY(PdfFixtures::writeSimple(path("one.pdf"), 1));
+}
+
+QString TestCli::freshInput(const QString &name) const
+{
+    const QString file = path(name);
+    QFile::remove(file);
+    return QFile::copy(m_threePages, file) ? file : QString();
+}
+
+void TestCli::helpListsEveryOption()
+{
+    const Run run = cli({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    for (const char *word : {"add", "update", "remove", "show", "-o", "--color", "--image", "--rotate", "--opacity",
+                             "--scale", "--valign", "--halign", "--voffset", "--hoffset", "--unit", "--pages",
+                             "--password", "top|center|bottom", "left|center|right", "cm|inch|percent|mm|pica|point",
+                             "all|odd|even|LIST"})
+        QVERIFY2(run.out.contains(word), word);
+}
+
+void TestCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const QString in = QStringLiteral("IN");
+    QTest::newRow("nothing") << QStringList{} << "no command";
+    QTest::newRow("unknown command") << QStringList{"paint", in} << "unknown command \"paint\"";
+    QTest::newRow("no input") << QStringList{"add"} << "needs an input";
+    QTest::newRow("two inputs") << QStringList{"add", in, in} << "unexpected argument";
+    QTest::newRow("unknown option") << QStringList{"add", in, "--colour", "ff0000"} << "unknown option \"--colour\"";
+    QTest::newRow("missing value") << QStringList{"add", in, "--rotate"} << "--rotate needs a value";
+    QTest::newRow("short colour") << QStringList{"add", in, "--color", "fff"} << "--color";
+    QTest::newRow("colour not hex") << QStringList{"add", in, "--color", "12345g"} << "--color";
+    QTest::newRow("colour and image") << QStringList{"add", in, "--color", "ff0000", "--image", "x.png"}
+                                      << "exclude each other";
+    QTest::newRow("rotation too far") << QStringList{"add", in, "--rotate", "361"} << "--rotate";
+    QTest::newRow("opacity above 100") << QStringList{"add", in, "--opacity", "101"} << "--opacity";
+    QTest::newRow("opacity below 0") << QStringList{"add", in, "--opacity=-1"} << "--opacity";
+    QTest::newRow("opacity not whole") << QStringList{"update", in, "--opacity", "50.5"} << "--opacity";
+    QTest::newRow("scale 0") << QStringList{"add", in, "--scale", "0"} << "--scale";
+    QTest::newRow("scale above 1000") << QStringList{"add", in, "--scale", "1001"} << "--scale";
+    QTest::newRow("offset above 1000") << QStringList{"add", in, "--voffset", "1001"} << "--voffset";
+    QTest::newRow("offset not a number") << QStringList{"add", in, "--hoffset", "left"} << "--hoffset";
+    QTest::newRow("alignment") << QStringList{"add", in, "--valign", "middle"} << "--valign";
+    QTest::newRow("unit") << QStringList{"add", in, "--unit", "furlong"} << "--unit";
+    QTest::newRow("page 0") << QStringList{"add", in, "--pages", "0"} << "--pages";
+    QTest::newRow("leading zero") << QStringList{"add", in, "--pages", "01"} << "--pages";
+    QTest::newRow("range chain") << QStringList{"add", in, "--pages", "1-2-3"} << "--pages";
+    QTest::newRow("trailing comma") << QStringList{"add", in, "--pages", "1,"} << "--pages";
+    QTest::newRow("open range") << QStringList{"add", in, "--pages", "2-"} << "--pages";
+    QTest::newRow("space") << QStringList{"add", in, "--pages", "1, 2"} << "--pages";
+    QTest::newRow("page past the end") << QStringList{"add", in, "--pages", "2,4"} << "names page 4";
+    QTest::newRow("range past the end") << QStringList{"remove", in, "--pages", "3-2000000000000"} << "--pages names";
+    QTest::newRow("show with a setting") << QStringList{"show", in, "--opacity", "50"} << "does not apply to show";
+    QTest::newRow("show with -o") << QStringList{"show", in, "-o", "OUT"} << "does not apply to show";
+    QTest::newRow("remove with a setting") << QStringList{"remove", in, "--color", "ff0000"}
+                                           << "does not apply to remove";
+}
+
+void TestCli::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    // Without -o a wrong program would write back to the input: it must stay as it is.
+    const QString in = freshInput("usage.pdf");
+    arguments.replaceInStrings(QRegularExpression("^IN$"), in);
+    arguments.replaceInStrings(QRegularExpression("^OUT$"), path("x.pdf"));
+    const QByteArray before = bytesOf(in);
+
+    const Run run = cli(arguments);
+    QVERIFY2(run.exitCode == 2, qPrintable(describe(run)));
+    QVERIFY2(run.err.startsWith("pdfbackground: ") && run.err.contains(message), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(bytesOf(in), before);
+    QVERIFY(!QFile::exists(path("x.pdf")));
+}
+
+void TestCli::addThenShow_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QJsonObject>("expected");
+    QTest::addColumn<QVector<int>>("pages");
+
+    QTest::newRow("defaults") << "three.pdf" << QStringList{} << defaults() << QVector<int>{1, 2, 3};
+    QTest::newRow("every setting, custom pages")
+        << "three.pdf"
+        << QStringList{"--color", "#3366cc", "--rotate", "-37", "--opacity", "42", "--scale", "53",
+                       "--valign", "top", "--halign", "right", "--voffset", "-12", "--hoffset", "7",
+                       "--unit", "percent", "--pages", "3,1"}
+        << merged(defaults(), {{"color", "#3366CC"}, {"rotation", -37}, {"opacity", 42}, {"scale", 53},
+                               {"valign", "top"}, {"halign", "right"}, {"voffset", -12}, {"hoffset", 7},
+                               {"unit", "percent"}, {"pages", "3,1"}})
+        << QVector<int>{1, 3};
+    // Full-width comma and em dashes are the dialog's too; the text is kept as written.
+    QTest::newRow("full-width list, backwards range")
+        << "three.pdf" << QStringList{"--pages", QString::fromUtf8("3—2，1"), "--unit", "point", "--scale", "1000"}
+        << merged(defaults(), {{"pages", QString::fromUtf8("3—2，1")}, {"unit", "point"}, {"scale", 1000}})
+        << QVector<int>{1, 2, 3};
+    QTest::newRow("odd pages, preset rotation, edges")
+        << "three.pdf"
+        << QStringList{"--pages", "odd", "--rotate", "90", "--opacity", "0", "--scale", "1", "--valign", "bottom",
+                       "--halign", "left", "--voffset", "1000", "--hoffset", "-1000", "--unit", "inch",
+                       "--color", "000000"}
+        << merged(defaults(), {{"pages", "odd"}, {"rotation", 90}, {"opacity", 0}, {"scale", 1},
+                               {"valign", "bottom"}, {"halign", "left"}, {"voffset", 1000}, {"hoffset", -1000},
+                               {"unit", "inch"}, {"color", "#000000"}})
+        << QVector<int>{1, 3};
+    QTest::newRow("even pages") << "three.pdf" << QStringList{"--pages", "even", "--unit", "mm", "--rotate", "-360"}
+                                << merged(defaults(), {{"pages", "even"}, {"unit", "mm"}, {"rotation", -360}})
+                                << QVector<int>{2};
+    // As in the dialog: even pages of a one-page document still give that page a background.
+    QTest::newRow("even pages of one page") << "one.pdf" << QStringList{"--pages", "even", "--unit", "pica"}
+                                            << merged(defaults(), {{"unit", "pica"}}) << QVector<int>{1};
+}
+
+void TestCli::addThenShow()
+{
+    QFETCH(QString, input);
+    QFETCH(QStringList, arguments);
+    QFETCH(QJsonObject, expected);
+    QFETCH(QVector<int>, pages);
+
+    const QString in = path(input);
+    const QByteArray before = bytesOf(in);
+    const QString out = path("added.pdf");
+    QFile::remove(out);
+    const Run add = cli(QStringList{"add", in, "-o", out} + arguments);
+    QVERIFY2(add.exitCode == 0, qPrintable(describe(add)));
+    QVERIFY2(add.err.isEmpty(), qPrintable(add.err));
+    QCOMPARE(bytesOf(in), before);
+    QString check;
+    QVERIFY2(PdfFixtures::qpdfCheck(out, &check), qPrintable(check));
+    QCOMPARE(backgroundPages(out), pages);
+
+    const Run show = cli({"show", out});
+    QVERIFY2(show.exitCode == 0, qPrintable(describe(show)));
+    QCOMPARE(json(show.out), expected);
+}
+
+void TestCli::updateKeepsWhatIsNotGiven_data()
+{
+    QTest::addColumn<QStringList>("update");
+    QTest::addColumn<QJsonObject>("changes");
+    QTest::addColumn<QVector<int>>("pages");
+
+    QTest::newRow("opacity only") << QStringList{"--opacity", "30"} << QJsonObject{{"opacity", 30}}
+                                  << QVector<int>{2, 3};
+    QTest::newRow("placement") << QStringList{"--valign", "center", "--hoffset", "0", "--unit", "cm"}
+                               << QJsonObject{{"valign", "center"}, {"hoffset", 0}, {"unit", "cm"}}
+                               << QVector<int>{2, 3};
+    QTest::newRow("pages") << QStringList{"--pages", "odd"} << QJsonObject{{"pages", "odd"}} << QVector<int>{1, 3};
+    QTest::newRow("colour") << QStringList{"--color", "00ff00", "--rotate", "0"}
+                            << QJsonObject{{"color", "#00FF00"}, {"rotation", 0}} << QVector<int>{2, 3};
+}
+
+void TestCli::updateKeepsWhatIsNotGiven()
+{
+    QFETCH(QStringList, update);
+    QFETCH(QJsonObject, changes);
+    QFETCH(QVector<int>, pages);
+
+    const QString in = freshInput("update.pdf");
+    const QStringList first{"--color", "ff0000", "--rotate", "45", "--opacity", "60", "--scale", "80",
+                            "--valign", "top", "--halign", "left", "--voffset", "-3", "--hoffset", "4",
+                            "--unit", "percent", "--pages", "2-3"};
+    const Run add = cli(QStringList{"add", in} + first);
+    QVERIFY2(add.exitCode == 0, qPrintable(describe(add)));
+    const QJsonObject added = json(cli({"show", in}).out);
+    QCOMPARE(added["pages"].toString(), QString("2-3"));
+
+    const Run run = cli(QStringList{"update", in} + update);
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QCOMPARE(json(cli({"show", in}).out), merged(added, changes));
+    // The custom pages are applied again, not only remembered.
+    QCOMPARE(backgroundPages(in), pages);
+    QString check;
+    QVERIFY2(PdfFixtures::qpdfCheck(in, &check), qPrintable(check));
+}
+
+void TestCli::removeGivesBackTheOriginal()
+{
+    const QString in = freshInput("remove.pdf");
+    QVERIFY(cli({"add", in, "--color", "ff0000", "--pages", "1-2"}).exitCode == 0);
+    QCOMPARE(backgroundPages(in), (QVector<int>{1, 2}));
+
+    // Only the chosen pages lose it.
+    Run run = cli({"remove", in, "--pages", "2"});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QCOMPARE(backgroundPages(in), QVector<int>{1});
+    run = cli({"remove", in, "--pages", "2,3"});
+    QVERIFY2(run.exitCode == 1, qPrintable(describe(run)));
+
+    run = cli({"remove", in});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    run = cli({"show", in});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith("pdfbackground: ") && run.err.contains("no background"), qPrintable(run.err));
+    QString check;
+    QVERIFY2(PdfFixtures::qpdfCheck(in, &check), qPrintable(check));
+    QCOMPARE(PdfFixtures::pageContents(in), PdfFixtures::pageContents(m_threePages));
+}
+
+void TestCli::nothingToUpdateOrRemove_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("update") << QStringList{"update", "--opacity", "50"};
+    QTest::newRow("remove") << QStringList{"remove"};
+    QTest::newRow("show") << QStringList{"show"};
+}
+
+void TestCli::nothingToUpdateOrRemove()
+{
+    QFETCH(QStringList, arguments);
+    const QString in = freshInput("nothing.pdf");
+    const QString out = path("nothing-out.pdf");
+    QFile::remove(out);
+    const QByteArray before = bytesOf(in);
+    arguments.insert(1, in);
+    if (arguments.first() != "show")
+        arguments << "-o" << out;
+    const Run run = cli(arguments);
+    QVERIFY2(run.exitCode == 1, qPrintable(describe(run)));
+    QVERIFY2(run.err.contains("no background"), qPrintable(run.err));
+    QCOMPARE(bytesOf(in), before);
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestCli::outputTargets()
+{
+    // -o naming the input replaces it once written, and leaves no temporary file.
+    const QString in = freshInput("target.pdf");
+    Run run = cli({"add", in, "-o", in, "--color", "0000ff"});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QCOMPARE(backgroundPages(in), (QVector<int>{1, 2, 3}));
+    QString check;
+    QVERIFY2(PdfFixtures::qpdfCheck(in, &check), qPrintable(check));
+    const QStringList left = QDir(m_dir.path()).entryList({"target.pdf*"}, QDir::Files);
+    QCOMPARE(left, QStringList{"target.pdf"});
+
+    // Without -o the input is written back.
+    run = cli({"update", in, "--color", "00ff00"});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QCOMPARE(json(cli({"show", in}).out)["color"].toString(), QString("#00FF00"));
+
+    // Another -o leaves the input as it was.
+    const QByteArray before = bytesOf(in);
+    const QString other = path("target-other.pdf");
+    run = cli({"remove", in, "--output", other});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QCOMPARE(bytesOf(in), before);
+    QVERIFY(backgroundPages(other).isEmpty());
+
+    // An output that cannot be written is reported and the input survives.
+    run = cli({"add", in, "-o", path("no/such/folder/out.pdf")});
+    QVERIFY2(run.exitCode == 3 && run.err.contains("Cannot write"), qPrintable(describe(run)));
+    QCOMPARE(bytesOf(in), before);
+}
+
+void TestCli::unusableInputs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "missing" << QStringList{"show"} << "Cannot open";
+    QTest::newRow("not a PDF") << "text" << QStringList{"add"} << "is not a PDF";
+    QTest::newRow("damaged beyond repair") << "damaged" << QStringList{"add", "--color", "ff0000"}
+                                           << "cannot be repaired";
+    QTest::newRow("password not given") << "locked" << QStringList{"show"} << "protected by a password";
+    QTest::newRow("wrong password") << "locked" << QStringList{"add", "--password", "guess"} << "not correct";
+    QTest::newRow("no right to change: add") << "locked" << QStringList{"add", "--password", "user"}
+                                             << "protected against changes";
+    QTest::newRow("no right to change: remove") << "locked" << QStringList{"remove", "--password", "user"}
+                                                << "protected against changes";
+}
+
+void TestCli::unusableInputs()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const QString in = path(kind + ".pdf");
+    if (kind == "text")
+        QVERIFY(PdfFixtures::writeNotPdf(in));
+    else if (kind == "damaged")
+        QVERIFY(PdfFixtures::writeUnrecoverable(in));
+    else if (kind == "locked")
+        QVERIFY(PdfFixtures::writeEncrypted(m_threePages, in, "user", "owner", false));
+    const QByteArray before = bytesOf(in);
+    arguments.insert(1, in);
+
+    const Run run = cli(arguments);
+    QVERIFY2(run.exitCode == 3, qPrintable(describe(run)));
+    QVERIFY2(run.err.startsWith("pdfbackground: ") && run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(bytesOf(in), before);
+}
+
+void TestCli::protectedInputWithOwnerPassword()
+{
+    const QString in = path("owner.pdf");
+    QVERIFY(PdfFixtures::writeEncrypted(m_threePages, in, "user", "owner", false));
+    // Reading needs only the user password.
+    Run run = cli({"show", in, "--password", "user"});
+    QVERIFY2(run.exitCode == 1, qPrintable(describe(run)));
+    run = cli({"add", in, "--password", "owner", "--color", "ff0000"});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    run = cli({"show", in, "--password", "user"});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QCOMPARE(json(run.out)["color"].toString(), QString("#FF0000"));
+    // The file stays encrypted.
+    QVERIFY(cli({"show", in}).err.contains("protected by a password"));
+}
+
+void TestCli::repairedInputIsChangedWithAWarning()
+{
+    const QString in = path("broken.pdf");
+    QVERIFY(PdfFixtures::writeBrokenXref(m_threePages, in));
+    const QString out = path("repaired.pdf");
+    const Run run = cli({"add", in, "-o", out});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QVERIFY2(run.err.startsWith("pdfbackground: warning: ") && run.err.contains("repaired"), qPrintable(run.err));
+    QString check;
+    QVERIFY2(PdfFixtures::qpdfCheck(out, &check), qPrintable(check));
+    QCOMPARE(backgroundPages(out), (QVector<int>{1, 2, 3}));
+}
+
+void TestCli::pictureBackground()
+{
+    QImage picture(64, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 4, y * 6, 255 - x * 2, y < 10 ? 128 : 255));
+    const QString image = path("picture.png");
+    QVERIFY(picture.save(image));
+
+    const QString in = freshInput("picture.pdf");
+    Run run = cli({"add", in, "--image", image, "--opacity", "70", "--pages", "2"});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QCOMPARE(backgroundPages(in), QVector<int>{2});
+    run = cli({"show", in});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    const QJsonObject shown = json(run.out);
+    QCOMPARE(shown["source"].toString(), QString("image"));
+    QCOMPARE(shown["imageWidth"].toInt(), 64);
+    QCOMPARE(shown["imageHeight"].toInt(), 40);
+    QCOMPARE(shown["opacity"].toInt(), 70);
+
+    // The pixels in the file are the picture's, transparency included.
+    {
+        ComPtr<PdfDocument> doc = PdfDocument::open(in, QString(), nullptr, nullptr);
+        QVERIFY(doc);
+        BackgroundParams found;
+        QVERIFY(doc->hasBackground(&found, nullptr));
+        const BackgroundPicture *p = BackgroundPicture::fromHandle(found.imageData);
+        QVERIFY(p);
+        QCOMPARE(p->image(), picture);
+        doc->releasePicture(&found);
+    }
+
+    // An update that names no source keeps the picture; a colour replaces it.
+    run = cli({"update", in, "--scale", "50"});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QCOMPARE(json(cli({"show", in}).out), merged(shown, {{"scale", 50}}));
+    run = cli({"update", in, "--color", "ffff00"});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    const QJsonObject coloured = json(cli({"show", in}).out);
+    QCOMPARE(coloured["source"].toString(), QString("color"));
+    QVERIFY(!coloured.contains("imageWidth"));
+    QCOMPARE(coloured["color"].toString(), QString("#FFFF00"));
+}
+
+void TestCli::unusablePictures_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << "cannot read the picture";
+    QTest::newRow("not a picture") << QByteArray("no pixels in here\n") << "cannot decode";
+    QTest::newRow("pixels beyond the limit") << pngClaiming(20000, 20000) << "too large";
+    // The dialog's file limit: larger than 20 MiB.
+    QTest::newRow("file over 20 MiB") << QByteArray(20 * 1024 * 1024 + 2, 'x') << "larger than 20 MiB";
+}
+
+void TestCli::unusablePictures()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    const QString image = path("unusable.png");
+    QFile::remove(image);
+    if (!content.isEmpty()) {
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), qint64(content.size()));
+    }
+    const QString in = freshInput("unusable.pdf");
+    const QByteArray before = bytesOf(in);
+    const Run run = cli({"add", in, "--image", image});
+    QVERIFY2(run.exitCode == 3, qPrintable(describe(run)));
+    QVERIFY2(run.err.startsWith("pdfbackground: ") && run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(bytesOf(in), before);
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
