@@ -12,7 +12,8 @@ ModalDialogWatcher::ModalDialogWatcher(std::function<void(QWidget *)> onDialog) 
 void ModalDialogWatcher::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == m_last)
+    // Keys reach a dialog's shortcuts only once it is the active window.
+    if (!modal || modal == m_last || !modal->isActiveWindow())
         return;
     m_last = modal;
     ++m_seen;

@@ -91,6 +91,11 @@ void TestDialogService::promptAnswers()
         else
             QTest::keyClick(dialog, action.back().toLatin1());
     });
+    // A key that does not reach the prompt must fail the test, not hang it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&prompt] { prompt->closeWindow(); });
+    guard.start(5000);
     QCOMPARE(prompt->showWindow(), answer);
     QCOMPARE(shownText, request[1]);
     QCOMPARE(okText, request[3]);
