@@ -1,0 +1,11 @@
+#include "kxpdftouchcombobox.h"
+
+#include "shell/gesturetomousehelper.h"
+
+#include <QAbstractItemView>
+
+KxPdfTouchComboBox::KxPdfTouchComboBox(QWidget *parent) : QComboBox(parent)
+{
+    // The helper is a child of the viewport and goes with it.
+    new GestureToMouseHelper(view()->viewport(), 1, 0, nullptr);
+}

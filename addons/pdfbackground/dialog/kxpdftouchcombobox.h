@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QComboBox>
+
+// A combo box whose drop-down list takes a touch tap as a click.
+class KxPdfTouchComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit KxPdfTouchComboBox(QWidget *parent = nullptr);
+};

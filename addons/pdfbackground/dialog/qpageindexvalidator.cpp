@@ -1,0 +1,18 @@
+#include "qpageindexvalidator.h"
+
+QPageIndexValidator::QPageIndexValidator(QObject *parent) : QIntValidator(parent) {}
+
+QValidator::State QPageIndexValidator::validate(QString &input, int &pos) const
+{
+    return QIntValidator::validate(input, pos);
+}
+
+void QPageIndexValidator::fixup(QString &input) const
+{
+    input = QString::number(bottom());
+}
+
+void QPageIndexValidator::setRange(int bottom, int top)
+{
+    QIntValidator::setRange(bottom, top);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QIntValidator>
+
+// The page-jump field's validator: a page number in range, and the first page for
+// anything else once editing ends.
+class QPageIndexValidator : public QIntValidator
+{
+    Q_OBJECT
+public:
+    explicit QPageIndexValidator(QObject *parent = nullptr);
+
+    State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+    void setRange(int bottom, int top) override;
+};

@@ -1,0 +1,6 @@
+#include "kcoloritem.h"
+
+KColorItem::KColorItem(const KThemeColorItem &color, const QString &name, KGalleryModel *model)
+    : KGalleryModelAbstractItem(name, model), m_color(color)
+{
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QWidget;
+class KShadowWindow;
+
+// A soft shadow around a frameless window: a click-through translucent window of its own
+// that follows the target, `width` pixels wider on every side.
+class KShadowBorder : public QObject
+{
+    Q_OBJECT
+public:
+    KShadowBorder(QWidget *parent, QWidget *target, int width = 20);
+    ~KShadowBorder() override;
+
+    int borderWidth() const { return m_width; }
+    // The shadow window; null once the target is gone.
+    QWidget *shadowWindow() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void follow();
+
+    QPointer<QWidget> m_target;            // borrowed
+    std::unique_ptr<KShadowWindow> m_window; // owned
+    int m_width;
+};

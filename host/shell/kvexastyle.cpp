@@ -1,0 +1,36 @@
+#include "kvexastyle.h"
+
+#include "runtime/kcmc.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+qreal KVEXAStyle::dpi()
+{
+    bool ok = false;
+    const qreal configured = kcmc::value(QStringLiteral("Style"), QStringLiteral("DpiScale")).toDouble(&ok);
+    if (ok && configured > 0)
+        return configured;
+    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen || screen->logicalDotsPerInch() <= 0)
+        return 1.0;
+    return screen->logicalDotsPerInch() / 96.0;
+}
+
+qreal KVEXAStyle::dpiScaled(qreal value)
+{
+    return value * dpi();
+}
+
+QSize KVEXAStyle::dpiScaledSize(const QSize &size)
+{
+    const qreal f = dpi();
+    return QSize(int(size.width() * f), int(size.height() * f));
+}
+
+QMargins KVEXAStyle::dpiScaledMargins(const QMargins &margins)
+{
+    const qreal f = dpi();
+    return QMargins(int(margins.left() * f), int(margins.top() * f), int(margins.right() * f), int(margins.bottom() * f));
+}

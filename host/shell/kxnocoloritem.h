@@ -1,0 +1,11 @@
+#pragma once
+
+#include "kgallerymodelcommanditem.h"
+
+// The gallery row that chooses no colour at all.
+class KxNoColorItem : public KGalleryModelCommandItem
+{
+    Q_OBJECT
+public:
+    KxNoColorItem(const QString &text, KGalleryModel *model) : KGalleryModelCommandItem(text, model) {}
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "kgallerymodelcommanditem.h"
+
+// The gallery row that opens the line patterns; the host offers none here.
+class KxPatternedLinesItem : public KGalleryModelCommandItem
+{
+    Q_OBJECT
+public:
+    KxPatternedLinesItem(const QString &text, KGalleryModel *model) : KGalleryModelCommandItem(text, model) {}
+};

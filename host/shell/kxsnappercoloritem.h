@@ -1,0 +1,11 @@
+#pragma once
+
+#include "kgallerymodelcommanditem.h"
+
+// The gallery row that picks a colour from the screen with an eyedropper.
+class KxSnapperColorItem : public KGalleryModelCommandItem
+{
+    Q_OBJECT
+public:
+    KxSnapperColorItem(const QString &text, KGalleryModel *model) : KGalleryModelCommandItem(text, model) {}
+};

@@ -1,0 +1,72 @@
+// Saves the settings dialog in add mode, on a ten-page document, once per DPI scale
+// given (default 1.0 and 1.25), as <folder>/dialog-add-<scale>.png, plus the colour
+// gallery opened at 1.0 as <folder>/colorgallery.png.
+#include "dialog/kpdfbgcolorcombobox.h"
+#include "dialog/kxpdfbackgrounddlg.h"
+
+#include "recordingpdfcore.h"
+#include "recordingpdfdocument.h"
+#include "testhostconfig.h"
+
+#include "shell/ikview.h"
+#include "shell/kgalleryview.h"
+#include "shell/kxmainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+class ScreenshotView : public IKView
+{
+public:
+    IPdfDocument *document = nullptr;
+    IPdfDocument *pdfDocument() override { return document; }
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: dialogscreenshot <folder> [scale ...]\n";
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QStringList scales;
+    for (int i = 2; i < argc; ++i)
+        scales << QString::fromLocal8Bit(argv[i]);
+    if (scales.isEmpty())
+        scales << QStringLiteral("1.0") << QStringLiteral("1.25");
+
+    TestHostConfig config;
+    RecordingPdfCore core;
+    RecordingPdfDocument document;
+    document.pages = 10;
+    core.document = &document;
+    ScreenshotView view;
+    view.document = &document;
+    KxMainWindow window;
+    window.setActiveCoreView(&view);
+
+    for (const QString &scale : scales) {
+        config.set(QStringLiteral("Style"), QStringLiteral("DpiScale"), scale.toDouble());
+        KxPdfBackGroundDlg dialog(nullptr, KxPdfBackGroundDlg::AddMode, nullptr);
+        dialog.show();
+        QApplication::processEvents();
+        const QString file = folder.filePath(QStringLiteral("dialog-add-%1.png").arg(scale));
+        if (!dialog.grab().save(file))
+            return 1;
+        QTextStream(stdout) << file << '\n';
+        if (scale.toDouble() == 1.0) {
+            auto *picker = dialog.findChild<KPdfBgColorCombobox *>(QStringLiteral("colorComboBox"));
+            picker->showPopup();
+            QApplication::processEvents();
+            const QString gallery = folder.filePath(QStringLiteral("colorgallery.png"));
+            picker->view()->window()->grab().save(gallery);
+            QTextStream(stdout) << gallery << '\n';
+            picker->hidePopup();
+        }
+    }
+    return 0;
+}
