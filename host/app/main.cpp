@@ -8,8 +8,10 @@
 
 #include "dialogs/kdialogservice.h"
 #include "pdfcore/pdfcoreapplication.h"
+#include "runtime/kaccountsdk.h"
 #include "runtime/kapptranslators.h"
 #include "runtime/kcoreapplication.h"
+#include "runtime/kdcinfoc.h"
 #include "shell/kxapplication.h"
 
 #include <QCommandLineParser>
@@ -90,6 +92,11 @@ int main(int argc, char **argv)
 
     std::unique_ptr<KAppTranslators> translators(new KAppTranslators);
     KCoreApplication::setTranslator(translators.get());
+    // Usage statistics stay on this machine and are off unless the host configuration turns them on.
+    KDcInfoC statistics;
+    KCoreApplication::setDcInfo(&statistics);
+    KAccountSDK accounts;
+    KCoreApplication::setAccountSDK(&accounts);
     ComPtr<PdfCoreApplication> core = ComPtr<PdfCoreApplication>::adopt(new PdfCoreApplication);
     KxApplication::setCoreApplication(core.get());
 
@@ -102,5 +109,7 @@ int main(int argc, char **argv)
     plugin.unload();
     KxApplication::setCoreApplication(nullptr);
     KCoreApplication::setTranslator(nullptr);
+    KCoreApplication::setDcInfo(nullptr);
+    KCoreApplication::setAccountSDK(nullptr);
     return result;
 }

@@ -1,5 +1,7 @@
 #include "pdfcore/pdfdocument.h"
 
+#include "pdfcore/pdfdocumentidentity.h"
+
 #include "pdfcore/backgroundeditor.h"
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfcoredocument.h"
@@ -153,6 +155,12 @@ PdfDocument::PdfDocument()
 {
     m_core = ComPtr<PdfCoreDocument>::adopt(new PdfCoreDocument(this));
     m_taskMonitor = ComPtr<PdfTaskMonitor>::adopt(new PdfTaskMonitor(m_saving));
+    m_identity = std::make_unique<PdfDocumentIdentity>(this);
+}
+
+void *PdfDocument::queryExtra(REFIID iid)
+{
+    return iid == IPdfCloudFile::kIid ? static_cast<IPdfCloudFile *>(m_identity.get()) : nullptr;
 }
 
 PdfDocument::~PdfDocument()

@@ -15,6 +15,7 @@
 
 class QPDF;
 class PdfCoreDocument;
+class PdfDocumentIdentity;
 class PdfDocumentNotifier;
 class PdfTaskMonitor;
 
@@ -92,6 +93,8 @@ public:
 
 protected:
     ~PdfDocument() override;
+    // The document also answers for its identity (IPdfCloudFile).
+    void *queryExtra(REFIID iid) override;
 
 private:
     PdfDocument();
@@ -119,4 +122,5 @@ private:
     std::unique_ptr<PdfDocumentNotifier> m_notifier;
     ComPtr<PdfCoreDocument> m_core;
     ComPtr<PdfTaskMonitor> m_taskMonitor;
+    std::unique_ptr<PdfDocumentIdentity> m_identity;
 };

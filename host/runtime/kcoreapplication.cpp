@@ -3,6 +3,7 @@
 namespace {
 KAppTranslators *g_translator = nullptr;
 KDcInfoC *g_dcInfo = nullptr;
+KAccountSDK *g_accounts = nullptr;
 }
 
 KAppTranslators *KCoreApplication::translator()
@@ -23,4 +24,14 @@ KDcInfoC *KCoreApplication::getDcInfo()
 void KCoreApplication::setDcInfo(KDcInfoC *service)
 {
     g_dcInfo = service;
+}
+
+KAccountSDK *KCoreApplication::getAccountSDK()
+{
+    return g_accounts;
+}
+
+void KCoreApplication::setAccountSDK(KAccountSDK *service)
+{
+    g_accounts = service;
 }

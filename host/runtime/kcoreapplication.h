@@ -2,6 +2,7 @@
 
 class KAppTranslators;
 class KDcInfoC;
+class KAccountSDK;
 
 // The host's application-wide services. The program that hosts plug-ins sets them
 // up at start; a process without them (a command-line tool, a test) answers null.
@@ -14,4 +15,7 @@ public:
     // Borrowed; null when the host records no usage statistics.
     static KDcInfoC *getDcInfo();
     static void setDcInfo(KDcInfoC *service);
+    // Borrowed; null when the host has no account service.
+    static KAccountSDK *getAccountSDK();
+    static void setAccountSDK(KAccountSDK *service);
 };

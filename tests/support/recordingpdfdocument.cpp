@@ -20,6 +20,8 @@ HRESULT RecordingPdfDocument::QueryInterface(REFIID iid, void **out)
         *out = static_cast<IPdfDocument *>(this);
     else if (iid == IPdfCoreDocument::kIid && answersCoreDocument)
         *out = static_cast<IPdfCoreDocument *>(this);
+    else if (iid == IPdfCloudFile::kIid && answersCloudFile)
+        *out = static_cast<IPdfCloudFile *>(&m_cloudFile);
     if (!*out)
         return E_NOINTERFACE;
     AddRef();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ipdfcloudfile.h"
 #include "core/ipdfcoredocument.h"
 #include "core/ipdfdocument.h"
 #include "core/ipdfeditor.h"
@@ -32,6 +33,8 @@ public:
     bool hasActiveEditor = false;
     bool editorFinishes = true;
     bool answersCoreDocument = true;
+    bool answersCloudFile = false;
+    QString fileId, cloudId, integrityValue;
 
     // Runs inside every background operation with its progress sink (on the worker's thread).
     std::function<void(PDFBackground::IProgress *)> duringOperation;
@@ -107,7 +110,31 @@ private:
         RecordingPdfDocument *m_owner;
     };
 
+    class CloudFile : public IPdfCloudFile
+    {
+    public:
+        explicit CloudFile(RecordingPdfDocument *owner) : m_owner(owner) {}
+        HRESULT QueryInterface(REFIID iid, void **out) override { return m_owner->QueryInterface(iid, out); }
+        uint32_t AddRef() override { return m_owner->AddRef(); }
+        uint32_t Release() override { return m_owner->Release(); }
+        QString fileId() override { return m_owner->fileId; }
+        HRESULT cloudFileEntry(CloudFileEntry *entry) override
+        {
+            entry->cloudId = m_owner->cloudId;
+            return S_OK;
+        }
+        HRESULT integrityCheckValue(QString *value) override
+        {
+            *value = m_owner->integrityValue;
+            return S_OK;
+        }
+
+    private:
+        RecordingPdfDocument *m_owner;
+    };
+
     Editor m_editor{this};
+    CloudFile m_cloudFile{this};
     Monitor m_monitor{this};
 
     mutable QMutex m_mutex;

@@ -1,16 +1,59 @@
 #include "usageevents.h"
 
+#include "base/comptr.h"
+#include "core/ikapplication.h"
+#include "core/ipdfcloudfile.h"
+#include "core/ipdfcoreservice.h"
+#include "core/ipdfdocument.h"
+#include "runtime/kaccountsdk.h"
+#include "runtime/kcmc.h"
 #include "runtime/kcoreapplication.h"
 #include "runtime/kdcinfoc.h"
+#include "shell/kxapplication.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
-// The host has no account service yet, so every user counts as signed out.
+// "nologin", "login", or the user's memberships sorted and joined by "|".
 QString currentUserType()
 {
-    return QStringLiteral("nologin");
+    QString type = QStringLiteral("nologin");
+    KAccountSDK *accounts = QCoreApplication::instance() ? KCoreApplication::getAccountSDK() : nullptr;
+    KAccount *account = accounts ? accounts->getAccount(QString()) : nullptr;
+    if (!account)
+        return type;
+    if (account->isLogined())
+        type = QStringLiteral("login");
+    const QMap<QString, QString> *memberships = account->memberships();
+    if (!memberships)
+        return type;
+    QStringList names = memberships->values();
+    std::sort(names.begin(), names.end());
+    if (!names.isEmpty())
+        type = names.join(QLatin1Char('|'));
+    return type;
+}
+
+// The active document's identity, when the host wants it in events and the document has one.
+void addDocumentIdentity(QHash<QString, QString> &parameters)
+{
+    if (!kcmc::support("PDFPostFileId") || !qobject_cast<KxApplication *>(QCoreApplication::instance()))
+        return;
+    ComPtr<IPdfCoreService> service = ComPtr<IPdfCoreService>::query(KxApplication::coreApplication());
+    IPdfDocument *document = service ? service->activeDocument() : nullptr;
+    ComPtr<IPdfCloudFile> cloudFile = ComPtr<IPdfCloudFile>::query(document);
+    if (!cloudFile)
+        return;
+    parameters.insert(QStringLiteral("file_id"), cloudFile->fileId());
+    CloudFileEntry entry;
+    cloudFile->cloudFileEntry(&entry);
+    QString integrity;
+    cloudFile->integrityCheckValue(&integrity);
+    parameters.insert(QStringLiteral("integritycheckvalue"), integrity);
+    parameters.insert(QStringLiteral("cloud_file_id"), entry.cloudId);
 }
 
 } // namespace
@@ -23,5 +66,6 @@ void recordUsageEvent(const QString &name, QHash<QString, QString> &parameters)
     KDcInfoC *statistics = KCoreApplication::getDcInfo();
     if (!statistics)
         return;
+    addDocumentIdentity(parameters);
     statistics->postGeneralEvent(name, parameters, 0, 0, 1, true);
 }

@@ -1,4 +1,5 @@
 #include "pdfcore/pdfdocument.h"
+#include "core/ipdfcloudfile.h"
 
 #include "pdfcore/pdfdocumentnotifier.h"
 
@@ -61,6 +62,7 @@ private slots:
     void pageSize_data();
     void pageSize();
     void coreDocumentAnswersItsInterface();
+    void identityComesFromTheFileId();
     void saveWritesAndMayReplaceItsOwnFile();
     void failedSaveLeavesTargetIntact();
     void saveIntoMissingFolderFails();
@@ -73,6 +75,33 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
 };
+
+void TestPdfDocument::identityComesFromTheFileId()
+{
+    QString error;
+    QStringList warnings;
+    ComPtr<PdfDocument> original = PdfDocument::open(path("good.pdf"), QString(), &error, &warnings);
+    QVERIFY2(original, qPrintable(error));
+    QVERIFY(original->save(path("identity.pdf"), &error));
+    ComPtr<PdfDocument> doc = PdfDocument::open(path("identity.pdf"), QString(), &error, &warnings);
+    QVERIFY2(doc, qPrintable(error));
+    {
+        ComPtr<IPdfCloudFile> identity = ComPtr<IPdfCloudFile>::query(doc.get());
+        QVERIFY(identity);
+        // qpdf writes a 16-byte identifier pair into every file it saves.
+        QCOMPARE(identity->fileId().size(), 32);
+        QString integrity;
+        QCOMPARE(identity->integrityCheckValue(&integrity), S_OK);
+        QCOMPARE(integrity.size(), 32);
+        CloudFileEntry entry;
+        entry.cloudId = "stale";
+        identity->cloudFileEntry(&entry);
+        QVERIFY(entry.cloudId.isEmpty());
+    }
+    // The identity counted its references on the document, and gave them all back.
+    QCOMPARE(doc->AddRef(), 2u);
+    QCOMPARE(doc->Release(), 1u);
+}
 
 void TestPdfDocument::initTestCase()
 {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "base/kunknown.h"
+
+#include <QString>
+
+// Where a document lives in the user's cloud storage, if it does.
+struct CloudFileEntry
+{
+    QString cloudId;
+    QString path;
+    QString owner;
+};
+
+// The identity of a document, asked of its IPdfDocument.
+struct IPdfCloudFile : IUnknown
+{
+    static constexpr IID kIid = kbase::guidFromString("{3913EA21-44CF-44AD-B6AE-EFB2D2A8A4EE}");
+
+    virtual QString fileId() = 0;
+    virtual HRESULT cloudFileEntry(CloudFileEntry *entry) = 0;
+    virtual HRESULT integrityCheckValue(QString *value) = 0;
+};
