@@ -12,9 +12,15 @@
 #include "shell/iexceptexecguard.h"
 #include "shell/ikview.h"
 #include "shell/kxmainwindow.h"
+#include "workers/khostprompt.h"
+#include "workers/kxpdfdeletebackgroundthread.h"
+#include "workers/kxpdfgetbackgroundthread.h"
 #include "workers/pdfcoreaccess.h"
+#include "dialog/kxpdfbackgrounddlg.h"
+#include "dialogs/ikdialogservice.h"
+#include "core/ipdfcoredocument.h"
 
-#include <iterator>
+#include <QWidget>
 
 namespace {
 
@@ -159,17 +165,227 @@ void KxPdfBackGroundCommand::releaseFoundBackground()
     foundBackground = nullptr;
 }
 
-void KxPdfBackGroundCommand::startFind() {}
+void KxPdfBackGroundCommand::startFind()
+{
+    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
+    if (!service)
+        return;
+    if (!prepareProgressWindow(service.get(), tr("FindPageBackGround"), tr("FindingPageBackGround...")))
+        return;
+    if (ComPtr<IKDialogWindow> setup = ComPtr<IKDialogWindow>::query(progressWindow.get()))
+        setup->setOption(false);
+    findingInProgress = true;
+    findWorker = new KxPdfGetBackGroundThread(foundBackground, this);
+    connect(findWorker, &KxPdfGetBackGroundThread::getBGProgress, this, &KxPdfBackGroundCommand::slotUpdateProgress);
+    connect(findWorker, &KxPdfGetBackGroundThread::hasBackGround, this, &KxPdfBackGroundCommand::slotIsHasBackGround);
+    connect(findWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotFindBackGroundFinished);
+    connect(findWorker, &QThread::finished, findWorker, &QObject::deleteLater);
+    findWorker->start(QThread::InheritPriority);
+    progressWindow->showWindow();
+}
 
-void KxPdfBackGroundCommand::slotFindBackGroundFinished() {}
+bool KxPdfBackGroundCommand::prepareProgressWindow(IPdfCoreService *service, const QString &title, const QString &text)
+{
+    if (!progressWindow) {
+        IKDialogService *dialogs = service->dialogService();
+        ComPtr<IUnknown> object;
+        if (dialogs && SUCCEEDED(dialogs->createDialog(kDialogKindProgress, nullptr, 0, 0, nullptr, object.put())))
+            progressWindow = ComPtr<IKDialogWindow>::query(object.get());
+    }
+    if (!progressWindow)
+        return false;
+    // The set-up goes through the window's own interface, released right after.
+    if (ComPtr<IKDialogWindow> setup = ComPtr<IKDialogWindow>::query(progressWindow.get())) {
+        setup->setTitle(title);
+        setup->setText(text);
+        setup->setRange(0, 100);
+        setup->setValue(0, 0);
+    }
+    return true;
+}
+
+bool KxPdfBackGroundCommand::isProgressWindowVisible() const
+{
+    int32_t visible = 0;
+    return progressWindow && SUCCEEDED(progressWindow->isWindowVisible(&visible)) && visible != 0;
+}
 
 void KxPdfBackGroundCommand::slotIsHasBackGround(bool found)
 {
     backgroundFound = found;
 }
 
-void KxPdfBackGroundCommand::slotCloseProgressDialog() {}
+void KxPdfBackGroundCommand::slotFindBackGroundFinished()
+{
+    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
+    IPdfDocument *document = service ? service->activeDocument() : nullptr;
+    // The window must not outlive the find, even when the document went away meanwhile.
+    if (isProgressWindowVisible())
+        progressWindow->closeWindow();
+    if (!document)
+        return;
+    switch (operation) {
+    case OperationAdd:
+        decideAfterAdd(backgroundFound);
+        break;
+    case OperationUpdate:
+        decideAfterUpdate(backgroundFound);
+        break;
+    default:
+        decideAfterDelete(backgroundFound);
+        break;
+    }
+}
 
-void KxPdfBackGroundCommand::slotUpdateProgress(int) {}
+void KxPdfBackGroundCommand::decideAfterAdd(bool found)
+{
+    if (!found) {
+        runSettingsDialog(OperationAdd);
+        return;
+    }
+    int32_t answer = 0;
+    const bool shown = KHostPrompt::run(
+        {{QStringLiteral("Tips"), tr("the file has pagebackground, would you like to replace the exist pagebackground")},
+         {QStringLiteral("OKTips"), tr("ReplaceBackGround")},
+         {QStringLiteral("OKHotKey"), QStringLiteral("R")},
+         {QStringLiteral("ShowCancel"), QStringLiteral("true")},
+         {QStringLiteral("CancelTips"), tr("cancel")},
+         {QStringLiteral("CancelHotKey"), QStringLiteral("C")}},
+        &answer);
+    if (!shown) {
+        runSettingsDialog(OperationAdd);
+        return;
+    }
+    if (answer == kPromptAnswerClosed)
+        return;
+    QHash<QString, QString> parameters{{QStringLiteral("click"), answer == kPromptAnswerConfirm ? QStringLiteral("yes") : QStringLiteral("no")}};
+    if (answer != kPromptAnswerConfirm) {
+        recordUsageEvent(UsageEvent::AddTips, parameters);
+        return;
+    }
+    operation = OperationUpdate;
+    recordUsageEvent(UsageEvent::AddTips, parameters);
+    runSettingsDialog(OperationUpdate);
+}
 
-void KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished() {}
+void KxPdfBackGroundCommand::decideAfterUpdate(bool found)
+{
+    if (found) {
+        runSettingsDialog(OperationUpdate);
+        return;
+    }
+    int32_t answer = 0;
+    const bool shown = KHostPrompt::run(
+        {{QStringLiteral("Tips"), tr("the file has no pagebackground. If you can see the pagebackground, it cannot be update because it is not a standard pagebackground format.")},
+         {QStringLiteral("OKTips"), tr("yesok")},
+         {QStringLiteral("OKHotKey"), QStringLiteral("F")}},
+        &answer);
+    if (shown) {
+        QHash<QString, QString> parameters{{QStringLiteral("click"), QStringLiteral("confirm")}};
+        recordUsageEvent(UsageEvent::WithoutTips, parameters);
+    }
+    releaseFoundBackground();
+}
+
+void KxPdfBackGroundCommand::decideAfterDelete(bool found)
+{
+    int32_t answer = 0;
+    if (!found) {
+        const bool shown = KHostPrompt::run(
+            {{QStringLiteral("Tips"), tr("the file has no pagebackground. If you can see the pagebackground, it cannot be deleted because it is not a standard pagebackground format.")},
+             {QStringLiteral("OKTips"), tr("yesok")},
+             {QStringLiteral("OKHotKey"), QStringLiteral("F")}},
+            &answer);
+        if (!shown)
+            return;
+        releaseFoundBackground();
+        QHash<QString, QString> parameters{{QStringLiteral("click"), QStringLiteral("confirm")}};
+        recordUsageEvent(UsageEvent::WithoutTips, parameters);
+        return;
+    }
+    const bool shown = KHostPrompt::run(
+        {{QStringLiteral("Tips"), tr("Delete the pagebackground in the file?")},
+         {QStringLiteral("ShowOK"), QStringLiteral("true")},
+         {QStringLiteral("OKTips"), tr("yesok")},
+         {QStringLiteral("ShowCancel"), QStringLiteral("true")},
+         {QStringLiteral("CancelTips"), tr("cancel")},
+         {QStringLiteral("OKHotKey"), QStringLiteral("F")},
+         {QStringLiteral("CancelHotKey"), QStringLiteral("C")}},
+        &answer);
+    if (!shown)
+        return;
+    const bool confirmed = answer == kPromptAnswerConfirm;
+    QHash<QString, QString> parameters{{QStringLiteral("click"), confirmed ? QStringLiteral("yes") : QStringLiteral("no")}};
+    recordUsageEvent(UsageEvent::DeleteTips, parameters);
+    if (confirmed)
+        startDelete();
+}
+
+void KxPdfBackGroundCommand::runSettingsDialog(uint32_t mode)
+{
+    auto parent = qobject_cast<QWidget *>(KCommand::host());
+    {
+        KxPdfBackGroundDlg dialog(parent, mode, foundBackground);
+        dialog.exec();
+    }
+    releaseFoundBackground();
+}
+
+void KxPdfBackGroundCommand::startDelete()
+{
+    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
+    IPdfDocument *document = service ? service->activeDocument() : nullptr;
+    if (!document)
+        return;
+    document->notifyBackgroundChangeStarting(true);
+    document->notifyExistingBackgroundReplaced();
+    if (!prepareProgressWindow(service.get(), tr("DeletePageBackGround"), tr("DeletingPageBackGround...")))
+        return;
+    if (ComPtr<IKDialogWindow> setup = ComPtr<IKDialogWindow>::query(progressWindow.get()))
+        setup->setOption(false);
+    findingInProgress = false;
+    deleteWorker = new KxPdfDeleteBackGroundThread(foundBackground, this);
+    connect(deleteWorker, &KxPdfDeleteBackGroundThread::deleteBGProgress, this, &KxPdfBackGroundCommand::slotUpdateProgress);
+    connect(deleteWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotCloseProgressDialog);
+    connect(deleteWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished);
+    connect(deleteWorker, &QThread::finished, deleteWorker, &QObject::deleteLater);
+    deleteWorker->start(QThread::InheritPriority);
+    progressWindow->setOption(true);
+    progressWindow->showWindow();
+}
+
+void KxPdfBackGroundCommand::slotUpdateProgress(int value)
+{
+    if (!isProgressWindowVisible())
+        return;
+    const QString prefix = findingInProgress ? tr("FindingPageBackGround...") : tr("DeletingPageBackGround...");
+    progressWindow->setText(prefix + QStringLiteral(" %1%").arg(value, 0, 10, QChar(' ')));
+    progressWindow->setValue(value, 0);
+}
+
+void KxPdfBackGroundCommand::slotCloseProgressDialog()
+{
+    if (isProgressWindowVisible())
+        progressWindow->closeWindow();
+}
+
+void KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished()
+{
+    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
+    if (!service) {
+        releaseFoundBackground();
+        return;
+    }
+    IPdfDocument *document = service->activeDocument();
+    if (!document)
+        return;
+    if (ComPtr<IPdfCoreDocument> core = ComPtr<IPdfCoreDocument>::query(document->coreDocument())) {
+        PageRange all;
+        all.first = 0;
+        all.last = core->pageCount() - 1;
+        all.useList = false;
+        document->notifyPagesChanged(all, 0);
+    }
+    service.reset();
+    releaseFoundBackground();
+}

@@ -2,6 +2,7 @@
 
 #include "base/comptr.h"
 #include "dialogs/ikdialogwindow.h"
+#include "core/ipdfcoreservice.h"
 #include "shell/ktriggercommand.h"
 
 #include <cstdint>
@@ -41,6 +42,15 @@ private slots:
 
 private:
     void startFind();
+    void startDelete();
+    // Runs the settings dialog modally, then drops the record.
+    void runSettingsDialog(uint32_t mode);
+    // Makes the progress window on first use and sets it up; false when the host cannot.
+    bool prepareProgressWindow(IPdfCoreService *service, const QString &title, const QString &text);
+    bool isProgressWindowVisible() const;
+    void decideAfterAdd(bool found);
+    void decideAfterUpdate(bool found);
+    void decideAfterDelete(bool found);
     // Sets the operation from the command name and records the entry's usage event.
     void dispatchCommandName();
 
