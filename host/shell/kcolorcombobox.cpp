@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include <iterator>
+
 namespace {
 constexpr int kRecentLimit = 10;
 
@@ -35,8 +37,20 @@ const QList<QColor> &themeBase()
     return colors;
 }
 
-// Tints in percent: positive lightens towards white, negative darkens towards black.
-constexpr int kTints[] = {0, 80, 60, 40, -25, -50};
+// Shades in percent below each base colour: positive lightens towards white, negative
+// darkens towards black. Near-white and near-black bases only have room the other way.
+constexpr int kTints[] = {80, 60, 40, -25, -50};
+constexpr int kLightBaseTints[] = {-5, -15, -25, -35, -50};
+constexpr int kDarkBaseTints[] = {50, 35, 25, 15, 5};
+
+int tintFor(const QColor &base, int row)
+{
+    if (base.lightnessF() > 0.9)
+        return kLightBaseTints[row];
+    if (base.lightnessF() < 0.1)
+        return kDarkBaseTints[row];
+    return kTints[row];
+}
 
 QColor applyTint(const QColor &base, int tint)
 {
@@ -116,10 +130,13 @@ void KColorCombobox::_addThemeClrs()
 {
     addHeaderToGroup(new KGalleryModelTitleItem(tr("Theme Colors"), model()));
     KColorGroup *theme = addNewColorGroup(themeBase().size());
-    for (int tint : kTints) {
-        for (int i = 0; i < themeBase().size(); ++i)
-            theme->addColor(KThemeColorItem(drawing::Color(applyTint(themeBase().at(i), tint).rgba()), i, tint),
-                            applyTint(themeBase().at(i), tint).name().toUpper());
+    for (int row = -1; row < int(std::size(kTints)); ++row) {
+        for (int i = 0; i < themeBase().size(); ++i) {
+            const QColor base = themeBase().at(i);
+            const int tint = row < 0 ? 0 : tintFor(base, row);
+            const QColor shade = applyTint(base, tint);
+            theme->addColor(KThemeColorItem(drawing::Color(shade.rgba()), i, tint), shade.name().toUpper());
+        }
     }
     m_themeColorGroup = theme;
 }

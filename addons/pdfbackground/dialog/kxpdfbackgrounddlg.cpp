@@ -194,6 +194,9 @@ void KxPdfBackGroundDlg::setupControls()
     ui.label_3->setToolTip(tr("input 30 means rotate 30 degrees to the left") + QLatin1Char('\n')
                            + tr("input -120 means rotate 120 degrees to the right"));
     for (QLabel *icon : {ui.label_2, ui.label_3}) {
+        // The pixmap takes over from the form's style-sheet image; both would overlap.
+        icon->setStyleSheet(QString());
+        icon->setMargin(0);
         icon->setPixmap(info);
         icon->setFixedSize(20, 20);
         icon->installEventFilter(this);
@@ -755,6 +758,19 @@ void KxPdfBackGroundDlg::adjustLayout()
     ui.tranHslider->setFixedWidth(int(KVEXAStyle::dpiScaled(278)) - transWidth);
 
     const int elideWidth = int(KVEXAStyle::dpiScaled(69));
+    // The page-range row and the error row are sized by their texts, so that the page
+    // count, the example and the message show whole and leave room for the tip icon.
+    for (QLabel *l : {ui.labelPageCount, ui.labelExample, ui.labelErrorInfo_2})
+        l->ensurePolished();
+    ui.labelPageCount->setFixedWidth(shownWidth(ui.labelPageCount->font(), ui.labelPageCount->text())
+                                     + int(KVEXAStyle::dpiScaled(4)));
+    ui.labelExample->setFixedWidth(shownWidth(ui.labelExample->font(), ui.labelExample->text())
+                                   + int(KVEXAStyle::dpiScaled(4)));
+    ui.labelErrorInfo_2->setFixedWidth(
+        std::max(ui.labelErrorInfo_2->minimumWidth(),
+                 shownWidth(ui.labelErrorInfo_2->font(), tr("Please enter a valid page number"))
+                     + int(KVEXAStyle::dpiScaled(4))));
+
     const QFont labelFont = ui.label_8->font();
     KDrawHelper::setElideContent(ui.label_8, tr("Ver&tical:"), elideWidth, labelFont);
     KDrawHelper::setElideContent(ui.label_9, tr("Hori&zontal:"), elideWidth, labelFont);

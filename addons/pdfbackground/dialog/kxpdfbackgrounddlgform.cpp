@@ -63,8 +63,7 @@ QRadioButton::indicator:hover { image: url(:/icons_svg/16x16/radio-hover.svg); }
 QRadioButton::indicator:checked { image: url(:/icons_svg/16x16/radio-checked.svg); }
 QRadioButton::indicator:disabled { image: url(:/icons_svg/16x16/radio-disabled.svg); }
 QRadioButton::indicator:checked:disabled { image: url(:/icons_svg/16x16/radio-checked-disabled.svg); }
-QSpinBox { background: #FFFFFF; border: 1px solid #D7D9DE; border-radius: 2px; color: #36425A;
-    padding-right: 15px; padding-left: 2px; }
+QSpinBox { background: #FFFFFF; border: 1px solid #D7D9DE; border-radius: 2px; color: #36425A; padding-left: 2px; }
 QSpinBox:disabled { color: #B4B9C4; background: #F7F7F7; }
 QSpinBox::up-button { subcontrol-origin: border; subcontrol-position: top right; width: 15px;
     border: none; border-left: 1px solid rgba(215, 217, 222, 90); }

@@ -1,6 +1,7 @@
 // Saves the settings dialog in add mode, on a ten-page document, once per DPI scale
 // given (default 1.0 and 1.25), as <folder>/dialog-add-<scale>.png, plus the colour
-// gallery opened at 1.0 as <folder>/colorgallery.png.
+// gallery opened and the custom controls shown (picture source, custom rotation, custom
+// pages with the error display) at 1.0 as <folder>/colorgallery.png and, at every scale, dialog-custom-<scale>.png.
 #include "dialog/kpdfbgcolorcombobox.h"
 #include "dialog/kxpdfbackgrounddlg.h"
 
@@ -13,7 +14,12 @@
 #include "shell/kxmainwindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTextStream>
 
 namespace {
@@ -66,6 +72,20 @@ int main(int argc, char **argv)
             picker->view()->window()->grab().save(gallery);
             QTextStream(stdout) << gallery << '\n';
             picker->hidePopup();
+        }
+        {
+
+            dialog.findChild<QRadioButton *>(QStringLiteral("picRadioBtn"))->setChecked(true);
+            dialog.findChild<QComboBox *>(QStringLiteral("rotateComboBox"))->setCurrentIndex(3);
+            dialog.findChild<QSpinBox *>(QStringLiteral("rotateSpinBox"))->setValue(-45);
+            dialog.findChild<QComboBox *>(QStringLiteral("applyComboBox"))->setCurrentIndex(3);
+            dialog.findChild<QLineEdit *>(QStringLiteral("inputpage"))->setText(QStringLiteral("1,3,5-12"));
+            dialog.findChild<QLabel *>(QStringLiteral("label_6"))->show();
+            dialog.findChild<QLabel *>(QStringLiteral("labelErrorInfo_2"))->show();
+            QApplication::processEvents();
+            const QString custom = folder.filePath(QStringLiteral("dialog-custom-%1.png").arg(scale));
+            dialog.grab().save(custom);
+            QTextStream(stdout) << custom << '\n';
         }
     }
     return 0;
