@@ -7,8 +7,10 @@
 
 #include "recordingpdfcore.h"
 #include "recordingpdfdocument.h"
+#include "scripteddialogservice.h"
 #include "testhostconfig.h"
 
+#include "base/comptr.h"
 #include "shell/ikview.h"
 #include "shell/kxmainwindow.h"
 
@@ -91,6 +93,7 @@ private slots:
     void rotationClampsTo360();
     void unitsFollowEachOther();
     void collectionOfEdgeValues();
+    void lostPictureIsReportedAndPreviewsWhite();
     void pageNavigationAtTheEnds_data();
     void pageNavigationAtTheEnds();
     void widgetTreeContract();
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<RecordingPdfCore> m_core;
     std::unique_ptr<RecordingPdfDocument> m_document;
     std::unique_ptr<KxMainWindow> m_window;
+    ComPtr<ScriptedDialogService> m_dialogs;
     FakeView m_view;
 };
 
@@ -137,6 +141,8 @@ void TestKxPdfBackGroundDlg::init()
     m_document = std::make_unique<RecordingPdfDocument>();
     m_document->pages = 10;
     m_core->document = m_document.get();
+    m_dialogs = ComPtr<ScriptedDialogService>::adopt(new ScriptedDialogService);
+    m_core->dialogs = m_dialogs.get();
     m_view.document = m_document.get();
     m_window = std::make_unique<KxMainWindow>();
     m_window->setActiveCoreView(&m_view);
@@ -146,6 +152,7 @@ void TestKxPdfBackGroundDlg::cleanup()
 {
     m_window.reset();
     m_core.reset();
+    m_dialogs.reset();
     m_document.reset();
     m_config.reset();
 }
@@ -511,6 +518,32 @@ void TestKxPdfBackGroundDlg::collectionOfEdgeValues()
     QCOMPARE(dialog->ownRecord().red, 0.0f);
     QCOMPARE(dialog->ownRecord().green, float(112 / 255.0));
     QCOMPARE(dialog->ownRecord().blue, float(192 / 255.0));
+}
+
+void TestKxPdfBackGroundDlg::lostPictureIsReportedAndPreviewsWhite()
+{
+    auto dialog = makeDialog();
+    child<QRadioButton>(dialog.get(), "picRadioBtn")->setChecked(true);
+    child<KPdfBgColorCombobox>(dialog.get(), "colorComboBox")->setCurrentColor(QColor(255, 0, 0));
+    QVERIFY(m_dialogs->prompts.isEmpty());
+
+    // A path without a decoded picture behind it: the user is told once, the path goes.
+    child<QLineEdit>(dialog.get(), "filePathLineEdit")->setText(QStringLiteral("/nowhere/picture.png"));
+    QCOMPARE(m_dialogs->prompts.size(), 1);
+    QCOMPARE(m_dialogs->promptKeys(0),
+             (QStringList{QStringLiteral("Tips"), QStringLiteral("OKTips"), QStringLiteral("OKHotKey"),
+                          QStringLiteral("DisCloseAndConfirmTips")}));
+    QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Tips")),
+             QStringLiteral("Image Data Is Null.Please select file source again."));
+    QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("OKTips")), QStringLiteral("&Comfirm"));
+    QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("OKHotKey")), QStringLiteral("C"));
+    QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("DisCloseAndConfirmTips")), QStringLiteral("true"));
+    QVERIFY(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text().isEmpty());
+    QCOMPARE(dialog->ownRecord().sourceType, 0u);
+    QCOMPARE(dialog->ownRecord().red, 1.0f);
+    QCOMPARE(dialog->ownRecord().green, 1.0f);
+    QCOMPARE(dialog->ownRecord().blue, 1.0f);
+    QCOMPARE(m_document->callCount(QStringLiteral("attachPicture")), 0);
 }
 
 void TestKxPdfBackGroundDlg::pageNavigationAtTheEnds_data()
