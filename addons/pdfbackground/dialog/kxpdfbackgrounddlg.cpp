@@ -708,7 +708,8 @@ void KxPdfBackGroundDlg::adaptToHighDpi()
     for (QLabel *l : {ui.hintlabel, ui.labelPageCount, ui.labelErrorInfo_2, ui.labelExample})
         l->setFixedWidth(int(KVEXAStyle::dpiScaled(l->minimumWidth())));
 
-    const QSize column = ui.widget_1->size();
+    // The left column as laid out; before a first layout pass its size hint stands in.
+    const QSize column = ui.widget_1->size().isEmpty() ? ui.widget_1->sizeHint() : ui.widget_1->size();
     const QList<QWidget *> all = findChildren<QWidget *>();
     for (QWidget *w : all) {
         if (w == ui.btnOk || w == ui.btnCancel || w == ui.widget_1)
