@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The benchmark's inputs, made here so that every run measures the same files.
+namespace BenchInputs {
+
+// `pages` pages of plain running text, one content stream each, one shared font.
+bool writeTextPdf(const QString &path, int pages);
+// A long multi-chapter document: headings, body text and code in three font families,
+// tables and figures that recur (so pages share image and font resources). Returns the
+// page count, 0 on failure. `chapters` sets the length.
+int writeDocument(const QString &path, int chapters);
+// `in` followed by `times - 1` more copies of its pages whose page objects are new but
+// whose content streams and resources are the very same objects.
+bool writeRepeated(const QString &in, const QString &out, int times);
+// A photo-like picture (sky and ground gradients, shapes, grain) saved as JPEG.
+bool writePhoto(const QString &path, int width, int height);
+// One page of `width` x `height` points: a colour fill, or `picture` fitted to it. The
+// background page the peers are given.
+bool writeBackgroundPage(const QString &path, double width, double height, const QString &colorOrPicture);
+// Prints "pages N streams M": the page count and the number of distinct content stream
+// objects the pages draw (M < N when pages share their content).
+bool printSharing(const QString &path);
+
+} // namespace BenchInputs
