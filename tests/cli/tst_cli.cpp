@@ -130,6 +130,7 @@ private slots:
     void addThenShow();
     void updateKeepsWhatIsNotGiven_data();
     void updateKeepsWhatIsNotGiven();
+    void addReplacesTheBackground();
     void removeGivesBackTheOriginal();
     void nothingToUpdateOrRemove_data();
     void nothingToUpdateOrRemove();
@@ -335,6 +336,22 @@ void TestCli::updateKeepsWhatIsNotGiven()
     QCOMPARE(backgroundPages(in), pages);
     QString check;
     QVERIFY2(PdfFixtures::qpdfCheck(in, &check), qPrintable(check));
+}
+
+void TestCli::addReplacesTheBackground()
+{
+    // As the dialog does after its prompt: a second add replaces, it does not stack,
+    // and what it does not give is the default again, not the old value.
+    const QString in = freshInput("replace.pdf");
+    QVERIFY(cli({"add", in, "--color", "ff0000", "--opacity", "40"}).exitCode == 0);
+    const Run run = cli({"add", in, "--color", "0000ff", "--pages", "1"});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QCOMPARE(json(cli({"show", in}).out), merged(defaults(), {{"color", "#0000FF"}, {"pages", "1"}}));
+    const QVector<QByteArray> contents = PdfFixtures::pageContents(in);
+    QCOMPARE(contents.size(), 3);
+    QCOMPARE(contents[0].count("/Artifact"), 1);
+    QCOMPARE(contents[1].count("/Artifact"), 0);
+    QCOMPARE(contents[2].count("/Artifact"), 0);
 }
 
 void TestCli::removeGivesBackTheOriginal()
