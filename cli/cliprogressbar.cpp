@@ -28,6 +28,16 @@ void CliProgressBar::start(const char *label)
     draw(0);
 }
 
+void CliProgressBar::startWithoutSteps(const char *label)
+{
+    finish();
+    if (!m_enabled)
+        return;
+    std::fprintf(stderr, "\r%s...", label);
+    std::fflush(stderr);
+    m_shown = true;
+}
+
 void CliProgressBar::setProgress(int value)
 {
     draw(std::clamp(value, 0, 100));

@@ -16,6 +16,8 @@ public:
 
     // Starts a phase; the bar restarts at 0.
     void start(const char *label);
+    // A phase that reports no progress (saving): the label alone.
+    void startWithoutSteps(const char *label);
     void setProgress(int value) override;
     // Clears the line so that a message can follow.
     void finish();

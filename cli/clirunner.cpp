@@ -216,7 +216,7 @@ int CliRunner::show(PdfDocument *document)
 int CliRunner::save(PdfDocument *document)
 {
     const QString target = m_options.output.isEmpty() ? m_options.input : m_options.output;
-    m_progress.start("saving");
+    m_progress.startWithoutSteps("saving");
     QString error;
     const bool saved = document->save(target, &error);
     m_progress.finish();
