@@ -43,9 +43,12 @@ IPdfDocument *RecordingPdfCore::activeDocument()
     return document;
 }
 
-HRESULT RecordingPdfCore::openDocument(IPreviewDocument **out, const QString &, bool, const QString &, bool)
+HRESULT RecordingPdfCore::openDocument(IPreviewDocument **out, const QString &path, bool, const QString &, bool)
 {
     *out = nullptr;
+    openedPaths.append(path);
+    if (onOpenDocument)
+        return onOpenDocument(out, path);
     return E_NOTIMPL;
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class RecordingPdfDocument;
 
@@ -23,6 +24,10 @@ public:
     bool hasController = true;
     IKDialogService *dialogs = nullptr;        // borrowed
     QString folder;
+    // Opens a preview document for openDocument (a new reference into *out); without it
+    // nothing opens.
+    std::function<HRESULT(IPreviewDocument **out, const QString &path)> onOpenDocument;
+    QStringList openedPaths; // every path openDocument was asked for
 
     QStringList controllerCalls;
     // References handed out by QueryInterface and not given back yet.

@@ -82,9 +82,11 @@ int32_t RecordingPdfDocument::pageCount()
     return pages;
 }
 
-HRESULT RecordingPdfDocument::extractPages(const std::vector<int32_t> &, const QString &, int32_t)
+HRESULT RecordingPdfDocument::extractPages(const std::vector<int32_t> &pageNumbers, const QString &path, int32_t)
 {
     log(QStringLiteral("extractPages"));
+    if (onExtractPages)
+        return onExtractPages(pageNumbers, path);
     return S_OK;
 }
 
@@ -131,9 +133,11 @@ HRESULT RecordingPdfDocument::addBackground(BackgroundParams *record, const std:
     return onAddBackground ? onAddBackground(record, pages) : S_OK;
 }
 
-HRESULT RecordingPdfDocument::addBackgroundPreview(BackgroundParams *, const std::vector<int32_t> &, PDFBackground::IProgress *)
+HRESULT RecordingPdfDocument::addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &, PDFBackground::IProgress *)
 {
     log(QStringLiteral("addBackgroundPreview"));
+    if (onAddBackgroundPreview)
+        onAddBackgroundPreview(record);
     return S_OK;
 }
 
@@ -162,8 +166,8 @@ bool RecordingPdfDocument::deleteBackgroundPreview(BackgroundParams *, const std
 
 HRESULT RecordingPdfDocument::pageSize(int32_t, float *width, float *height)
 {
-    *width = 595.0f;
-    *height = 842.0f;
+    *width = pageWidth;
+    *height = pageHeight;
     return S_OK;
 }
 

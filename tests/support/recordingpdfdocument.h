@@ -43,6 +43,11 @@ public:
     std::function<HRESULT(BackgroundParams *, const std::vector<int32_t> &)> onAddBackground;
     std::function<bool(BackgroundParams *, const std::vector<int32_t> &, std::vector<int32_t> &)> onDeleteBackground;
 
+    // Page extraction (GUI thread) and the preview's background (the preview worker's thread).
+    std::function<HRESULT(const std::vector<int32_t> &, const QString &)> onExtractPages;
+    std::function<void(BackgroundParams *)> onAddBackgroundPreview;
+    float pageWidth = 595.0f, pageHeight = 842.0f; // what pageSize answers
+
     std::vector<int32_t> lastPages; // the pages of the last add or update
 
     QStringList calls() const;

@@ -1,5 +1,6 @@
 #include "kxpdfbackgrounddlg.h"
 
+#include "kopensavedlgparams.h"
 #include "kpdfbgcolorcombobox.h"
 #include "kxpdfbackgrounddlgform.h"
 #include "kxpdftouchcombobox.h"
@@ -8,9 +9,15 @@
 #include "events/usageevents.h"
 #include "model/backgroundconversion.h"
 #include "workers/krostringsmapimpl.h"
+#include "workers/kxpdfaddbackgroundthread.h"
+#include "workers/kxpdfgetbackgroundimgthread.h"
+#include "workers/kxpdfupdatebackgroundthread.h"
 #include "workers/pdfcoreaccess.h"
 
+#include "base/kbstrtext.h"
+#include "core/ipdfcoredocument.h"
 #include "core/ipdfdocument.h"
+#include "core/ipreviewdocument.h"
 #include "dialogs/ikdialogservice.h"
 #include "dialogs/ikdialogwindow.h"
 #include "runtime/kcmc.h"
@@ -23,9 +30,15 @@
 #include "shell/kxapplication.h"
 #include "shell/kxmainwindow.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -35,6 +48,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +77,45 @@ int pageNumber(const QString &piece)
         value = value * 10 + (c.unicode() - '0');
     }
     return value;
+}
+
+// Option bits of the host's open-file dialog for the picture choice.
+constexpr uint32_t kOpenFileOptions = 0x484206;
+constexpr uint32_t kShowRecentTabBit = 1u << 24;
+
+// A picture file may have 20 MiB, compared in single precision as the size in MiB.
+bool isPictureFileTooLarge(qint64 bytes)
+{
+    const double mebibytes = double(bytes) * (1.0 / 1024) * (1.0 / 1024);
+    return float(mebibytes) > 20.0f;
+}
+// One byte more than the largest size that passes, to read no more than that.
+constexpr qint64 kPictureReadLimit = qint64(20) * 1024 * 1024 + 2;
+
+bool needsTooMuchMemory(const QSize &size)
+{
+    return qint64(size.width()) * qint64(size.height()) * 4 > KxPdfBackGroundDlg::kMaxPicturePixelBytes;
+}
+
+// Removes whatever is at `path`, a symbolic link included (it is removed, not followed),
+// so that the preview is always written into a new file of our own.
+void removePreviewFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.exists())
+        QFile::remove(path);
+}
+
+// Host catalogue texts of the picture filter. The host's catalogues translate them;
+// here they are looked up by their English source texts, which is what they show until
+// a translation is installed.
+QString hostText(const char *context, const char *source, const char *disambiguation)
+{
+    Q_UNUSED(context)
+    Q_UNUSED(disambiguation)
+    return QString::fromUtf8(source);
 }
 
 } // namespace
@@ -126,8 +179,7 @@ KxPdfBackGroundDlg::KxPdfBackGroundDlg(QWidget *parent, uint32_t mode, Backgroun
     setupControls();
     makeConnections();
 
-    // The preview document of the current page is prepared here once the preview
-    // arrives; until then the first request only collects the controls.
+    preparePreviewDocument();
     getPreviewImage(true);
 
     setFocusPolicy(Qt::ClickFocus);
@@ -137,6 +189,14 @@ KxPdfBackGroundDlg::KxPdfBackGroundDlg(QWidget *parent, uint32_t mode, Backgroun
 
 KxPdfBackGroundDlg::~KxPdfBackGroundDlg()
 {
+    // A worker must never outlive the dialog whose records it reads.
+    if (m_addWorker)
+        m_addWorker->wait();
+    if (m_updateWorker)
+        m_updateWorker->wait();
+    finishPreview();
+    for (KxPdfGetBackGroundImgThread *worker : findChildren<KxPdfGetBackGroundImgThread *>())
+        worker->wait();
     disconnectAll();
     m_form.reset();
     m_picture.reset();
@@ -147,9 +207,15 @@ KxPdfBackGroundDlg::~KxPdfBackGroundDlg()
 
 HRESULT KxPdfBackGroundDlg::cancel()
 {
-    // The progress window's cancel of a running add or update. Applying is not wired
-    // into this dialog yet; the apply flow sets the cancelled flag here, enables btnOk
-    // and asks the core to stop.
+    m_cancelled = true;
+    if (m_form)
+        m_form->btnOk->setEnabled(true);
+    if (m_mode == UpdateMode) {
+        if (m_updateWorker)
+            m_updateWorker->requestCancel();
+    } else if (m_addWorker) {
+        m_addWorker->requestCancel();
+    }
     return S_OK;
 }
 
@@ -336,7 +402,7 @@ void KxPdfBackGroundDlg::makeConnections()
         connect(ui.colorRadioBtn, &QRadioButton::toggled, this, &KxPdfBackGroundDlg::changeInputType),
         connect(ui.colorComboBox, &KColorCombobox::currentColorChanged, this, preview),
         connect(ui.filePathLineEdit, &QLineEdit::textChanged, this, preview),
-        // browsePushBth -> choosePicture() joins here with the picture choice.
+        connect(ui.browsePushBth, &QPushButton::clicked, this, &KxPdfBackGroundDlg::choosePicture),
         connect(ui.rotateComboBox, indexChanged, this, &KxPdfBackGroundDlg::slotChangeRotate),
         connect(ui.rotateSpinBox, spinChanged, this, &KxPdfBackGroundDlg::slotChangeRotate),
         connect(ui.checkBox, &QCheckBox::stateChanged, this, &KxPdfBackGroundDlg::updatePageProSpinBoxState),
@@ -356,10 +422,16 @@ void KxPdfBackGroundDlg::makeConnections()
         connect(ui.inputpage, &QLineEdit::textChanged, this, &KxPdfBackGroundDlg::onInputPagesChange),
     };
     ui.inputpage->installEventFilter(this);
-    // The four page buttons and the page-jump field join here with the preview, and
-    // btnOk -> insertBackGround() with applying.
-    m_connections.append(connect(ui.btnCancel, &QPushButton::clicked, this, &KxPdfBackGroundDlg::onCancel));
-    m_connections.append(connect(ui.closeBtn, &QPushButton::clicked, this, &KxPdfBackGroundDlg::onClose));
+    m_connections += {
+        connect(ui.jumpToFirstPapeBtn, &QPushButton::clicked, this, &KxPdfBackGroundDlg::on_btn_begin_clicked),
+        connect(ui.jumpToPrePapeBtn, &QPushButton::clicked, this, &KxPdfBackGroundDlg::on_btn_prevpage_clicked),
+        connect(ui.jumpToNextPapeBtn, &QPushButton::clicked, this, &KxPdfBackGroundDlg::on_btn_nextpage_clicked),
+        connect(ui.jumpToLastPapeBtn, &QPushButton::clicked, this, &KxPdfBackGroundDlg::on_btn_end_clicked),
+        connect(ui.jumpToCustomPapeEditText, &QLineEdit::editingFinished, this, &KxPdfBackGroundDlg::onPageInfoChanged),
+        connect(ui.btnCancel, &QPushButton::clicked, this, &KxPdfBackGroundDlg::onCancel),
+        connect(ui.closeBtn, &QPushButton::clicked, this, &KxPdfBackGroundDlg::onClose),
+        connect(ui.btnOk, &QPushButton::clicked, this, &KxPdfBackGroundDlg::insertBackGround),
+    };
 }
 
 void KxPdfBackGroundDlg::disconnectAll()
@@ -522,31 +594,22 @@ void KxPdfBackGroundDlg::updatePageNavigationState()
     }
 }
 
-void KxPdfBackGroundDlg::getPreviewImage(bool applyBackground)
-{
-    Q_UNUSED(applyBackground)
-    if (!m_previewIdle) {
-        m_previewPending = true;
-        return;
-    }
-    m_previewPending = false;
-    // The preview opens the preview document before collecting, and after it renders
-    // the collected record on a preview worker; for now the record is collected only.
-    collectForPreview();
-}
-
 BackgroundParams *KxPdfBackGroundDlg::collectForPreview()
 {
     if (m_form->colorRadioBtn->isChecked()) {
         collectColor();
         return m_ownRecord.get();
     }
-    if (collectPicture()) {
-        const bool current = m_form->filePathLineEdit->text() == tr("<Current Image>");
-        return current && m_existing ? m_existing : m_ownRecord.get();
-    }
+    if (collectPicture())
+        return chosenRecord();
     collectFallback();
     return m_ownRecord.get();
+}
+
+BackgroundParams *KxPdfBackGroundDlg::chosenRecord()
+{
+    const bool current = m_form->picRadioBtn->isChecked() && m_form->filePathLineEdit->text() == tr("<Current Image>");
+    return current && m_existing ? m_existing : m_ownRecord.get();
 }
 
 void KxPdfBackGroundDlg::collectCommon(BackgroundParams &record)
@@ -581,15 +644,24 @@ bool KxPdfBackGroundDlg::collectPicture()
     if (path->text() == tr("<Current Image>") && m_existing) {
         target = m_existing;
     } else {
-        if (!m_picture || m_picture->isNull()) {
+        bool attached = false;
+        if (m_picture && !m_picture->isNull()) {
+            if (m_picture->format() != QImage::Format_ARGB32)
+                *m_picture = m_picture->convertToFormat(QImage::Format_ARGB32);
+            IPdfDocument *document = coreDocument();
+            // A picture the core refuses (too large for it) is as good as lost.
+            attached = !document
+                       || SUCCEEDED(document->attachPicture(target, m_picture->width(), m_picture->height(),
+                                                            m_picture->constScanLine(0)));
+        }
+        if (!attached) {
+            m_picture.reset();
+            // Quietly: this runs inside a preview request, which must not start another.
+            const QSignalBlocker blocker(path);
             path->clear();
             showTipPrompt(tr("Image Data Is Null.Please select file source again."), tr("&Comfirm"));
             return false;
         }
-        if (m_picture->format() != QImage::Format_ARGB32)
-            *m_picture = m_picture->convertToFormat(QImage::Format_ARGB32);
-        if (IPdfDocument *document = coreDocument())
-            document->attachPicture(target, m_picture->width(), m_picture->height(), m_picture->constScanLine(0));
     }
     collectCommon(*target);
     target->sourceType = 1;
@@ -620,34 +692,6 @@ void KxPdfBackGroundDlg::showTipPrompt(const QString &message, const QString &bu
         return;
     if (ComPtr<IKDialogWindow> prompt = ComPtr<IKDialogWindow>::query(object.get()))
         prompt->showWindow();
-}
-
-void KxPdfBackGroundDlg::onCancel()
-{
-    m_cancelled = true;
-    disconnectAll();
-    closeDialog();
-    QHash<QString, QString> parameters{{QStringLiteral("win_operate"), QStringLiteral("cancel")}};
-    recordUsageEvent(UsageEvent::WinOperate, parameters);
-}
-
-void KxPdfBackGroundDlg::onClose()
-{
-    m_cancelled = true;
-    disconnectAll();
-    closeDialog();
-    QHash<QString, QString> parameters{{QStringLiteral("win_operate"), QStringLiteral("close")}};
-    recordUsageEvent(UsageEvent::WinOperate, parameters);
-}
-
-void KxPdfBackGroundDlg::closeDialog()
-{
-    // The preview adds its clean-up here: wait for the preview worker, close the
-    // preview document and delete both preview files.
-    if (m_cancelled)
-        reject();
-    else
-        accept();
 }
 
 void KxPdfBackGroundDlg::showEvent(QShowEvent *event)
@@ -776,4 +820,602 @@ void KxPdfBackGroundDlg::adjustLayout()
     KDrawHelper::setElideContent(ui.label_8, tr("Ver&tical:"), elideWidth, labelFont);
     KDrawHelper::setElideContent(ui.label_9, tr("Hori&zontal:"), elideWidth, labelFont);
     KDrawHelper::setElideContent(ui.label, tr("&Apply:"), elideWidth, labelFont);
+}
+
+// ---- Preview ----
+
+const QString &KxPdfBackGroundDlg::previewFileName1()
+{
+    static const QString name = QStringLiteral("BackGroundPreviewInit1.pdf");
+    return name;
+}
+
+const QString &KxPdfBackGroundDlg::previewFileName2()
+{
+    static const QString name = QStringLiteral("BackGroundPreviewInit2.pdf");
+    return name;
+}
+
+void KxPdfBackGroundDlg::switchPreviewFile()
+{
+    IKApplication *app = PdfCoreAccess::application();
+    const QString folder = app ? app->workingFolder() : QString();
+    const bool wasFirst = QFileInfo(m_previewPath).fileName() == previewFileName1();
+    // Without a working folder there is no private place for a copy of the user's page.
+    m_previewPath = folder.isEmpty() ? QString() : QDir(folder).filePath(wasFirst ? previewFileName2() : previewFileName1());
+}
+
+void KxPdfBackGroundDlg::preparePreviewDocument()
+{
+    switchPreviewFile();
+    if (m_previewPath.isEmpty())
+        return;
+    removePreviewFile(m_previewPath);
+    if (m_document)
+        m_document->extractPages({m_currentPreviewPage + 1}, m_previewPath, 0);
+}
+
+void KxPdfBackGroundDlg::getPreviewImage(bool applyBackground)
+{
+    // One worker at a time; every request meanwhile folds into one owed refresh. While an
+    // add or update runs the refresh waits too: collecting would change the record the
+    // worker reads.
+    if (!m_previewIdle || m_applying) {
+        m_previewPending = true;
+        return;
+    }
+    if (m_previewClosed)
+        return;
+    m_previewPending = false;
+    if (m_previewDocument) {
+        m_previewDocument->close();
+        m_previewDocument.reset();
+    }
+    m_previewPdf = nullptr;
+    IKApplication *app = PdfCoreAccess::application();
+    if (!app || m_previewPath.isEmpty())
+        return;
+    // The previous worker changed the open copy; each refresh starts from the file.
+    if (FAILED(app->openDocument(m_previewDocument.put(), m_previewPath, true, QString(), false)) || !m_previewDocument) {
+        m_previewDocument.reset();
+        return;
+    }
+    m_previewPdf = m_previewDocument->pdfDocument();
+    if (!m_previewPdf)
+        return;
+
+    // Busy from here: the collection may show a prompt, and no request may slip in meanwhile.
+    m_previewIdle = false;
+    collectForPreview();
+    computePreviewSize();
+    BackgroundParams *record = chosenRecord();
+
+    const int32_t page = m_currentPreviewPage;
+    bool draw = true;
+    switch (ApplyRangeKind(m_form->applyComboBox->currentIndex())) {
+    case ApplyCustomPages:
+        draw = m_pageIndexList.contains(page);
+        break;
+    case ApplyEvenPages:
+        draw = page % 2 == 1;
+        break;
+    case ApplyOddPages:
+        draw = page % 2 == 0;
+        break;
+    default:
+        break;
+    }
+    auto *worker = new KxPdfGetBackGroundImgThread(m_previewSize, m_previewDocument.get(), m_mode, m_previewPdf,
+                                                   record->previewCopy(), draw, applyBackground, this);
+    m_previewWorker = worker;
+    connect(worker, &KxPdfGetBackGroundImgThread::getBackGroundFinished, this,
+            &KxPdfBackGroundDlg::slotGetBGPreviewFinished);
+    worker->start(QThread::InheritPriority);
+}
+
+void KxPdfBackGroundDlg::computePreviewSize()
+{
+    if (!m_previewPdf)
+        return;
+    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
+    IPdfDocument *active = service ? service->activeDocument() : nullptr;
+    IUnknown *core = active ? active->coreDocument() : nullptr;
+    if (!core || !ComPtr<IPdfCoreDocument>::query(core))
+        return;
+    float w = 0, h = 0;
+    if (FAILED(m_previewPdf->pageSize(0, &w, &h)) || !(w > 0) || !(h > 0))
+        return;
+    const QSize label = m_form->previewLable->size();
+    const float lw = float(label.width()), lh = float(label.height());
+    if (w / lw > h / lh)
+        m_previewSize = QSize(label.width(), int(lw * h / w));
+    else
+        m_previewSize = QSize(int(lh * w / h), label.height());
+}
+
+void KxPdfBackGroundDlg::slotGetBGPreviewFinished(const QImage &image)
+{
+    // Only the latest worker counts; one deleted after an apply may still have an image on its way.
+    if (sender() && sender() != m_previewWorker.data())
+        return;
+    m_form->previewLable->setPixmap(QPixmap::fromImage(image));
+    m_form->previewLable->setAlignment(Qt::AlignCenter);
+    m_previewIdle = true;
+    if (m_previewPending)
+        getPreviewImage(true);
+}
+
+void KxPdfBackGroundDlg::slotGetBGPreviewThreadFinished()
+{
+    if (m_previewWorker) {
+        m_previewWorker->wait();
+        delete m_previewWorker.data();
+    }
+    m_previewWorker = nullptr;
+}
+
+void KxPdfBackGroundDlg::on_btn_begin_clicked()
+{
+    if (m_pageCount > 0) {
+        m_currentPreviewPage = 0;
+        preparePreviewDocument();
+    }
+    updatePageNavigationState();
+    getPreviewImage(true);
+}
+
+void KxPdfBackGroundDlg::on_btn_prevpage_clicked()
+{
+    if (m_pageCount > 0 && m_currentPreviewPage > 0) {
+        --m_currentPreviewPage;
+        preparePreviewDocument();
+    }
+    updatePageNavigationState();
+    getPreviewImage(true);
+}
+
+void KxPdfBackGroundDlg::on_btn_nextpage_clicked()
+{
+    if (m_pageCount > 0 && m_currentPreviewPage + 1 < m_pageCount) {
+        ++m_currentPreviewPage;
+        preparePreviewDocument();
+    }
+    updatePageNavigationState();
+    getPreviewImage(true);
+}
+
+void KxPdfBackGroundDlg::on_btn_end_clicked()
+{
+    if (m_pageCount > 0) {
+        m_currentPreviewPage = m_pageCount - 1;
+        preparePreviewDocument();
+    }
+    updatePageNavigationState();
+    getPreviewImage(true);
+}
+
+void KxPdfBackGroundDlg::onPageInfoChanged()
+{
+    jumpToTypedPage();
+}
+
+void KxPdfBackGroundDlg::jumpToTypedPage()
+{
+    QLineEdit *field = m_form->jumpToCustomPapeEditText;
+    if (m_pageCount > 0) {
+        bool ok = false;
+        int value = field->text().toInt(&ok, 10);
+        if (!ok)
+            value = 0;
+        if (value >= 1 && value <= m_pageCount) {
+            m_currentPreviewPage = value - 1;
+            preparePreviewDocument();
+            updatePageNavigationState();
+            getPreviewImage(true);
+        } else if (value == 0) {
+            field->setText(QStringLiteral("1"));
+        }
+    }
+    if (field->text() != QString::number(m_currentPreviewPage + 1)) {
+        updatePageNavigationState();
+        getPreviewImage(true);
+    }
+}
+
+void KxPdfBackGroundDlg::finishPreview()
+{
+    m_previewClosed = true;
+    if (m_previewWorker && m_previewWorker->isRunning())
+        m_previewWorker->wait();
+    if (m_previewDocument) {
+        m_previewDocument->close();
+        m_previewDocument.reset();
+    }
+    m_previewPdf = nullptr;
+    removePreviewFile(m_previewPath);
+    switchPreviewFile();
+    removePreviewFile(m_previewPath);
+}
+
+// ---- Picture choice ----
+
+QString KxPdfBackGroundDlg::pictureFilter()
+{
+    struct Piece {
+        const char *context, *source, *disambiguation;
+    };
+    static const Piece pieces[] = {
+        {"pdf_pdfcore", "All Pictures(*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm)|*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm",
+         "PDFWaterMarkPicType"},
+        {"norv_dguil", "Portable Network Graphics(*.png)|*.png", "DgUil_PortableNetworkGraphics"},
+        {"norv_dguil", "Joint Photographic Experts Group(*.jpg;*.jpeg)|*.jpg;*.jpeg", "DgUil_JointPhotographicExpertsGroup"},
+        {"norv_dguil", "Windows Bitmap(*.bmp)|*.bmp", "DgUil_WindowsBitmap"},
+        {"norv_dguil", "Graphics Interchange Format(*.gif)|*.gif", "DgUil_GraphicsInterchangeFormat"},
+        {"norv_dguil", "Portable Pixelmap(*.ppm)|*.ppm", "DgUil_PortablePixelmap"},
+    };
+    QString filter;
+    const int count = int(sizeof(pieces) / sizeof(pieces[0]));
+    for (int i = 0; i < count; ++i) {
+        const QString text = hostText(pieces[i].context, pieces[i].source, pieces[i].disambiguation);
+        // A piece without a translation is left out; its separator stays.
+        if (!text.isNull())
+            filter += text;
+        if (i + 1 < count)
+            filter += QLatin1Char('|');
+    }
+    return filter;
+}
+
+void KxPdfBackGroundDlg::choosePicture()
+{
+    IKApplication *app = PdfCoreAccess::application();
+    IKDialogService *dialogs = app ? app->dialogService() : nullptr;
+    if (!dialogs)
+        return;
+    const QString filter = pictureFilter();
+    const QString current = m_form->filePathLineEdit->text();
+
+    KOpenSaveDlgParams params;
+    params.add(QStringLiteral("Title"), hostText("norv_norvcomm", "Open", "_norv_OpenDiagTitle"));
+    params.add(QStringLiteral("Options"), QStringLiteral("0x") + QString::number(kOpenFileOptions, 16));
+    params.add(QStringLiteral("FilterIndex"), QString::number(1));
+    params.add(QStringLiteral("FileName"), QString());
+    params.add(QStringLiteral("DefaultExt"), QStringLiteral("*"));
+    params.add(QStringLiteral("Ctl3D"), QStringLiteral("False"));
+    params.add(QStringLiteral("Filter"), filter);
+    params.add(QStringLiteral("InitialDir"), current.isEmpty() ? QDir::homePath() : current);
+    params.add(QStringLiteral("CanCustom"), QStringLiteral("True"));
+    if (kOpenFileOptions & kShowRecentTabBit)
+        params.add(QStringLiteral("IsShowRecentTab"), QStringLiteral("false"));
+    params.add(QStringLiteral("BusinessFrom"), QStringLiteral("FD_Pdf_BackgroundImportPic"));
+
+    IROStringsMap *result = nullptr;
+    const int32_t chosen = dialogs->openFileDialog(kDialogKindOpenFile, &params, &result, nullptr, nullptr);
+    QString path;
+    if (chosen != 0 && result) {
+        BSTR key = kbase::toBstr(QStringLiteral("FileNames"));
+        BSTR value = nullptr;
+        if (result->valueOf(key, &value) == S_OK)
+            path = kbase::fromBstr(value);
+        SysFreeString(value);
+        SysFreeString(key);
+    }
+    if (result)
+        result->Release();
+    if (chosen == 0)
+        return;
+
+    const QFileInfo info(path);
+    if (isPictureFileTooLarge(info.size())) {
+        showTipPrompt(tr("Image file is too large, please select a picture smaller than 20M."), tr("&Comfirm"));
+        return;
+    }
+    QByteArray bytes;
+    // Only a plain file: a device or pipe could block or never end.
+    QFile file(path);
+    if (info.isFile() && file.open(QIODevice::ReadOnly)) {
+        bytes = file.read(kPictureReadLimit);
+        file.close();
+    }
+    if (isPictureFileTooLarge(bytes.size())) {
+        showTipPrompt(tr("Image file is too large, please select a picture smaller than 20M."), tr("&Comfirm"));
+        return;
+    }
+    // A small file can hold a huge picture: its size is read from the header first, so
+    // that a picture the core would refuse is never decoded.
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize declared = reader.size();
+    QImage image;
+    if (!declared.isValid() || !needsTooMuchMemory(declared))
+        image = QImage::fromData(bytes);
+    if (image.isNull() || needsTooMuchMemory(image.size())) {
+        showTipPrompt(tr("Image Data Is Null.Please select file source again."), tr("&Comfirm"));
+        return;
+    }
+    m_picture.reset(new QImage(std::move(image)));
+    m_picturePath = path;
+    m_form->filePathLineEdit->setText(path);
+}
+
+// ---- Apply and close ----
+
+void KxPdfBackGroundDlg::insertBackGround()
+{
+    if (m_applying)
+        return;
+    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
+    if (!service || !service->activeDocument())
+        return;
+    QHash<QString, QString> parameters{{QStringLiteral("win_operate"), QStringLiteral("confirm")}};
+    recordUsageEvent(UsageEvent::WinOperate, parameters);
+
+    KxPdfBackGroundDlgForm &ui = *m_form;
+    if (ui.applyComboBox->currentIndex() == ApplyCustomPages && !isInputPagesValid()) {
+        ui.label_6->setVisible(true);
+        ui.labelErrorInfo_2->setText(tr("Please enter a valid page number"));
+        ui.labelErrorInfo_2->setVisible(true);
+        return;
+    }
+    if (ui.picRadioBtn->isChecked() && ui.filePathLineEdit->text().isEmpty()) {
+        showTipPrompt(tr("Have not select file source. Please click browse to select file source"), tr("&Comfirm"));
+        return;
+    }
+    startApply();
+}
+
+void KxPdfBackGroundDlg::startApply()
+{
+    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
+    IPdfDocument *document = service ? service->activeDocument() : nullptr;
+    if (!document)
+        return;
+    KxPdfBackGroundDlgForm &ui = *m_form;
+
+    // The preview that may be rendering was collected before the latest change of the
+    // controls: the background applied is the one the controls show. The worker reads
+    // the picture handle that a new collection replaces, so it must be done first.
+    if (m_previewWorker && m_previewWorker->isRunning())
+        m_previewWorker->wait();
+    collectForPreview();
+    // A picture that turned out lost has been reported, and the path emptied.
+    if (ui.picRadioBtn->isChecked() && ui.filePathLineEdit->text().isEmpty())
+        return;
+    BackgroundParams *record = chosenRecord();
+
+    // Without a progress window nothing would keep the user from a second operation.
+    if (!m_progressWindow) {
+        IKDialogService *dialogs = service->dialogService();
+        ComPtr<IUnknown> object;
+        if (dialogs
+            && SUCCEEDED(dialogs->createDialog(kDialogKindProgress, nullptr, 0, 0, static_cast<IKPdfCancelExec *>(this),
+                                               object.put())))
+            m_progressWindow = ComPtr<IKDialogWindow>::query(object.get());
+    }
+    if (!m_progressWindow)
+        return;
+
+    document->notifyBackgroundChangeStarting(true);
+    fillPageSelection(*record);
+
+    const bool update = m_mode == UpdateMode;
+    if (ComPtr<IKDialogWindow> setup = ComPtr<IKDialogWindow>::query(m_progressWindow.get())) {
+        setup->setRange(0, 100);
+        setup->setValue(0, 0);
+        setup->setOption(true);
+        setup->setTitle(update ? tr("UpdateBackGround") : tr("AddBackGround"));
+        setup->setText(update ? tr("UpdatingBackGround...") : tr("AddingBackGround..."));
+    }
+
+    m_applying = true;
+    QThread *worker = nullptr;
+    if (update) {
+        auto *w = new KxPdfUpdateBackGroundThread(record, m_pageIndexList, this);
+        m_updateWorker = w;
+        connect(w, &KxPdfUpdateBackGroundThread::updateBGProgress, this, &KxPdfBackGroundDlg::slotUpdateProgress);
+        worker = w;
+    } else {
+        auto *w = new KxPdfAddBackGroundThread(record, m_pageIndexList, this);
+        m_addWorker = w;
+        connect(w, &KxPdfAddBackGroundThread::addBGProgress, this, &KxPdfBackGroundDlg::slotUpdateProgress);
+        worker = w;
+    }
+    connect(worker, &QThread::finished, this, &KxPdfBackGroundDlg::slotCloseProgressDialog);
+    connect(worker, &QThread::finished, this, &KxPdfBackGroundDlg::slotSavePdfFinished);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::InheritPriority);
+    ui.btnOk->setEnabled(false);
+    m_progressWindow->showWindow();
+}
+
+void KxPdfBackGroundDlg::slotUpdateProgress(int value)
+{
+    int32_t visible = 0;
+    if (!m_progressWindow || FAILED(m_progressWindow->isWindowVisible(&visible)) || !visible)
+        return;
+    const QString prefix = m_mode == UpdateMode ? tr("UpdatingBackGround...") : tr("AddingBackGround...");
+    m_progressWindow->setText(prefix + QStringLiteral(" %1%").arg(value));
+    m_progressWindow->setValue(value, 0);
+}
+
+void KxPdfBackGroundDlg::slotCloseProgressDialog()
+{
+    int32_t visible = 0;
+    if (m_progressWindow && SUCCEEDED(m_progressWindow->isWindowVisible(&visible)) && visible)
+        m_progressWindow->closeWindow();
+}
+
+void KxPdfBackGroundDlg::slotSavePdfFinished()
+{
+    m_applying = false;
+    slotGetBGPreviewThreadFinished();
+    // The preview worker is gone; any image it still had on its way no longer counts.
+    m_previewIdle = true;
+    recordSettingsEvent();
+    m_form->btnOk->setEnabled(true);
+
+    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
+    if (service) {
+        IPdfDocument *document = service->activeDocument();
+        if (!document) {
+            // The dialog stays open; the refresh held back during the apply is due now.
+            if (m_previewPending)
+                getPreviewImage(true);
+            return;
+        }
+        if (m_mode == UpdateMode)
+            document->notifyExistingBackgroundReplaced();
+        PageRange all;
+        all.first = 0;
+        all.last = document->pageCount() - 1;
+        all.useList = false;
+        document->notifyPagesChanged(all, 0);
+        service.reset();
+    }
+    closeDialog();
+}
+
+void KxPdfBackGroundDlg::recordSettingsEvent()
+{
+    const KxPdfBackGroundDlgForm &ui = *m_form;
+    static const char *const rotations[] = {"rotate90", "level", "rotate-90", "custom"};
+    static const char *const units[] = {"cm", "inch", "percentage", "mm", "pica", "dot"};
+    static const char *const applies[] = {"all", "odd", "even", "custom"};
+    auto pick = [](const char *const *names, int size, int index, const char *otherwise) -> QString {
+        if (index >= 0 && index < size)
+            return QString::fromLatin1(names[index]);
+        return otherwise ? QString::fromLatin1(otherwise) : QString();
+    };
+    QHash<QString, QString> parameters;
+    parameters.insert(QStringLiteral("source"), ui.colorRadioBtn->isChecked() ? QStringLiteral("color") : QStringLiteral("file"));
+    parameters.insert(QStringLiteral("rotate"), pick(rotations, 4, ui.rotateComboBox->currentIndex(), "rotate90"));
+    parameters.insert(QStringLiteral("opacity"), QString::number(ui.transSpinBox->value()));
+    parameters.insert(QStringLiteral("proportion"), ui.checkBox->isChecked() ? QStringLiteral("ticked") : QStringLiteral("noticked"));
+    const int vertical = ui.vAlienCbox1->currentIndex();
+    parameters.insert(QStringLiteral("vertical_align_options"),
+                      vertical == 0 ? QStringLiteral("top") : vertical == 1 ? QStringLiteral("center") : QStringLiteral("button"));
+    const QString verticalUnit = pick(units, 6, ui.verUnitComboBox->currentIndex(), nullptr);
+    if (!verticalUnit.isEmpty())
+        parameters.insert(QStringLiteral("vertical_align_unit"), verticalUnit);
+    const int horizontal = ui.hAlienCbox1->currentIndex();
+    parameters.insert(QStringLiteral("text_align_options"),
+                      horizontal == 0 ? QStringLiteral("left") : horizontal == 1 ? QStringLiteral("center") : QStringLiteral("right"));
+    const QString horizontalUnit = pick(units, 6, ui.horiUnitComboBox->currentIndex(), nullptr);
+    if (!horizontalUnit.isEmpty())
+        parameters.insert(QStringLiteral("text_align_unit"), horizontalUnit);
+    const QString apply = pick(applies, 4, ui.applyComboBox->currentIndex(), nullptr);
+    if (!apply.isEmpty())
+        parameters.insert(QStringLiteral("applyto"), apply);
+    recordUsageEvent(UsageEvent::Settings, parameters);
+}
+
+void KxPdfBackGroundDlg::closeDialog()
+{
+    finishPreview();
+    if (m_cancelled)
+        reject();
+    else
+        accept();
+}
+
+void KxPdfBackGroundDlg::done(int result)
+{
+    // The add or update worker reads a record this dialog or the command owns: the
+    // dialog stays until it has finished (its progress window offers the cancel).
+    if (m_applying)
+        return;
+    finishPreview();
+    QDialog::done(result);
+}
+
+void KxPdfBackGroundDlg::onCancel()
+{
+    if (m_applying)
+        return;
+    m_cancelled = true;
+    disconnectAll();
+    closeDialog();
+    QHash<QString, QString> parameters{{QStringLiteral("win_operate"), QStringLiteral("cancel")}};
+    recordUsageEvent(UsageEvent::WinOperate, parameters);
+}
+
+void KxPdfBackGroundDlg::onClose()
+{
+    if (m_applying)
+        return;
+    m_cancelled = true;
+    disconnectAll();
+    closeDialog();
+    QHash<QString, QString> parameters{{QStringLiteral("win_operate"), QStringLiteral("close")}};
+    recordUsageEvent(UsageEvent::WinOperate, parameters);
+}
+
+// ---- Keyboard and tips ----
+
+void KxPdfBackGroundDlg::keyPressEvent(QKeyEvent *event)
+{
+    // Only keys the focused control left alone arrive here; the base class is not asked,
+    // so Return does not press a default button and Escape goes through onClose().
+    KxPdfBackGroundDlgForm &ui = *m_form;
+    switch (event->key()) {
+    case Qt::Key_A:
+        ui.applyComboBox->setFocus(Qt::ShortcutFocusReason);
+        break;
+    case Qt::Key_C:
+        ui.colorRadioBtn->setChecked(true);
+        break;
+    case Qt::Key_F:
+        ui.picRadioBtn->setChecked(true);
+        break;
+    case Qt::Key_L:
+        ui.checkBox->setChecked(!ui.checkBox->isChecked());
+        ui.pageProSpinBox->setEnabled(ui.checkBox->isChecked());
+        break;
+    case Qt::Key_T:
+        ui.vAlienCbox1->setFocus(Qt::ShortcutFocusReason);
+        break;
+    case Qt::Key_W:
+        if (ui.browsePushBth->isEnabled())
+            choosePicture();
+        break;
+    case Qt::Key_Y:
+        ui.tranHslider->setFocus();
+        break;
+    case Qt::Key_Z:
+        ui.hAlienCbox1->setFocus(Qt::ShortcutFocusReason);
+        break;
+    case Qt::Key_Escape:
+        onClose();
+        break;
+    case Qt::Key_Enter:
+        jumpToTypedPage();
+        break;
+    default:
+        break;
+    }
+}
+
+bool KxPdfBackGroundDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    const QString name = watched->objectName();
+    const bool rotationTip = name == QLatin1String("label_3");
+    if ((rotationTip || name == QLatin1String("label_2")) && event->type() == QEvent::MouseButtonRelease) {
+        auto *label = static_cast<QWidget *>(watched);
+        const QPoint at = static_cast<QMouseEvent *>(event)->pos();
+        if (label->rect().contains(at)) {
+            const QString tip = rotationTip ? tr("input 30 means rotate 30 degrees to the left") + QLatin1Char('\n')
+                                                  + tr("input -120 means rotate 120 degrees to the right")
+                                            : tr("input 1,3 means add watermark in no.1 and no.3") + QLatin1Char('\n')
+                                                  + tr("input 5-9 means add watermark in pages from no.5 to no.9");
+            QToolTip::showText(label->mapToGlobal(at), tip);
+        }
+        return true;
+    }
+    if (name == QLatin1String("inputpage") && event->type() == QEvent::FocusIn && m_form->label_6->isVisible()) {
+        m_form->labelErrorInfo_2->setVisible(false);
+        m_form->label_6->setVisible(false);
+    }
+    return KxPdfBackGroundParentDialog::eventFilter(watched, event);
 }

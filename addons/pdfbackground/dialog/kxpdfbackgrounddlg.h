@@ -12,14 +12,21 @@
 
 #include <QImage>
 #include <QMetaObject>
+#include <QPointer>
+#include <QSize>
 #include <QVector>
 
 #include <memory>
 
+class KxPdfAddBackGroundThread;
 class KxPdfBackGroundDlgForm;
+class KxPdfGetBackGroundImgThread;
+class KxPdfUpdateBackGroundThread;
 class QPageIndexValidator;
 class QStyledItemDelegate;
+struct IKDialogWindow;
 struct IPdfDocument;
+struct IPreviewDocument;
 
 // The background settings dialog, in add mode (a new background) or update mode (a
 // change of the document's background). It fills its controls, keeps them consistent,
@@ -57,12 +64,34 @@ public:
     // Whether sizes are scaled at the first show.
     static bool isHighDpi();
 
+    // Fits the preview page into previewLable: the size the preview is rendered at.
+    void computePreviewSize();
+    // Writes the current preview page into the preview file the open preview was not made from.
+    void preparePreviewDocument();
+    // Moves the preview path to the other of the two preview files.
+    void switchPreviewFile();
+    // The page jump of the page field (editingFinished and keypad Enter).
+    void jumpToTypedPage();
+
+    // The two preview files; they live in the host's working folder while the dialog is open.
+    static const QString &previewFileName1();
+    static const QString &previewFileName2();
+    // The largest picture, in bytes of its 32-bit pixels, that the PDF core takes.
+    static constexpr qint64 kMaxPicturePixelBytes = qint64(256) * 1024 * 1024;
+
     uint32_t mode() const { return m_mode; }
     int pageCount() const { return m_pageCount; }
     int currentPreviewPage() const { return m_currentPreviewPage; }
     bool isCancelled() const { return m_cancelled; }
     // The record the controls were last collected into.
     const BackgroundParams &ownRecord() const { return *m_ownRecord; }
+    QString previewPath() const { return m_previewPath; }
+    QSize previewSize() const { return m_previewSize; }
+    bool isPreviewIdle() const { return m_previewIdle; }
+    bool isPreviewPending() const { return m_previewPending; }
+    // True from the start of an add or update until its worker has finished.
+    bool isApplying() const { return m_applying; }
+    const QImage *picture() const { return m_picture.get(); }
 
 public slots:
     void changeInputType(bool colorSource);
@@ -72,11 +101,29 @@ public slots:
     void onInputPagesChange();
     // Requests a preview of the controls' settings; folds requests while one is made.
     void getPreviewImage(bool applyBackground = true);
+    void slotGetBGPreviewFinished(const QImage &image);
+    void slotGetBGPreviewThreadFinished();
+    void on_btn_begin_clicked();
+    void on_btn_prevpage_clicked();
+    void on_btn_nextpage_clicked();
+    void on_btn_end_clicked();
+    void onPageInfoChanged();
+    void choosePicture();
+    void insertBackGround();
+    void slotUpdateProgress(int value);
+    void slotCloseProgressDialog();
+    void slotSavePdfFinished();
     void onCancel();
     void onClose();
 
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Refused while an add or update runs: its worker reads records this dialog holds.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setupControls();
@@ -97,7 +144,17 @@ private:
     BackgroundParams *collectForPreview();
 
     void showTipPrompt(const QString &message, const QString &buttonText);
+    void startApply();
+    // Waits for the latest preview worker, closes the preview document and deletes both
+    // preview files; safe to run more than once.
+    void finishPreview();
     void closeDialog();
+    // The usage event of an applied background, read from the controls.
+    void recordSettingsEvent();
+    // The record the preview and the apply use for the current source.
+    BackgroundParams *chosenRecord();
+    // The filter text of the open-file request.
+    static QString pictureFilter();
     // The PDF core's active document; null without a core or document.
     IPdfDocument *coreDocument() const;
 
@@ -120,4 +177,15 @@ private:
     QPageIndexValidator *m_pageValidator = nullptr; // owned (Qt child)
     QStyledItemDelegate *m_itemDelegate = nullptr;  // owned (Qt child)
     QVector<QMetaObject::Connection> m_connections;
+
+    QString m_previewPath;
+    ComPtr<IPreviewDocument> m_previewDocument;        // held; closed before it is reopened
+    IPdfDocument *m_previewPdf = nullptr;              // borrowed from m_previewDocument
+    QSize m_previewSize{-1, -1};
+    QPointer<KxPdfGetBackGroundImgThread> m_previewWorker; // the latest; a Qt child
+    QPointer<KxPdfAddBackGroundThread> m_addWorker;        // deletes itself after finished()
+    QPointer<KxPdfUpdateBackGroundThread> m_updateWorker;  // likewise
+    ComPtr<IKDialogWindow> m_progressWindow;           // made at the first apply, kept
+    bool m_applying = false;
+    bool m_previewClosed = false; // the preview files are gone: no further refresh
 };

@@ -7,6 +7,7 @@
 
 #include "recordingpdfcore.h"
 #include "recordingpdfdocument.h"
+#include "previewrig.h"
 #include "scripteddialogservice.h"
 #include "testhostconfig.h"
 
@@ -117,6 +118,15 @@ private:
             qFatal("no widget %s", name);
         return found;
     }
+    // The record of the latest preview, once every request made so far has been served.
+    static const BackgroundParams &collected(KxPdfBackGroundDlg *dialog)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while ((!dialog->isPreviewIdle() || dialog->isPreviewPending()) && waited.elapsed() < 5000)
+            QTest::qWait(5);
+        return dialog->ownRecord();
+    }
     // Types the text first: the switch to Custom then starts from an empty list.
     static void chooseCustomPages(KxPdfBackGroundDlg *dialog, const QString &text)
     {
@@ -128,6 +138,7 @@ private:
     std::unique_ptr<RecordingPdfCore> m_core;
     std::unique_ptr<RecordingPdfDocument> m_document;
     std::unique_ptr<KxMainWindow> m_window;
+    std::unique_ptr<PreviewRig> m_rig;
     ComPtr<ScriptedDialogService> m_dialogs;
     FakeView m_view;
 };
@@ -141,6 +152,7 @@ void TestKxPdfBackGroundDlg::init()
     m_document = std::make_unique<RecordingPdfDocument>();
     m_document->pages = 10;
     m_core->document = m_document.get();
+    m_rig = std::make_unique<PreviewRig>(*m_core, *m_document);
     m_dialogs = ComPtr<ScriptedDialogService>::adopt(new ScriptedDialogService);
     m_core->dialogs = m_dialogs.get();
     m_view.document = m_document.get();
@@ -151,6 +163,7 @@ void TestKxPdfBackGroundDlg::init()
 void TestKxPdfBackGroundDlg::cleanup()
 {
     m_window.reset();
+    m_rig.reset();
     m_core.reset();
     m_dialogs.reset();
     m_document.reset();
@@ -416,8 +429,8 @@ void TestKxPdfBackGroundDlg::initialValues()
 
     // The first collection describes what is shown; a picture on "<Current Image>"
     // is the existing record and the dialog's own record stays untouched.
-    const BackgroundParams &collected =
-        shown.path.isEmpty() || shown.colorSource ? dialog->ownRecord() : existing;
+    const BackgroundParams &own = TestKxPdfBackGroundDlg::collected(dialog.get());
+    const BackgroundParams &collected = shown.path.isEmpty() || shown.colorSource ? own : existing;
     QCOMPARE(collected.sourceType, shown.path.isEmpty() && !shown.colorSource ? 0u : record.sourceType);
     QCOMPARE(collected.opacity, float(shown.transparency / 100.0));
     QCOMPARE(collected.verticalAlign, uint32_t(shown.verticalItem));
@@ -437,17 +450,17 @@ void TestKxPdfBackGroundDlg::pictureSourceTicksRelativeSize()
     QVERIFY(child<QLineEdit>(d, "filePathLineEdit")->isEnabled());
     QVERIFY(!child<KPdfBgColorCombobox>(d, "colorComboBox")->isEnabled());
     // Without a path the preview record is a white colour.
-    QCOMPARE(dialog->ownRecord().sourceType, 0u);
-    QCOMPARE(dialog->ownRecord().red, 1.0f);
-    QCOMPARE(dialog->ownRecord().green, 1.0f);
-    QCOMPARE(dialog->ownRecord().scale, -1.0f);
+    QCOMPARE(collected(dialog.get()).sourceType, 0u);
+    QCOMPARE(collected(dialog.get()).red, 1.0f);
+    QCOMPARE(collected(dialog.get()).green, 1.0f);
+    QCOMPARE(collected(dialog.get()).scale, -1.0f);
 
     child<QRadioButton>(d, "colorRadioBtn")->setChecked(true);
     QVERIFY(!child<QCheckBox>(d, "checkBox")->isChecked());
     QVERIFY(!child<QSpinBox>(d, "pageProSpinBox")->isEnabled());
     QVERIFY(!child<QPushButton>(d, "browsePushBth")->isEnabled());
     QVERIFY(child<KPdfBgColorCombobox>(d, "colorComboBox")->isEnabled());
-    QCOMPARE(dialog->ownRecord().scale, -1.0f);
+    QCOMPARE(collected(dialog.get()).scale, -1.0f);
 }
 
 void TestKxPdfBackGroundDlg::rotationClampsTo360_data()
@@ -472,13 +485,13 @@ void TestKxPdfBackGroundDlg::rotationClampsTo360()
     spin->setValue(typed);
     QCOMPARE(spin->value(), kept);
     QCOMPARE(changes.count(), 1); // the correction itself is silent
-    QCOMPARE(dialog->ownRecord().rotation, kept);
+    QCOMPARE(collected(dialog.get()).rotation, kept);
 
     // Leaving the custom item hides the spin box but keeps its value.
     child<QComboBox>(dialog.get(), "rotateComboBox")->setCurrentIndex(0);
     QVERIFY(spin->isHidden());
     QCOMPARE(spin->value(), kept);
-    QCOMPARE(dialog->ownRecord().rotation, 90);
+    QCOMPARE(collected(dialog.get()).rotation, 90);
 }
 
 void TestKxPdfBackGroundDlg::unitsFollowEachOther()
@@ -488,17 +501,17 @@ void TestKxPdfBackGroundDlg::unitsFollowEachOther()
     auto *horizontal = child<QComboBox>(dialog.get(), "horiUnitComboBox");
     horizontal->setCurrentIndex(3);
     QCOMPARE(vertical->currentIndex(), 3);
-    QCOMPARE(dialog->ownRecord().offsetUnit, uint32_t(OffsetUnitMillimetre));
+    QCOMPARE(collected(dialog.get()).offsetUnit, uint32_t(OffsetUnitMillimetre));
     vertical->setCurrentIndex(5);
     QCOMPARE(horizontal->currentIndex(), 5);
-    QCOMPARE(dialog->ownRecord().offsetUnit, uint32_t(OffsetUnitPoint));
+    QCOMPARE(collected(dialog.get()).offsetUnit, uint32_t(OffsetUnitPoint));
 
     // The transparency slider and its spin box follow each other the same way.
     child<QSlider>(dialog.get(), "tranHslider")->setValue(30);
     QCOMPARE(child<QSpinBox>(dialog.get(), "transSpinBox")->value(), 30);
     child<QSpinBox>(dialog.get(), "transSpinBox")->setValue(70);
     QCOMPARE(child<QSlider>(dialog.get(), "tranHslider")->value(), 70);
-    QCOMPARE(dialog->ownRecord().opacity, 0.7f);
+    QCOMPARE(collected(dialog.get()).opacity, 0.7f);
 }
 
 void TestKxPdfBackGroundDlg::collectionOfEdgeValues()
@@ -508,16 +521,16 @@ void TestKxPdfBackGroundDlg::collectionOfEdgeValues()
     child<QCheckBox>(d, "checkBox")->setChecked(true);
     QVERIFY(child<QSpinBox>(d, "pageProSpinBox")->isEnabled());
     child<QSpinBox>(d, "pageProSpinBox")->setValue(0);
-    QCOMPARE(dialog->ownRecord().scale, -0.01f);
+    QCOMPARE(collected(dialog.get()).scale, -0.01f);
     child<QSpinBox>(d, "verSpinBox")->setValue(-1000);
     child<QSpinBox>(d, "horiSpinBox")->setValue(1000);
-    QCOMPARE(dialog->ownRecord().verticalOffset, -1000.0f);
-    QCOMPARE(dialog->ownRecord().horizontalOffset, 1000.0f);
+    QCOMPARE(collected(dialog.get()).verticalOffset, -1000.0f);
+    QCOMPARE(collected(dialog.get()).horizontalOffset, 1000.0f);
     child<KPdfBgColorCombobox>(d, "colorComboBox")->setCurrentColor(QColor(0, 112, 192));
-    QCOMPARE(dialog->ownRecord().sourceType, 0u);
-    QCOMPARE(dialog->ownRecord().red, 0.0f);
-    QCOMPARE(dialog->ownRecord().green, float(112 / 255.0));
-    QCOMPARE(dialog->ownRecord().blue, float(192 / 255.0));
+    QCOMPARE(collected(dialog.get()).sourceType, 0u);
+    QCOMPARE(collected(dialog.get()).red, 0.0f);
+    QCOMPARE(collected(dialog.get()).green, float(112 / 255.0));
+    QCOMPARE(collected(dialog.get()).blue, float(192 / 255.0));
 }
 
 void TestKxPdfBackGroundDlg::lostPictureIsReportedAndPreviewsWhite()
@@ -529,7 +542,7 @@ void TestKxPdfBackGroundDlg::lostPictureIsReportedAndPreviewsWhite()
 
     // A path without a decoded picture behind it: the user is told once, the path goes.
     child<QLineEdit>(dialog.get(), "filePathLineEdit")->setText(QStringLiteral("/nowhere/picture.png"));
-    QCOMPARE(m_dialogs->prompts.size(), 1);
+    QTRY_COMPARE(m_dialogs->prompts.size(), 1);
     QCOMPARE(m_dialogs->promptKeys(0),
              (QStringList{QStringLiteral("Tips"), QStringLiteral("OKTips"), QStringLiteral("OKHotKey"),
                           QStringLiteral("DisCloseAndConfirmTips")}));
@@ -539,10 +552,10 @@ void TestKxPdfBackGroundDlg::lostPictureIsReportedAndPreviewsWhite()
     QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("OKHotKey")), QStringLiteral("C"));
     QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("DisCloseAndConfirmTips")), QStringLiteral("true"));
     QVERIFY(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text().isEmpty());
-    QCOMPARE(dialog->ownRecord().sourceType, 0u);
-    QCOMPARE(dialog->ownRecord().red, 1.0f);
-    QCOMPARE(dialog->ownRecord().green, 1.0f);
-    QCOMPARE(dialog->ownRecord().blue, 1.0f);
+    QCOMPARE(collected(dialog.get()).sourceType, 0u);
+    QCOMPARE(collected(dialog.get()).red, 1.0f);
+    QCOMPARE(collected(dialog.get()).green, 1.0f);
+    QCOMPARE(collected(dialog.get()).blue, 1.0f);
     QCOMPARE(m_document->callCount(QStringLiteral("attachPicture")), 0);
 }
 
