@@ -13,6 +13,7 @@
 #include "shell/ikview.h"
 #include "shell/kxmainwindow.h"
 #include "workers/khostprompt.h"
+#include "workers/kxpdfbackgroundthread.h"
 #include "workers/kxpdfdeletebackgroundthread.h"
 #include "workers/kxpdfgetbackgroundthread.h"
 #include "workers/pdfcoreaccess.h"
@@ -78,6 +79,10 @@ KxPdfBackGroundCommand::KxPdfBackGroundCommand(KxMainWindow *host, QObject *pare
 
 KxPdfBackGroundCommand::~KxPdfBackGroundCommand()
 {
+    // A find or delete still running writes the record we are about to free, and a
+    // running QThread must not be destroyed with us: let it end first.
+    for (KxpdfBackGroundThread *worker : findChildren<KxpdfBackGroundThread *>(QString(), Qt::FindDirectChildrenOnly))
+        worker->wait();
     releaseFoundBackground();
     KxPdfBackGroundTranslation::commandDestroyed();
 }

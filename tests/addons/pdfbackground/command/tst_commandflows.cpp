@@ -44,6 +44,7 @@ private slots:
     void deleteReusesTheFindWindow();
     void windowClosesWhenDocumentGoesDuringFind();
     void noProgressWindowStartsNothing();
+    void destroyedWhileFindingWaitsForTheWorker();
 
 private:
     void trigger(const QString &name);
@@ -336,6 +337,20 @@ void TestCommandFlows::noProgressWindowStartsNothing()
     QTest::qWait(50);
     QCOMPARE(m_document->callCount("hasBackground"), 0);
     QVERIFY(m_dialogTitles.isEmpty());
+}
+
+void TestCommandFlows::destroyedWhileFindingWaitsForTheWorker()
+{
+    std::atomic<bool> done{false};
+    m_document->onHasBackground = [&done](BackgroundParams *record) {
+        QThread::msleep(200);
+        record->rotation = 45; // the record must still be there
+        done = true;
+        return true;
+    };
+    trigger("AddBackGround_Edit");
+    m_command.reset();
+    QVERIFY(done);
 }
 
 QTEST_MAIN(TestCommandFlows)
