@@ -1,0 +1,105 @@
+// Picture bytes as the user's file would give them: decoded (upright, as its EXIF says),
+// bounded by the core's pixel limit, attached through the core, painted as a page
+// background and found again. A picture the core takes but cannot give back pixel for
+// pixel, or a bound applied differently before and after decoding, is a fault.
+#include "fuzzsupport.h"
+
+#include "pdfcore/backgroundpicture.h"
+#include "pdfcore/pdfdocument.h"
+#include "support/picturefixtures.h"
+#include "support/pdffixtures.h"
+
+#include "model/backgroundparams.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageReader>
+
+namespace {
+
+// Kept to the end of the process: qpdf's own statics may be gone before a global's
+// destructor would run at exit.
+ComPtr<PdfDocument> *g_kept = nullptr;
+PdfDocument *g_document = nullptr;
+
+bool fits(const QSize &size)
+{
+    return qint64(size.width()) * size.height() * 4 <= BackgroundPicture::maxPixelBytes();
+}
+
+// Fully transparent pixels carry no colour a reader could see.
+bool samePixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (ra[x] != rb[x] && !(qAlpha(ra[x]) == 0 && qAlpha(rb[x]) == 0))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    FuzzSupport::quietQt();
+    static QGuiApplication app(*argc, *argv);
+    BackgroundPicture::setMaxPixelBytes(int64_t(4) * 1024 * 1024);
+    const QString path = QDir(FuzzSupport::scratchFolder()).filePath(QStringLiteral("page.pdf"));
+    QString error;
+    if (PdfFixtures::writeSimple(path, 1))
+        g_kept = new ComPtr<PdfDocument>(PdfDocument::openInMemory(path, QString(), &error, nullptr));
+    if (!g_kept || !*g_kept)
+        FuzzSupport::fault(QStringLiteral("cannot make the page fixture: %1").arg(error));
+    g_document = g_kept->get();
+    const QList<PictureFixtures::Picture> seeds = PictureFixtures::all(QSize(6, 4));
+    for (const PictureFixtures::Picture &seed : seeds)
+        FuzzSupport::writeSeed(qPrintable(seed.name), seed.bytes);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    QByteArray bytes = FuzzSupport::bytesOf(data, size);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize announced = reader.size();
+    if (announced.isValid() && !fits(announced))
+        return 0; // refused before decoding, as the user's path does
+    const QImage decoded = reader.read();
+    if (decoded.isNull())
+        return 0;
+    const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
+    BackgroundParams record;
+    const HRESULT attached = g_document->attachPicture(&record, argb.width(), argb.height(), argb.constBits());
+    if ((attached == S_OK) != fits(argb.size()))
+        FuzzSupport::fault(QStringLiteral("a %1 x %2 picture was %3 by the core")
+                               .arg(argb.width()).arg(argb.height()).arg(attached == S_OK ? "taken" : "refused"));
+    if (attached != S_OK)
+        return 0;
+    record.sourceType = 1;
+    record.opacity = 0.7f;
+    if (g_document->addBackground(&record, {}, nullptr) != S_OK)
+        FuzzSupport::fault(QStringLiteral("a %1 x %2 picture could not be added").arg(argb.width()).arg(argb.height()));
+    BackgroundParams found;
+    if (!g_document->hasBackground(&found, nullptr))
+        FuzzSupport::fault(QStringLiteral("an added picture background is not found"));
+    const BackgroundPicture *back = BackgroundPicture::fromHandle(found.imageData);
+    if (!back || !samePixels(back->image(), argb))
+        FuzzSupport::fault(QStringLiteral("a %1 x %2 picture did not come back pixel for pixel")
+                               .arg(argb.width()).arg(argb.height()));
+    g_document->releasePicture(&found);
+    g_document->releasePicture(&record);
+    std::vector<int32_t> changed;
+    if (!g_document->deleteBackground(nullptr, {}, changed, nullptr))
+        FuzzSupport::fault(QStringLiteral("an added picture background cannot be removed"));
+    return 0;
+}
