@@ -1,0 +1,897 @@
+// The settings dialog at work: its preview, the picture choice, applying and closing,
+// and the keyboard, against a recording core and a scripted dialog service.
+
+#include "dialog/kpdfbgcolorcombobox.h"
+#include "dialog/kxpdfbackgrounddlg.h"
+#include "model/applyrangekind.h"
+#include "model/backgroundparams.h"
+
+#include "previewrig.h"
+#include "recordingpdfcore.h"
+#include "recordingpdfdocument.h"
+#include "recordingusagestatistics.h"
+#include "scripteddialogservice.h"
+#include "testhostconfig.h"
+
+#include "base/comptr.h"
+#include "core/iprogress.h"
+#include "dialogs/ikpdfcancelexec.h"
+#include "shell/ikview.h"
+#include "shell/kxmainwindow.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolTip>
+#include <QtEndian>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+class FakeView : public IKView
+{
+public:
+    IPdfDocument *document = nullptr;
+    IPdfDocument *pdfDocument() override { return document; }
+};
+
+using Entries = QVector<QPair<QString, QString>>;
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk;
+    char length[4];
+    qToBigEndian<quint32>(quint32(data.size()), length);
+    chunk.append(length, 4);
+    const QByteArray body = QByteArray(type, 4) + data;
+    chunk.append(body);
+    // CRC-32 of type and data, as PNG has it.
+    quint32 crc = 0xFFFFFFFFu;
+    for (char byte : body) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    char sum[4];
+    qToBigEndian<quint32>(crc ^ 0xFFFFFFFFu, sum);
+    chunk.append(sum, 4);
+    return chunk;
+}
+
+// A valid black-and-white PNG of the given size: a small file whose picture needs far
+// more memory than its bytes suggest.
+QByteArray bilevelPng(int width, int height)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = 1; // bit depth
+    header[9] = 0; // greyscale
+    const int rowBytes = 1 + (width + 7) / 8;
+    const QByteArray raw(rowBytes * height, '\0'); // filter 0, black pixels
+    const QByteArray zlib = qCompress(raw, 9).mid(4); // without Qt's length prefix
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib)
+           + pngChunk("IEND", QByteArray());
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage smallPicture()
+{
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(QColor(0, 128, 255));
+    return image;
+}
+
+} // namespace
+
+class TestDialogPreviewApply : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void previewFoldsRequestsIntoOneRefresh();
+    void failedRenderEndsBusyState();
+    void previewSizeFitsTheLabel_data();
+    void previewSizeFitsTheLabel();
+    void previewShowsTheChosenPagesOnly_data();
+    void previewShowsTheChosenPagesOnly();
+    void previewFilesAlternateAndGoAtClose();
+    void previewFileNeverFollowsAPlantedLink();
+    void pageJump_data();
+    void pageJump();
+
+    void openFileRequest_data();
+    void openFileRequest();
+    void pictureFileSizeLimit_data();
+    void pictureFileSizeLimit();
+    void pictureDecodedByContent_data();
+    void pictureDecodedByContent();
+
+    void applyCallsTheCoreInOrder_data();
+    void applyCallsTheCoreInOrder();
+    void applyRefusedWithAMessage_data();
+    void applyRefusedWithAMessage();
+    void cancelInProgressWindowRejects();
+    void applyTakesTheControlsAsShown();
+    void refreshDuringApplyLeavesTheRecordAlone();
+
+    void escapeCloses();
+    void wOpensTheFileDialogOnlyForAPicture_data();
+    void wOpensTheFileDialogOnlyForAPicture();
+    void lettersActOnlyWhenTheFocusLeavesThem();
+    void tipIcons_data();
+    void tipIcons();
+
+private:
+    std::unique_ptr<KxPdfBackGroundDlg> makeDialog(uint32_t mode = KxPdfBackGroundDlg::AddMode,
+                                                   BackgroundParams *existing = nullptr)
+    {
+        auto dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, mode, existing);
+        dialog->show();
+        return dialog;
+    }
+    template <class T>
+    static T *child(QObject *dialog, const char *name)
+    {
+        T *found = dialog->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no widget %s", name);
+        return found;
+    }
+    // Waits until every preview request made so far has been served.
+    static bool settled(KxPdfBackGroundDlg *dialog)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while ((!dialog->isPreviewIdle() || dialog->isPreviewPending()) && waited.elapsed() < 5000)
+            QTest::qWait(5);
+        return dialog->isPreviewIdle() && !dialog->isPreviewPending();
+    }
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    // The calls of interest to an apply, in the order the core saw them.
+    QStringList applyCalls() const
+    {
+        static const QStringList names{QStringLiteral("notifyBackgroundChangeStarting"),
+                                       QStringLiteral("addBackground"), QStringLiteral("updateBackground"),
+                                       QStringLiteral("notifyExistingBackgroundReplaced"),
+                                       QStringLiteral("notifyPagesChanged")};
+        QStringList calls = m_document->calls();
+        calls.erase(std::remove_if(calls.begin(), calls.end(), [](const QString &c) { return !names.contains(c); }),
+                    calls.end());
+        return calls;
+    }
+
+    std::unique_ptr<TestHostConfig> m_config;
+    std::unique_ptr<RecordingUsageStatistics> m_statistics;
+    std::unique_ptr<RecordingPdfCore> m_core;
+    std::unique_ptr<RecordingPdfDocument> m_document;
+    std::unique_ptr<PreviewRig> m_rig;
+    std::unique_ptr<KxMainWindow> m_window;
+    ComPtr<ScriptedDialogService> m_dialogs;
+    FakeView m_view;
+    QTemporaryDir m_files;
+};
+
+void TestDialogPreviewApply::init()
+{
+    m_config = std::make_unique<TestHostConfig>();
+    m_config->set(QStringLiteral("Style"), QStringLiteral("DpiScale"), 1.0);
+    m_statistics = std::make_unique<RecordingUsageStatistics>();
+    m_core = std::make_unique<RecordingPdfCore>();
+    m_document = std::make_unique<RecordingPdfDocument>();
+    m_document->pages = 10;
+    m_core->document = m_document.get();
+    m_rig = std::make_unique<PreviewRig>(*m_core, *m_document);
+    m_dialogs = ComPtr<ScriptedDialogService>::adopt(new ScriptedDialogService);
+    m_core->dialogs = m_dialogs.get();
+    m_view.document = m_document.get();
+    m_window = std::make_unique<KxMainWindow>();
+    m_window->setActiveCoreView(&m_view);
+}
+
+void TestDialogPreviewApply::cleanup()
+{
+    m_window.reset();
+    m_rig.reset();
+    m_core.reset();
+    m_dialogs.reset();
+    m_document.reset();
+    m_statistics.reset();
+    m_config.reset();
+}
+
+void TestDialogPreviewApply::previewFoldsRequestsIntoOneRefresh()
+{
+    m_rig->hold();
+    auto dialog = makeDialog();
+    QTRY_VERIFY(m_rig->isWorkerHeld());
+    QVERIFY(!dialog->isPreviewIdle());
+    auto *slider = child<QSlider>(dialog.get(), "tranHslider");
+    for (int value = 11; value <= 20; ++value)
+        slider->setValue(value);
+    QVERIFY(dialog->isPreviewPending());
+    // Nothing was reopened or collected while the worker draws.
+    QCOMPARE(m_core->openedPaths.size(), 1);
+    QCOMPARE(dialog->ownRecord().opacity, 1.0f);
+
+    m_rig->release();
+    QVERIFY(settled(dialog.get()));
+    QTest::qWait(50);
+    QCOMPARE(m_rig->renders(), 2);
+    const auto drawn = m_rig->drawn();
+    QCOMPARE(drawn.size(), 2);
+    QCOMPARE(drawn[0].opacity, 1.0f);
+    QCOMPARE(drawn[1].opacity, 0.2f);
+    // The preview shows the rendered page at the size it was rendered.
+    const QPixmap shown = child<QLabel>(dialog.get(), "previewLable")->pixmap(Qt::ReturnByValue);
+    QCOMPARE(shown.size(), QSize(224, 316));
+}
+
+void TestDialogPreviewApply::failedRenderEndsBusyState()
+{
+    m_rig->preview()->renderFails = true;
+    auto dialog = makeDialog();
+    QVERIFY(settled(dialog.get()));
+    QCOMPARE(m_rig->renders(), 1);
+    QVERIFY(child<QLabel>(dialog.get(), "previewLable")->pixmap(Qt::ReturnByValue).isNull());
+    // Not stuck: the next change renders again, and a good render is shown.
+    m_rig->preview()->renderFails = false;
+    child<QSlider>(dialog.get(), "tranHslider")->setValue(40);
+    QVERIFY(settled(dialog.get()));
+    QCOMPARE(m_rig->renders(), 2);
+    QTRY_VERIFY(!child<QLabel>(dialog.get(), "previewLable")->pixmap(Qt::ReturnByValue).isNull());
+}
+
+void TestDialogPreviewApply::previewSizeFitsTheLabel_data()
+{
+    QTest::addColumn<float>("width");
+    QTest::addColumn<float>("height");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("A4") << 595.0f << 842.0f << QSize(224, 316);
+    QTest::newRow("US Letter") << 612.0f << 792.0f << QSize(224, 289);
+    QTest::newRow("A4 landscape") << 842.0f << 595.0f << QSize(224, 158);
+    QTest::newRow("tall strip") << 200.0f << 800.0f << QSize(79, 318);
+    QTest::newRow("label's own ratio") << 224.0f << 318.0f << QSize(224, 318);
+}
+
+void TestDialogPreviewApply::previewSizeFitsTheLabel()
+{
+    QFETCH(float, width);
+    QFETCH(float, height);
+    QFETCH(QSize, size);
+    m_rig->preview()->pdf.pageWidth = width;
+    m_rig->preview()->pdf.pageHeight = height;
+    auto dialog = makeDialog();
+    QVERIFY(settled(dialog.get()));
+    QCOMPARE(dialog->previewSize(), size);
+}
+
+void TestDialogPreviewApply::previewShowsTheChosenPagesOnly_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("pages");
+    QTest::addColumn<QVector<bool>>("drawnOnPage"); // pages 1 to 4
+    QTest::newRow("all") << int(ApplyAllPages) << QString() << QVector<bool>{true, true, true, true};
+    QTest::newRow("odd") << int(ApplyOddPages) << QString() << QVector<bool>{true, false, true, false};
+    QTest::newRow("even") << int(ApplyEvenPages) << QString() << QVector<bool>{false, true, false, true};
+    QTest::newRow("custom 2,3") << int(ApplyCustomPages) << "2,3" << QVector<bool>{false, true, true, false};
+}
+
+void TestDialogPreviewApply::previewShowsTheChosenPagesOnly()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, pages);
+    QFETCH(QVector<bool>, drawnOnPage);
+    m_document->pages = 4;
+    auto dialog = makeDialog();
+    if (!pages.isEmpty())
+        child<QLineEdit>(dialog.get(), "inputpage")->setText(pages);
+    child<QComboBox>(dialog.get(), "applyComboBox")->setCurrentIndex(kind);
+    QVERIFY(settled(dialog.get()));
+    for (int page = 0; page < 4; ++page) {
+        if (page > 0)
+            child<QPushButton>(dialog.get(), "jumpToNextPapeBtn")->click();
+        QVERIFY(settled(dialog.get()));
+        const int before = m_rig->drawn().size();
+        const int rendersBefore = m_rig->renders();
+        child<KPdfBgColorCombobox>(dialog.get(), "colorComboBox")->setCurrentColor(QColor(10 * page, 0, 0));
+        QVERIFY(settled(dialog.get()));
+        QTRY_COMPARE(m_rig->renders(), rendersBefore + 1);
+        QCOMPARE(m_rig->drawn().size() - before, drawnOnPage[page] ? 1 : 0);
+    }
+}
+
+void TestDialogPreviewApply::previewFilesAlternateAndGoAtClose()
+{
+    m_document->pages = 4;
+    auto dialog = makeDialog();
+    const QString first = m_rig->filePath(QStringLiteral("BackGroundPreviewInit1.pdf"));
+    const QString second = m_rig->filePath(QStringLiteral("BackGroundPreviewInit2.pdf"));
+    auto *next = child<QPushButton>(dialog.get(), "jumpToNextPapeBtn");
+    auto *last = child<QPushButton>(dialog.get(), "jumpToLastPapeBtn");
+    struct Step {
+        QPushButton *button;
+        int page; // 1-based, as extracted
+        QString path;
+    };
+    const Step steps[] = {{nullptr, 1, first}, {next, 2, second}, {next, 3, first}, {last, 4, second}};
+    for (const Step &step : steps) {
+        if (step.button)
+            step.button->click();
+        QVERIFY(settled(dialog.get()));
+        const auto extraction = m_rig->extractions().last();
+        QCOMPARE(extraction.pages, std::vector<int32_t>{step.page});
+        QCOMPARE(extraction.path, step.path);
+        QCOMPARE(dialog->previewPath(), step.path);
+        // Every refresh reads the page afresh from the file just written.
+        QCOMPARE(m_core->openedPaths.last(), step.path);
+        QCOMPARE(child<QLineEdit>(dialog.get(), "jumpToCustomPapeEditText")->text(), QString::number(step.page));
+    }
+    QCOMPARE(m_rig->extractions().size(), 4);
+    QVERIFY(!next->isEnabled());
+    QVERIFY(!last->isEnabled());
+    QVERIFY(child<QPushButton>(dialog.get(), "jumpToPrePapeBtn")->isEnabled());
+    QVERIFY(QFile::exists(first) && QFile::exists(second));
+
+    child<QPushButton>(dialog.get(), "btnCancel")->click();
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!QFile::exists(first));
+    QVERIFY(!QFile::exists(second));
+    QCOMPARE(QDir(m_rig->folderPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestDialogPreviewApply::previewFileNeverFollowsAPlantedLink()
+{
+    const QString victim = writeFile(QStringLiteral("victim.txt"), "keep me");
+    const QString first = m_rig->filePath(QStringLiteral("BackGroundPreviewInit1.pdf"));
+    const QString second = m_rig->filePath(QStringLiteral("BackGroundPreviewInit2.pdf"));
+    QVERIFY(QFile::link(victim, first));
+    QVERIFY(QFile::link(m_files.filePath(QStringLiteral("dangling")), second));
+    auto dialog = makeDialog();
+    QVERIFY(settled(dialog.get()));
+    child<QPushButton>(dialog.get(), "jumpToNextPapeBtn")->click();
+    QVERIFY(settled(dialog.get()));
+    for (const QString &path : {first, second}) {
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QVERIFY(QFileInfo(path).isFile());
+    }
+    QVERIFY(!QFile::exists(m_files.filePath(QStringLiteral("dangling"))));
+    QFile kept(victim);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep me"));
+}
+
+void TestDialogPreviewApply::pageJump_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("shown");     // 1-based page shown before
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("keypadEnter"); // else the page field's editingFinished
+    QTest::addColumn<int>("shownAfter");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<int>("refreshes");
+
+    QTest::newRow("typed page") << 5 << 1 << "3" << false << 3 << "3" << 1;
+    QTest::newRow("past the end keeps the page") << 5 << 2 << "12" << false << 2 << "2" << 1;
+    QTest::newRow("zero on the first page") << 5 << 1 << "0" << false << 1 << "1" << 0;
+    QTest::newRow("not a number") << 5 << 3 << "x" << false << 3 << "3" << 1;
+    QTest::newRow("keypad Enter") << 10 << 1 << "7" << true << 7 << "7" << 1;
+    QTest::newRow("keypad Enter on the same page") << 10 << 4 << "4" << true << 4 << "4" << 1;
+}
+
+void TestDialogPreviewApply::pageJump()
+{
+    QFETCH(int, pages);
+    QFETCH(int, shown);
+    QFETCH(QString, typed);
+    QFETCH(bool, keypadEnter);
+    QFETCH(int, shownAfter);
+    QFETCH(QString, fieldAfter);
+    QFETCH(int, refreshes);
+    m_document->pages = pages;
+    auto dialog = makeDialog();
+    for (int page = 1; page < shown; ++page)
+        child<QPushButton>(dialog.get(), "jumpToNextPapeBtn")->click();
+    QVERIFY(settled(dialog.get()));
+    QCOMPARE(dialog->currentPreviewPage(), shown - 1);
+    const int opened = m_core->openedPaths.size();
+
+    auto *field = child<QLineEdit>(dialog.get(), "jumpToCustomPapeEditText");
+    field->setText(typed);
+    if (keypadEnter) {
+        // With the focus elsewhere, the key still jumps to what the field holds.
+        child<QRadioButton>(dialog.get(), "colorRadioBtn")->setFocus();
+        QTest::keyClick(child<QRadioButton>(dialog.get(), "colorRadioBtn"), Qt::Key_Enter, Qt::KeypadModifier);
+    } else {
+        emit field->editingFinished();
+    }
+    QVERIFY(settled(dialog.get()));
+    QCOMPARE(dialog->currentPreviewPage(), shownAfter - 1);
+    QCOMPARE(field->text(), fieldAfter);
+    QCOMPARE(m_core->openedPaths.size() - opened, refreshes);
+    QCOMPARE(m_rig->extractions().last().pages, std::vector<int32_t>{shownAfter});
+}
+
+void TestDialogPreviewApply::openFileRequest_data()
+{
+    QTest::addColumn<uint32_t>("mode");
+    QTest::addColumn<QString>("initialDir");
+    const QString filter = QStringLiteral(
+        "All Pictures(*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm)|*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm|"
+        "Portable Network Graphics(*.png)|*.png|Joint Photographic Experts Group(*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+        "Windows Bitmap(*.bmp)|*.bmp|Graphics Interchange Format(*.gif)|*.gif|Portable Pixelmap(*.ppm)|*.ppm");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("add: the home folder") << uint32_t(KxPdfBackGroundDlg::AddMode) << QDir::homePath() << filter;
+    QTest::newRow("update: the marker of the current picture")
+        << uint32_t(KxPdfBackGroundDlg::UpdateMode) << QStringLiteral("<Current Image>") << filter;
+}
+
+void TestDialogPreviewApply::openFileRequest()
+{
+    QFETCH(uint32_t, mode);
+    QFETCH(QString, initialDir);
+    QFETCH(QString, filter);
+    int handle = 0;
+    BackgroundParams existing;
+    existing.sourceType = 1;
+    existing.imageData = &handle;
+    auto dialog = makeDialog(mode, &existing);
+    child<QRadioButton>(dialog.get(), "picRadioBtn")->setChecked(true);
+    child<QPushButton>(dialog.get(), "browsePushBth")->click();
+    QCOMPARE(m_dialogs->openFileRequests.size(), 1);
+    const Entries expected{
+        {QStringLiteral("Title"), QStringLiteral("Open")},
+        {QStringLiteral("Options"), QStringLiteral("0x484206")},
+        {QStringLiteral("FilterIndex"), QStringLiteral("1")},
+        {QStringLiteral("FileName"), QString()},
+        {QStringLiteral("DefaultExt"), QStringLiteral("*")},
+        {QStringLiteral("Ctl3D"), QStringLiteral("False")},
+        {QStringLiteral("Filter"), filter},
+        {QStringLiteral("InitialDir"), initialDir},
+        {QStringLiteral("CanCustom"), QStringLiteral("True")},
+        {QStringLiteral("BusinessFrom"), QStringLiteral("FD_Pdf_BackgroundImportPic")},
+    };
+    QCOMPARE(m_dialogs->openFileRequests[0], expected);
+    // Cancelled: nothing changes.
+    QCOMPARE(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text(),
+             mode == KxPdfBackGroundDlg::UpdateMode ? initialDir : QString());
+    QVERIFY(m_dialogs->prompts.isEmpty());
+    QVERIFY(settled(dialog.get()));
+    dialog.reset();
+}
+
+void TestDialogPreviewApply::pictureFileSizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("20 MiB") << qint64(20971520) << true;
+    QTest::newRow("one byte more, equal in single precision") << qint64(20971521) << true;
+    QTest::newRow("two bytes more") << qint64(20971522) << false;
+}
+
+void TestDialogPreviewApply::pictureFileSizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, accepted);
+    // A real picture padded to the size: the decoder stops at the picture's end.
+    QByteArray bytes = encoded(smallPicture(), "PNG");
+    bytes.append(QByteArray(int(size - bytes.size()), '\0'));
+    const QString path = writeFile(QStringLiteral("padded.png"), bytes);
+    bytes.clear();
+    QCOMPARE(QFileInfo(path).size(), size);
+
+    auto dialog = makeDialog();
+    child<QRadioButton>(dialog.get(), "picRadioBtn")->setChecked(true);
+    m_dialogs->chosenFiles.enqueue(path);
+    child<QPushButton>(dialog.get(), "browsePushBth")->click();
+    QCOMPARE(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text(), accepted ? path : QString());
+    QCOMPARE(dialog->picture() != nullptr, accepted);
+    if (accepted) {
+        QVERIFY(m_dialogs->prompts.isEmpty());
+    } else {
+        QCOMPARE(m_dialogs->prompts.size(), 1);
+        QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Tips")),
+                 QStringLiteral("Image file is too large, please select a picture smaller than 20M."));
+        QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("OKTips")), QStringLiteral("&Comfirm"));
+    }
+    QVERIFY(settled(dialog.get()));
+}
+
+void TestDialogPreviewApply::pictureDecodedByContent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("picture"); // invalid: refused
+    QTest::newRow("JPEG named .png") << "photo.png" << encoded(smallPicture(), "JPEG") << QSize(16, 8);
+    QTest::newRow("BMP without extension") << "picture" << encoded(smallPicture(), "BMP") << QSize(16, 8);
+    QTest::newRow("text named .png") << "notes.png" << QByteArray("just some text\n") << QSize();
+    QTest::newRow("empty file") << "empty.png" << QByteArray() << QSize();
+    // 12000 x 8000 needs 384 MB as 32-bit pixels: more than the core takes.
+    QTest::newRow("small file, huge picture") << "huge.png" << bilevelPng(12000, 8000) << QSize();
+    QTest::newRow("large enough picture") << "wide.png" << bilevelPng(8000, 8000) << QSize(8000, 8000);
+}
+
+void TestDialogPreviewApply::pictureDecodedByContent()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, picture);
+    const QString earlier = writeFile(QStringLiteral("earlier.png"), encoded(QImage(4, 4, QImage::Format_RGB32), "PNG"));
+    const QString path = writeFile(name, bytes);
+    auto dialog = makeDialog();
+    child<QRadioButton>(dialog.get(), "picRadioBtn")->setChecked(true);
+    m_dialogs->chosenFiles.enqueue(earlier);
+    m_dialogs->chosenFiles.enqueue(path);
+    auto *browse = child<QPushButton>(dialog.get(), "browsePushBth");
+    browse->click();
+    QCOMPARE(dialog->picture()->size(), QSize(4, 4));
+    browse->click();
+
+    auto *shown = child<QLineEdit>(dialog.get(), "filePathLineEdit");
+    if (picture.isValid()) {
+        QCOMPARE(shown->text(), path);
+        QCOMPARE(dialog->picture()->size(), picture);
+        QVERIFY(m_dialogs->prompts.isEmpty());
+    } else {
+        // Refused: the earlier choice stays as it was.
+        QCOMPARE(shown->text(), earlier);
+        QCOMPARE(dialog->picture()->size(), QSize(4, 4));
+        QCOMPARE(m_dialogs->prompts.size(), 1);
+        QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Tips")),
+                 QStringLiteral("Image Data Is Null.Please select file source again."));
+    }
+    QVERIFY(settled(dialog.get()));
+}
+
+void TestDialogPreviewApply::applyCallsTheCoreInOrder_data()
+{
+    QTest::addColumn<uint32_t>("mode");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("progress");
+    QTest::newRow("add") << uint32_t(KxPdfBackGroundDlg::AddMode)
+                         << QStringList{"notifyBackgroundChangeStarting", "addBackground", "notifyPagesChanged"}
+                         << "AddBackGround"
+                         << "AddingBackGround... 37%";
+    QTest::newRow("update") << uint32_t(KxPdfBackGroundDlg::UpdateMode)
+                            << QStringList{"notifyBackgroundChangeStarting", "updateBackground",
+                                           "notifyExistingBackgroundReplaced", "notifyPagesChanged"}
+                            << "UpdateBackGround"
+                            << "UpdatingBackGround... 18%";
+}
+
+void TestDialogPreviewApply::applyCallsTheCoreInOrder()
+{
+    QFETCH(uint32_t, mode);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, title);
+    QFETCH(QString, progress);
+    BackgroundParams existing;
+    m_document->duringOperation = [](PDFBackground::IProgress *sink) { sink->setProgress(37); };
+    auto dialog = makeDialog(mode, &existing);
+    child<QComboBox>(dialog.get(), "applyComboBox")->setCurrentIndex(ApplyOddPages);
+    QVERIFY(settled(dialog.get()));
+    m_document->clearCalls();
+
+    child<QPushButton>(dialog.get(), "btnOk")->click();
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(applyCalls(), calls);
+    QCOMPARE(m_document->pageNotices().size(), 1);
+    QCOMPARE(m_document->pageNotices()[0].first, 0);
+    QCOMPARE(m_document->pageNotices()[0].last, 9);
+    QVERIFY(!m_document->pageNotices()[0].useList);
+
+    QCOMPARE(m_dialogs->progressWindows.size(), 1);
+    ScriptedProgressWindow *window = m_dialogs->progressWindows[0];
+    QCOMPARE(window->cancelHandler, static_cast<IKPdfCancelExec *>(dialog.get()));
+    const QStringList setUp = window->calls.mid(0, 6);
+    QCOMPARE(setUp, (QStringList{"setRange:0-100", "setValue:0", "setOption:true", "setTitle:" + title,
+                                 "setText:" + title.replace("Add", "Adding").replace("Update", "Updating") + "...",
+                                 "show"}));
+    QVERIFY(window->calls.contains("setText:" + progress));
+    QCOMPARE(window->calls.last(), QStringLiteral("close"));
+    QVERIFY(!window->visible);
+    // The record the core got says odd pages; the preview files are gone.
+    QCOMPARE(dialog->ownRecord().oddPages, 1u);
+    QCOMPARE(dialog->ownRecord().evenPages, 0u);
+    QCOMPARE(QDir(m_rig->folderPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QVERIFY(child<QPushButton>(dialog.get(), "btnOk")->isEnabled());
+    QStringList events;
+    for (const auto &event : qAsConst(m_statistics->events))
+        events << event.first;
+    QCOMPARE(events, (QStringList{"pdf_addevalue_background_winoperate", "pdf_addevalue_background_settings"}));
+    QCOMPARE(m_statistics->events[1].second.value("applyto"), QStringLiteral("odd"));
+    QCOMPARE(m_statistics->events[1].second.value("source"), QStringLiteral("color"));
+}
+
+void TestDialogPreviewApply::applyRefusedWithAMessage_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("pages"); // empty: all pages
+    QTest::addColumn<QString>("prompt"); // empty: the message shows next to the page text
+    QTest::newRow("custom pages 0") << false << "0" << QString();
+    QTest::newRow("page past the end") << false << "3,11" << QString();
+    QTest::newRow("picture without a file")
+        << true << QString() << "Have not select file source. Please click browse to select file source";
+}
+
+void TestDialogPreviewApply::applyRefusedWithAMessage()
+{
+    QFETCH(bool, picture);
+    QFETCH(QString, pages);
+    QFETCH(QString, prompt);
+    auto dialog = makeDialog();
+    QObject *d = dialog.get();
+    if (picture)
+        child<QRadioButton>(d, "picRadioBtn")->setChecked(true);
+    if (!pages.isEmpty()) {
+        child<QLineEdit>(d, "inputpage")->setText(pages);
+        child<QComboBox>(d, "applyComboBox")->setCurrentIndex(ApplyCustomPages);
+    }
+    QVERIFY(settled(dialog.get()));
+    child<QPushButton>(d, "btnOk")->click();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(m_dialogs->progressWindows.isEmpty());
+    QCOMPARE(m_document->callCount(QStringLiteral("notifyBackgroundChangeStarting")), 0);
+    QCOMPARE(m_statistics->events.size(), 1);
+    QCOMPARE(m_statistics->events[0].second.value("win_operate"), QStringLiteral("confirm"));
+    if (prompt.isEmpty()) {
+        QVERIFY(child<QLabel>(d, "label_6")->isVisible());
+        QVERIFY(child<QLabel>(d, "labelErrorInfo_2")->isVisible());
+        QCOMPARE(child<QLabel>(d, "labelErrorInfo_2")->text(), QStringLiteral("Please enter a valid page number"));
+        QVERIFY(m_dialogs->prompts.isEmpty());
+        // Going back into the page text puts the error away.
+        child<QLineEdit>(d, "inputpage")->setFocus();
+        QApplication::processEvents();
+        QTRY_VERIFY(!child<QLabel>(d, "label_6")->isVisible());
+        QVERIFY(!child<QLabel>(d, "labelErrorInfo_2")->isVisible());
+    } else {
+        QCOMPARE(m_dialogs->prompts.size(), 1);
+        QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Tips")), prompt);
+        QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("OKTips")), QStringLiteral("&Comfirm"));
+    }
+}
+
+void TestDialogPreviewApply::cancelInProgressWindowRejects()
+{
+    std::atomic<bool> started{false};
+    m_document->duringOperation = [&started](PDFBackground::IProgress *sink) {
+        started = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!sink->cancelRequested.load() && waited.elapsed() < 5000)
+            QThread::msleep(1);
+    };
+    auto dialog = makeDialog();
+    QVERIFY(settled(dialog.get()));
+    auto *ok = child<QPushButton>(dialog.get(), "btnOk");
+    ok->click();
+    QTRY_VERIFY(started.load());
+    QVERIFY(!ok->isEnabled());
+    ScriptedProgressWindow *window = m_dialogs->progressWindows.value(0);
+    QVERIFY(window && window->visible);
+
+    // While the worker runs the dialog stays: cancel, close and Escape are refused.
+    child<QPushButton>(dialog.get(), "btnCancel")->click();
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    dialog->reject();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->isApplying());
+
+    QCOMPARE(window->cancelHandler->cancel(), S_OK);
+    QVERIFY(dialog->isCancelled());
+    QVERIFY(ok->isEnabled());
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    // The completion ran in full all the same.
+    QCOMPARE(applyCalls(), (QStringList{"notifyBackgroundChangeStarting", "addBackground", "notifyPagesChanged"}));
+    QVERIFY(!window->visible);
+}
+
+void TestDialogPreviewApply::applyTakesTheControlsAsShown()
+{
+    std::atomic<float> applied{-1.0f};
+    m_document->onAddBackground = [&applied](BackgroundParams *record, const std::vector<int32_t> &) {
+        applied = record->opacity;
+        return S_OK;
+    };
+    auto dialog = makeDialog();
+    QVERIFY(settled(dialog.get()));
+    m_rig->hold();
+    auto *slider = child<QSlider>(dialog.get(), "tranHslider");
+    slider->setValue(40);
+    QTRY_VERIFY(m_rig->isWorkerHeld());
+    slider->setValue(60); // owed to a refresh that has not started
+    QVERIFY(dialog->isPreviewPending());
+    // The apply waits for the preview that is drawing; let it finish from elsewhere.
+    std::thread releaser([this] {
+        QThread::msleep(50);
+        m_rig->release();
+    });
+    child<QPushButton>(dialog.get(), "btnOk")->click();
+    releaser.join();
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(applied.load(), 0.6f);
+}
+
+void TestDialogPreviewApply::refreshDuringApplyLeavesTheRecordAlone()
+{
+    std::atomic<bool> started{false}, finish{false};
+    m_document->duringOperation = [&](PDFBackground::IProgress *) {
+        started = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!finish.load() && waited.elapsed() < 5000)
+            QThread::msleep(1);
+    };
+    const QString path = writeFile(QStringLiteral("picture.png"), encoded(smallPicture(), "PNG"));
+    auto dialog = makeDialog();
+    child<QRadioButton>(dialog.get(), "picRadioBtn")->setChecked(true);
+    m_dialogs->chosenFiles.enqueue(path);
+    child<QPushButton>(dialog.get(), "browsePushBth")->click();
+    QVERIFY(settled(dialog.get()));
+    child<QPushButton>(dialog.get(), "btnOk")->click();
+    QTRY_VERIFY(started.load());
+    const int attached = m_document->callCount(QStringLiteral("attachPicture"));
+    const int opened = m_core->openedPaths.size();
+    const float opacity = dialog->ownRecord().opacity;
+
+    child<QSlider>(dialog.get(), "tranHslider")->setValue(25);
+    QTest::qWait(50);
+    // Held back: no new picture handle, no new collection under the worker.
+    QVERIFY(dialog->isPreviewPending());
+    QCOMPARE(m_document->callCount(QStringLiteral("attachPicture")), attached);
+    QCOMPARE(m_core->openedPaths.size(), opened);
+    QCOMPARE(dialog->ownRecord().opacity, opacity);
+
+    finish = true;
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(m_core->openedPaths.size(), opened);
+}
+
+void TestDialogPreviewApply::escapeCloses()
+{
+    auto dialog = makeDialog();
+    QVERIFY(settled(dialog.get()));
+    auto *radio = child<QRadioButton>(dialog.get(), "colorRadioBtn");
+    radio->setFocus();
+    // Return does nothing here: no default button is pressed.
+    QTest::keyClick(radio, Qt::Key_Return);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(m_document->callCount(QStringLiteral("notifyBackgroundChangeStarting")) == 0);
+    QTest::keyClick(radio, Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(m_statistics->events.size(), 1);
+    QCOMPARE(m_statistics->events[0].second.value("win_operate"), QStringLiteral("close"));
+    QCOMPARE(QDir(m_rig->folderPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestDialogPreviewApply::wOpensTheFileDialogOnlyForAPicture_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("colour source") << false;
+    QTest::newRow("picture source") << true;
+}
+
+void TestDialogPreviewApply::wOpensTheFileDialogOnlyForAPicture()
+{
+    QFETCH(bool, picture);
+    auto dialog = makeDialog();
+    auto *radio = child<QRadioButton>(dialog.get(), picture ? "picRadioBtn" : "colorRadioBtn");
+    radio->setChecked(true);
+    radio->setFocus();
+    QTest::keyClick(radio, Qt::Key_W);
+    QCOMPARE(m_dialogs->openFileRequests.size(), picture ? 1 : 0);
+    QVERIFY(settled(dialog.get()));
+}
+
+void TestDialogPreviewApply::lettersActOnlyWhenTheFocusLeavesThem()
+{
+    auto dialog = makeDialog();
+    QObject *d = dialog.get();
+    child<QLineEdit>(d, "inputpage")->setText(QString());
+    child<QComboBox>(d, "applyComboBox")->setCurrentIndex(ApplyCustomPages);
+    auto *pages = child<QLineEdit>(d, "inputpage");
+    pages->setFocus();
+    QTest::keyClick(pages, Qt::Key_F);
+    QCOMPARE(pages->text(), QStringLiteral("f"));
+    QVERIFY(child<QRadioButton>(d, "colorRadioBtn")->isChecked());
+
+    auto *radio = child<QRadioButton>(d, "colorRadioBtn");
+    radio->setFocus();
+    QTest::keyClick(radio, Qt::Key_F);
+    QVERIFY(child<QRadioButton>(d, "picRadioBtn")->isChecked());
+    auto *relative = child<QCheckBox>(d, "checkBox");
+    const bool before = relative->isChecked();
+    QTest::keyClick(dialog.get(), Qt::Key_L);
+    QCOMPARE(relative->isChecked(), !before);
+    QCOMPARE(child<QSpinBox>(d, "pageProSpinBox")->isEnabled(), !before);
+    QTest::keyClick(dialog.get(), Qt::Key_L);
+    QCOMPARE(relative->isChecked(), before);
+    QCOMPARE(child<QSpinBox>(d, "pageProSpinBox")->isEnabled(), before);
+    QTest::keyClick(dialog.get(), Qt::Key_C);
+    QVERIFY(child<QRadioButton>(d, "colorRadioBtn")->isChecked());
+    QTest::keyClick(dialog.get(), Qt::Key_Z);
+    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(d, "hAlienCbox1"));
+    QTest::keyClick(dialog.get(), Qt::Key_A);
+    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(d, "applyComboBox"));
+    QVERIFY(settled(dialog.get()));
+}
+
+void TestDialogPreviewApply::tipIcons_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<bool>("inside");
+    QTest::addColumn<QString>("tip");
+    const QString rotation = QStringLiteral("input 30 means rotate 30 degrees to the left\n"
+                                            "input -120 means rotate 120 degrees to the right");
+    QTest::newRow("rotation, inside") << "label_3" << true << rotation;
+    QTest::newRow("rotation, released outside") << "label_3" << false << QString();
+    QTest::newRow("pages, inside") << "label_2" << true
+                                   << "input 1,3 means add watermark in no.1 and no.3\n"
+                                      "input 5-9 means add watermark in pages from no.5 to no.9";
+}
+
+void TestDialogPreviewApply::tipIcons()
+{
+    QFETCH(QString, icon);
+    QFETCH(bool, inside);
+    QFETCH(QString, tip);
+    auto dialog = makeDialog();
+    child<QComboBox>(dialog.get(), "rotateComboBox")->setCurrentIndex(3);
+    child<QComboBox>(dialog.get(), "applyComboBox")->setCurrentIndex(ApplyCustomPages);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    auto *label = child<QLabel>(dialog.get(), qPrintable(icon));
+    QVERIFY(label->isVisible());
+    const QPoint at = inside ? QPoint(5, 5) : QPoint(30, 30);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QVERIFY(dialog->eventFilter(label, &release));
+    if (tip.isEmpty()) {
+        QVERIFY(!QToolTip::isVisible());
+    } else {
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), tip);
+    }
+    // Other events go on to the label.
+    QMouseEvent press(QEvent::MouseButtonPress, at, label->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QVERIFY(!dialog->eventFilter(label, &press));
+    QToolTip::hideText();
+    QVERIFY(settled(dialog.get()));
+}
+
+QTEST_MAIN(TestDialogPreviewApply)
+#include "tst_dialogpreviewapply.moc"
