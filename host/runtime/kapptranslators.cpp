@@ -7,6 +7,10 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace {
+const QString kFallbackLanguage = QStringLiteral("en");
+}
+
 KAppTranslators::~KAppTranslators()
 {
     const QStringList folders = m_installed.keys();
@@ -16,8 +20,32 @@ KAppTranslators::~KAppTranslators()
 
 QString KAppTranslators::uiLocaleName()
 {
-    const QString forced = kcmc::value(QStringLiteral("Translation"), QStringLiteral("Locale")).toString();
+    const QString forced = kcmc::value(QStringLiteral("Translation"), QStringLiteral("Locale")).toString().trimmed();
     return forced.isEmpty() ? QLocale::system().name() : forced;
+}
+
+QStringList KAppTranslators::languageCandidates(const QString &locale)
+{
+    // "de-DE" and "de_DE.UTF-8" are what people type; the folders are named "de_DE".
+    QString name = locale.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    name.replace(QLatin1Char('-'), QLatin1Char('_'));
+    QStringList candidates;
+    for (const QString &candidate : {name, name.section(QLatin1Char('_'), 0, 0), kFallbackLanguage}) {
+        if (!candidate.isEmpty() && !candidates.contains(candidate))
+            candidates.append(candidate);
+    }
+    return candidates;
+}
+
+QTranslator *KAppTranslators::loadCatalogue(const QString &folder, const QString &file, const QString &locale)
+{
+    for (const QString &language : languageCandidates(locale)) {
+        auto translator = new QTranslator;
+        if (translator->load(QDir(folder + language).filePath(file)))
+            return translator;
+        delete translator;
+    }
+    return nullptr;
 }
 
 void KAppTranslators::installTranslation(const QString &folder, const QStringList &files)
@@ -25,16 +53,10 @@ void KAppTranslators::installTranslation(const QString &folder, const QStringLis
     if (!QCoreApplication::instance())
         return;
     const QString locale = uiLocaleName();
-    const QStringList candidates = {locale, locale.section(QLatin1Char('_'), 0, 0)};
     for (const QString &file : files) {
-        for (const QString &language : candidates) {
-            auto translator = new QTranslator;
-            if (translator->load(QDir(folder + language).filePath(file))) {
-                QCoreApplication::installTranslator(translator);
-                m_installed[folder].append(translator);
-                break;
-            }
-            delete translator;
+        if (QTranslator *translator = loadCatalogue(folder, file, locale)) {
+            QCoreApplication::installTranslator(translator);
+            m_installed[folder].append(translator);
         }
     }
 }
