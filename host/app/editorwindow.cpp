@@ -13,12 +13,17 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,6 +44,7 @@ EditorWindow::EditorWindow(PdfCoreApplication *core, const QString &pluginProble
     : KxMainWindow(parent), m_core(core)
 {
     setObjectName(QStringLiteral("editorWindow"));
+    setAcceptDrops(true);
     qRegisterMetaType<QVector<int>>();
     createMenus();
     createCentralArea();
@@ -63,6 +69,10 @@ void EditorWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->addAction(tr("&Open..."), this, &EditorWindow::chooseAndOpen, QKeySequence::Open);
+    m_recentMenu = file->addMenu(tr("Open &Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &EditorWindow::fillRecentMenu);
+    fillRecentMenu();
     m_saveAction = file->addAction(tr("&Save"), this, &EditorWindow::save, QKeySequence::Save);
     m_saveAsAction = file->addAction(tr("Save &As..."), this, &EditorWindow::saveAs, QKeySequence::SaveAs);
     m_closeAction = file->addAction(tr("&Close"), this, &EditorWindow::closeDocument, QKeySequence::Close);
@@ -138,6 +148,8 @@ bool EditorWindow::openFile(const QString &path)
     if (!settleUnsavedChanges())
         return false;
     showDocument(document);
+    m_recent.add(path);
+    fillRecentMenu();
     return true;
 }
 
@@ -165,7 +177,11 @@ bool EditorWindow::saveAs()
     const QString path = QFileDialog::getSaveFileName(this, tr("Save PDF As"), m_document->filePath(), tr(kPdfFilter));
     if (path.isEmpty())
         return false;
-    return saveTo(path);
+    if (!saveTo(path))
+        return false;
+    m_recent.add(path);
+    fillRecentMenu();
+    return true;
 }
 
 bool EditorWindow::saveTo(const QString &path)
@@ -260,6 +276,87 @@ void EditorWindow::undo()
     if (m_document && !m_document->undo())
         statusBar()->showMessage(tr("Nothing to undo."), 3000);
     refreshState();
+    // Whether there is a background to update or delete may have changed.
+    updateCommands();
+}
+
+void EditorWindow::fillRecentMenu()
+{
+    // Refilled from an action of the menu itself: the old actions go once it returns.
+    const QList<QAction *> old = m_recentMenu->actions();
+    for (QAction *action : old) {
+        m_recentMenu->removeAction(action);
+        action->deleteLater();
+    }
+    const QStringList files = m_recent.files();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files.at(i);
+        // The number is the menu's key; a name with '&' in it must not steal it.
+        const QString name = QFileInfo(path).fileName().replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+        action->setData(path);
+        action->setToolTip(path);
+        action->setStatusTip(path);
+        connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    if (!files.isEmpty()) {
+        m_recentMenu->addSeparator();
+        m_recentMenu->addAction(tr("Clear &List"), this, [this] {
+            m_recent.clear();
+            fillRecentMenu();
+        });
+    }
+    m_recentMenu->setEnabled(!files.isEmpty());
+}
+
+void EditorWindow::openRecent(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        QMessageBox box(QMessageBox::Warning, tr("Document not found"),
+                        tr("\"%1\" is no longer there. It has been taken off the list.").arg(path), QMessageBox::Ok,
+                        this);
+        box.setObjectName(QStringLiteral("recentMissing"));
+        m_recent.remove(path);
+        fillRecentMenu();
+        box.exec();
+        return;
+    }
+    openFile(path);
+}
+
+QString EditorWindow::droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            return url.toLocalFile();
+    }
+    return QString();
+}
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void EditorWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void EditorWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over: the questions and messages of opening must not run
+    // inside the drag source's own event handling. Whether it is a PDF is the opener's
+    // to find out and explain.
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 void EditorWindow::onPagesChanged(int first, int last, const QVector<int> &pages, bool useList)

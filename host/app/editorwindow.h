@@ -2,6 +2,8 @@
 
 #include "shell/kxmainwindow.h"
 
+#include "recentfiles.h"
+
 #include "base/comptr.h"
 
 #include <QList>
@@ -14,10 +16,12 @@ class PdfCoreApplication;
 class PdfDocument;
 class QAction;
 class QLabel;
+class QMenu;
+class QMimeData;
 class RibbonBar;
 
 // The editor's main window: a menu, the ribbon with the background entries, the page
-// view and a status bar. It owns the open document and keeps the host in step with it:
+// view and a status bar; a PDF file dropped on it is opened. It owns the open document and keeps the host in step with it:
 // the PDF core's active document, the window's active view and the state of every
 // ribbon command.
 class EditorWindow : public KxMainWindow
@@ -43,13 +47,22 @@ public:
     QList<KCommand *> commands() const;
     // Lets every ribbon command refresh its enabled and visible state.
     void updateCommands();
+    // The local file a drag carries (the first one), or empty when it carries none.
+    static QString droppedFile(const QMimeData *data);
+
+    RecentFiles &recentFiles() { return m_recent; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     void chooseAndOpen();
     void undo();
+    void fillRecentMenu();
+    void openRecent(const QString &path);
     void onPagesChanged(int first, int last, const QVector<int> &pages, bool useList);
     void onModifiedChanged(bool modified);
 
@@ -75,4 +88,6 @@ private:
     QAction *m_saveAsAction = nullptr;
     QAction *m_closeAction = nullptr;
     QAction *m_undoAction = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    RecentFiles m_recent;
 };

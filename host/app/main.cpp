@@ -15,6 +15,9 @@
 #include "shell/kxapplication.h"
 
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QTimer>
 
 #include <cstdio>
@@ -92,6 +95,14 @@ int main(int argc, char **argv)
 
     std::unique_ptr<KAppTranslators> translators(new KAppTranslators);
     KCoreApplication::setTranslator(translators.get());
+    // The editor's own texts, from "mui" beside the program as the plug-in's are from
+    // its folder; Qt's for the buttons of its standard dialogs.
+    translators->installTranslation(QCoreApplication::applicationDirPath() + QStringLiteral("/mui/"),
+                                    {QStringLiteral("pdfeditor.qm")});
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(KAppTranslators::uiLocaleName()), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     // Usage statistics stay on this machine and are off unless the host configuration turns them on.
     KDcInfoC statistics;
     KCoreApplication::setDcInfo(&statistics);

@@ -29,7 +29,7 @@ PageView::PageView(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanv
 
     // Without a document the view tells what to do instead of showing an empty grey.
     m_emptyHint->setObjectName(QStringLiteral("emptyHint"));
-    m_emptyHint->setText(tr("Open a PDF file with File > Open (Ctrl+O)."));
+    m_emptyHint->setText(tr("Open a PDF file with File > Open (Ctrl+O), or drop one here."));
     m_emptyHint->setAlignment(Qt::AlignCenter);
     QPalette hintPalette = m_emptyHint->palette();
     hintPalette.setColor(QPalette::WindowText, Qt::white);

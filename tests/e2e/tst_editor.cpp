@@ -5,7 +5,10 @@
 #include "app/editorwindow.h"
 #include "app/pageview.h"
 #include "app/pluginloader.h"
+#include "app/recentfiles.h"
 #include "app/ribbonbar.h"
+
+#include "model/backgroundparams.h"
 
 #include "pdfcore/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
@@ -18,6 +21,7 @@
 #include "support/recordingusagestatistics.h"
 #include "support/testhostconfig.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -25,9 +29,12 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
 
 #include <functional>
@@ -131,6 +138,10 @@ private slots:
     void unsavedChanges_data();
     void unsavedChanges();
     void saveFailureKeepsChanges();
+    void undoRestoresTheOriginalPages();
+    void drop_data();
+    void drop();
+    void recentFiles();
 
 private:
     QString missingPlugin() const;
@@ -176,6 +187,7 @@ void TestEditor::init()
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
     m_config.clear();
+    RecentFiles().clear();
     newWindow();
 }
 
@@ -537,6 +549,141 @@ void TestEditor::saveFailureKeepsChanges()
     QVERIFY2(QFile::exists(elsewhere), qPrintable(m_window->document()->filePath()));
     QVERIFY(!m_window->document()->isModified());
     QVERIFY(m_window->windowTitle().contains(QLatin1String("kept.pdf")));
+}
+
+void TestEditor::undoRestoresTheOriginalPages()
+{
+    const QString path = copyOfSample(QStringLiteral("undo.pdf"));
+    QVERIFY(!path.isEmpty());
+    const QVector<QByteArray> original = PdfFixtures::pageContents(path);
+    QVERIFY(!original.isEmpty());
+    {
+        DialogDriver driver(acceptMessageBoxes);
+        QVERIFY(m_window->openFile(path));
+    }
+    auto undoAction = [this] {
+        for (QAction *action : m_window->findChildren<QAction *>()) {
+            if (action->shortcut() == QKeySequence(QKeySequence::Undo))
+                return action;
+        }
+        return static_cast<QAction *>(nullptr);
+    }();
+    QVERIFY(undoAction);
+    QVERIFY(!undoAction->isEnabled());
+
+    // A background change as the plug-in makes it: the checkpoint first, then the add.
+    PdfDocument *doc = m_window->document();
+    doc->notifyBackgroundChangeStarting(true);
+    BackgroundParams record;
+    record.red = 0.2f;
+    record.green = 0.6f;
+    record.blue = 0.9f;
+    QCOMPARE(doc->addBackground(&record, {}, nullptr), S_OK);
+    QTRY_VERIFY(m_window->isWindowModified());
+    QVERIFY(undoAction->isEnabled());
+    const QString changedCopy = m_dir->filePath(QStringLiteral("changed.pdf"));
+    QVERIFY(doc->save(changedCopy, nullptr));
+    QVERIFY(PdfFixtures::pageContents(changedCopy) != original);
+
+    // Ctrl+Z, as a user undoes it.
+    QTest::keySequence(m_window.get(), QKeySequence::Undo);
+    QVERIFY(!undoAction->isEnabled());
+    QTRY_VERIFY(m_window->pageView()->isRenderingIdle());
+    const QString undoneCopy = m_dir->filePath(QStringLiteral("undone.pdf"));
+    QVERIFY(m_window->document()->save(undoneCopy, nullptr));
+    QCOMPARE(PdfFixtures::pageContents(undoneCopy), original);
+}
+
+void TestEditor::drop_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a PDF file") << "pdf" << true << true << QString();
+    QTest::newRow("a file that is no PDF") << "text" << true << false << "openError";
+    QTest::newRow("a web address") << "web" << false << false << QString();
+    QTest::newRow("a folder") << "folder" << false << false << QString();
+}
+
+void TestEditor::drop()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, accepted);
+    QFETCH(bool, opens);
+    QFETCH(QString, message);
+    QUrl url;
+    if (kind == QLatin1String("pdf")) {
+        url = QUrl::fromLocalFile(copyOfSample(QStringLiteral("dropped.pdf")));
+    } else if (kind == QLatin1String("text")) {
+        const QString path = m_dir->filePath(QStringLiteral("notes.pdf"));
+        QVERIFY(PdfFixtures::writeNotPdf(path));
+        url = QUrl::fromLocalFile(path);
+    } else if (kind == QLatin1String("web")) {
+        url = QUrl(QStringLiteral("https://example.org/file.pdf"));
+    } else {
+        url = QUrl::fromLocalFile(m_dir->path());
+    }
+    QMimeData data;
+    data.setUrls({url});
+
+    const QPoint at = m_window->pageView()->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (!accepted)
+        return;
+    DialogDriver driver(acceptMessageBoxes);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_window.get(), &dropped);
+    QVERIFY(dropped.isAccepted());
+    if (opens) {
+        QTRY_VERIFY(m_window->document());
+        QCOMPARE(m_window->document()->filePath(), url.toLocalFile());
+        QCOMPARE(pageCountText(), QStringLiteral("Page count: 4"));
+    } else {
+        QTRY_COMPARE(driver.seen, QStringList{message});
+        QVERIFY(!m_window->document());
+    }
+}
+
+void TestEditor::recentFiles()
+{
+    const QString first = copyOfSample(QStringLiteral("first.pdf"));
+    const QString second = copyOfSample(QStringLiteral("second & more.pdf"));
+    auto menu = m_window->findChild<QMenu *>(QStringLiteral("recentMenu"));
+    QVERIFY(menu);
+    QVERIFY(!menu->isEnabled());
+    {
+        DialogDriver driver(acceptMessageBoxes);
+        QVERIFY(m_window->openFile(first));
+        QVERIFY(m_window->openFile(second));
+        QVERIFY(m_window->openFile(first));
+    }
+    // Newest first, each once; the list is kept for the next editor too.
+    QCOMPARE(RecentFiles().files(), (QStringList{first, second}));
+    newWindow();
+    menu = m_window->findChild<QMenu *>(QStringLiteral("recentMenu"));
+    QVERIFY(menu->isEnabled());
+    QStringList shown;
+    for (QAction *action : menu->actions()) {
+        if (!action->data().toString().isEmpty())
+            shown.append(action->text());
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("&1 first.pdf"), QStringLiteral("&2 second && more.pdf")}));
+
+    // Choosing one opens it.
+    menu->actions().at(1)->trigger();
+    QVERIFY(m_window->document());
+    QCOMPARE(m_window->document()->filePath(), second);
+
+    // One that has gone is explained and taken off the list; the open document stays.
+    QVERIFY(QFile::remove(first));
+    DialogDriver driver(acceptMessageBoxes);
+    menu->actions().at(1)->trigger(); // the list is now second, first
+    QCOMPARE(driver.seen, QStringList{QStringLiteral("recentMissing")});
+    QCOMPARE(RecentFiles().files(), QStringList{second});
+    QCOMPARE(m_window->document()->filePath(), second);
 }
 
 QTEST_MAIN(TestEditor)
