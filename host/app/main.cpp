@@ -113,7 +113,9 @@ int main(int argc, char **argv)
 
     // Declared before the window so it outlives the commands made from its library.
     PluginLoader plugin;
-    plugin.load(PluginLoader::defaultFolder());
+    // Said on the terminal as well as in the status bar, for whoever starts it from one.
+    if (!plugin.load(PluginLoader::defaultFolder()))
+        std::fprintf(stderr, "pdfeditor: %s\n", qPrintable(plugin.errorString()));
 
     const int result = runEditor(core.get(), plugin, options);
 

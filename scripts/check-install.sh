@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs a build into a fresh prefix and checks what a package would ship: the programs,
+# the host libraries, the plug-in with its catalogues, the desktop entry and the icon.
+# Then starts the installed editor offscreen on the sample, with nothing of the build
+# tree on its library path, and checks that it found its plug-in and drew its window.
+#   scripts/check-install.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "${1:?usage: check-install.sh BUILD_DIR}" && pwd)
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+passed=0
+failed=0
+check() { # check DESCRIPTION COMMAND...
+  local what=$1; shift
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: $what" >&2; fi
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expected=(
+  bin/pdfeditor
+  lib/libkbase.so lib/libkruntime.so lib/libkshell.so lib/libkdialogs.so lib/libkpdfcore.so
+  bin/plugins/pdfbackground/libpdfbackground.so
+  bin/plugins/pdfbackground/mui/en/pdfbackground.qm
+  bin/plugins/pdfbackground/mui/de/pdfbackground.qm
+  bin/mui/de/pdfeditor.qm
+  bin/mui/en/pdf_pdfcore.qm bin/mui/de/pdf_pdfcore.qm
+  bin/mui/en/norv_dguil.qm bin/mui/de/norv_dguil.qm
+  bin/mui/en/norv_norvcomm.qm bin/mui/de/norv_norvcomm.qm
+  share/applications/pdfeditor.desktop
+  share/icons/hicolor/scalable/apps/pdfeditor.svg
+)
+# The command line is installed when it is built.
+[ -x "$build/out/bin/pdfbackground" ] && expected+=(bin/pdfbackground)
+for file in "${expected[@]}"; do
+  check "$file is installed" test -f "$prefix/$file"
+done
+
+# The installed binaries find the host libraries beside them, not in the build tree.
+for binary in bin/pdfeditor bin/plugins/pdfbackground/libpdfbackground.so; do
+  resolved=$(env -u LD_LIBRARY_PATH ldd "$prefix/$binary")
+  check "$binary resolves every library" bash -c '! grep -q "not found" <<<"$1"' _ "$resolved"
+  check "$binary takes libkruntime.so from the prefix" grep -q "$prefix/bin/../lib/libkruntime.so\|$prefix/lib/libkruntime.so\|$prefix/bin/plugins/pdfbackground/../../../lib/libkruntime.so" <<<"$resolved"
+  check "$binary does not point into the build tree" bash -c '! readelf -d "$1" | grep -q "$2"' _ "$prefix/$binary" "$build"
+done
+
+if command -v desktop-file-validate >/dev/null; then
+  check "the desktop entry is valid" desktop-file-validate "$prefix/share/applications/pdfeditor.desktop"
+fi
+
+# The installed editor, on its own: a host configuration of its own, no build paths.
+status=0
+env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen PDFBG_HOST_CONFIG="$prefix/host.ini" \
+  "$prefix/bin/pdfeditor" --screenshot "$prefix/shot.png" "$build/samples/sample.pdf" 2>"$prefix/editor.err" || status=$?
+check "the installed editor exits cleanly (status $status)" test "$status" -eq 0
+check "the installed editor wrote its screenshot" test -s "$prefix/shot.png"
+check "the installed editor found its plug-in" bash -c '! grep -i "plug-in" "$1"' _ "$prefix/editor.err"
+if [ -x "$prefix/bin/pdfbackground" ]; then
+  check "the installed command line answers --help" bash -c '"$1" --help >/dev/null' _ "$prefix/bin/pdfbackground"
+fi
+
+[ "$failed" -eq 0 ] || sed 's/^/editor: /' "$prefix/editor.err" >&2
+echo "install: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
