@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <qpdf/QPDF.hh>
@@ -24,6 +25,9 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -84,9 +88,16 @@ QPDFObjectHandle copyForeign(QPDF &to, QPDFObjectHandle value)
 
 // Writes through a temporary file in the target's folder, renamed over the target only
 // when complete, so a failure at any point leaves the target as it was.
+// QSaveFile writes through a symbolic link to whatever it points at; a link planted at a
+// path we write must not send our bytes into somebody else's file. So over a link we
+// write a new file beside it and rename that over the link itself, which rename(2)
+// replaces without following.
 bool writeAtomically(QPDF &pdf, const QString &path, bool preserveEncryption, QString *errorMessage)
 {
-    QSaveFile file(path);
+    const bool overLink = QFileInfo(path).isSymLink();
+    const QString written =
+        overLink ? path + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate64(), 0, 16) : path;
+    QSaveFile file(written);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, file.errorString()));
         return false;
@@ -104,6 +115,11 @@ bool writeAtomically(QPDF &pdf, const QString &path, bool preserveEncryption, QS
     }
     if (!file.commit()) {
         setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (overLink && ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
+        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        QFile::remove(written);
         return false;
     }
     return true;
