@@ -30,6 +30,7 @@ struct Options
 {
     QString file;
     QString screenshot;
+    QString entry;
     bool fitPage = false;
 };
 
@@ -43,6 +44,11 @@ Options parseOptions(const QCoreApplication &app)
                                                        "drawn, then quit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
+    const QCommandLineOption run(QStringLiteral("run"),
+                                 QStringLiteral("With --screenshot: click the ribbon entry <entry> (such as "
+                                                "AddBackGround_Insert) and picture the dialog it opens instead."),
+                                 QStringLiteral("entry"));
+    parser.addOption(run);
     const QCommandLineOption zoom(QStringLiteral("zoom"), QStringLiteral("Fit the pages by <mode>: width or page."),
                                   QStringLiteral("mode"), QStringLiteral("width"));
     parser.addOption(zoom);
@@ -51,6 +57,11 @@ Options parseOptions(const QCoreApplication &app)
     parser.process(app);
     Options options;
     options.screenshot = parser.value(screenshot);
+    options.entry = parser.value(run);
+    if (!options.entry.isEmpty() && options.screenshot.isEmpty()) {
+        std::fprintf(stderr, "pdfeditor: --run needs --screenshot\n");
+        std::exit(2);
+    }
     const QString mode = parser.value(zoom);
     if (mode != QLatin1String("width") && mode != QLatin1String("page")) {
         std::fprintf(stderr, "pdfeditor: --zoom takes \"width\" or \"page\", not \"%s\"\n", qPrintable(mode));
@@ -74,6 +85,7 @@ int runEditor(PdfCoreApplication *core, const PluginLoader &plugin, const Option
     std::unique_ptr<ScreenshotTaker> screenshot;
     if (!options.screenshot.isEmpty()) {
         screenshot.reset(new ScreenshotTaker(&window, window.pageView(), options.screenshot));
+        screenshot->setEntryToRun(options.entry);
         screenshot->start();
     }
     // Opened from the event loop, so that its messages (and the screenshot's quitting)

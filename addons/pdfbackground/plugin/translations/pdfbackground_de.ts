@@ -159,7 +159,7 @@
     </message>
     <message>
         <source>&amp;Apply:</source>
-        <translation>&amp;Anwenden auf:</translation>
+        <translation>&amp;Bereich:</translation>
     </message>
     <message>
         <source>Image file is too large, please select a picture smaller than 20M.</source>
@@ -199,7 +199,7 @@
     </message>
     <message>
         <source>bro&amp;wse</source>
-        <translation>D&amp;urchsuchen...</translation>
+        <translation>&amp;Wählen...</translation>
     </message>
     <message>
         <source>surface</source>
