@@ -11,9 +11,11 @@
 #include <QDateTime>
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -30,6 +32,70 @@ QByteArray streamBytes(QPDFObjectHandle stream)
 {
     std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
     return QByteArray(reinterpret_cast<const char *>(data->getBuffer()), int(data->getSize()));
+}
+
+// How much of a content stream's start is read to look for a background artifact: the
+// artifact opens the stream (ours is a stream of its own, another tool's comes first in
+// the page's own), so a few KB hold its beginning however long the page's content is.
+constexpr int kArtifactWindow = 4096;
+
+// Keeps the first `limit` decoded bytes of a stream and then stops the decoding, so a
+// long stream is neither inflated to its end nor copied.
+class StreamStart final : public Pipeline
+{
+public:
+    struct Enough : std::runtime_error
+    {
+        Enough() : std::runtime_error("enough of the stream's start") {}
+    };
+
+    explicit StreamStart(int limit) : Pipeline("stream start", nullptr), m_limit(limit) { m_bytes.reserve(limit); }
+
+    void write(unsigned char const *data, size_t len) override
+    {
+        const size_t room = size_t(m_limit - m_bytes.size());
+        m_bytes.append(reinterpret_cast<const char *>(data), int(std::min(room, len)));
+        if (len > room) {
+            m_truncated = true;
+            // qpdf catches this, ends the decoding and reports failure, which we expect.
+            throw Enough();
+        }
+    }
+    void finish() override {}
+
+    const QByteArray &bytes() const { return m_bytes; }
+    bool truncated() const { return m_truncated; }
+
+private:
+    int m_limit;
+    QByteArray m_bytes;
+    bool m_truncated = false;
+};
+
+// The decoded start of a stream, *complete set when that is all of it. Empty for a
+// stream qpdf cannot decode, which holds nothing we could remove either.
+QByteArray streamStart(QPDFObjectHandle stream, int limit, bool *complete)
+{
+    StreamStart sink(limit);
+    bool filtered = false;
+    try {
+        stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true, false);
+    } catch (const std::exception &) {
+        if (!sink.truncated())
+            return QByteArray();
+    }
+    if (!filtered)
+        return QByteArray();
+    *complete = !sink.truncated();
+    return sink.bytes();
+}
+
+bool isFormXObject(QPDFObjectHandle x)
+{
+    if (!x.isStream())
+        return false;
+    QPDFObjectHandle subtype = x.getDict().getKey("/Subtype");
+    return subtype.isName() && subtype.getName() == "/Form";
 }
 
 bool isBlank(const QByteArray &bytes)
@@ -191,15 +257,55 @@ BackgroundEditor::StreamScan &BackgroundEditor::scanStream(QPDFObjectHandle stre
     if (found != m_scans.end())
         return found->second;
     StreamScan entry;
-    QByteArray bytes;
-    try {
-        bytes = streamBytes(stream);
-    } catch (const std::exception &) {
-        // Content we cannot decode holds nothing we could remove either.
-    }
-    if (BackgroundArtifactScanner::mayContain(bytes))
+    bool complete = false;
+    const QByteArray start = streamStart(stream, kArtifactWindow, &complete);
+    if (BackgroundArtifactScanner::mayContain(start)) {
+        // A sequence opens the stream: it is cut out of all of it, so all of it is read.
+        QByteArray bytes = start;
+        if (!complete) {
+            try {
+                bytes = streamBytes(stream);
+            } catch (const std::exception &) {
+                bytes.clear();
+            }
+        }
         entry.scan = BackgroundArtifactScanner::scan(bytes);
+    }
     return m_scans.emplace(stream.getObjGen(), std::move(entry)).first->second;
+}
+
+bool BackgroundEditor::mayHoldBackground(QPDFObjectHandle page)
+{
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
+    if (!xobjects.isDictionary())
+        return false;
+    // Pages sharing a resource dictionary are answered once.
+    std::map<QPDFObjGen, bool> *cache = nullptr;
+    QPDFObjGen key;
+    if (xobjects.isIndirect()) {
+        cache = &m_xobjectVerdicts;
+        key = xobjects.getObjGen();
+    } else if (resources.isIndirect()) {
+        cache = &m_resourceVerdicts;
+        key = resources.getObjGen();
+    }
+    if (cache) {
+        auto known = cache->find(key);
+        if (known != cache->end())
+            return known->second;
+    }
+    bool any = false;
+    for (auto &[name, x] : xobjects.ditems()) {
+        (void)name;
+        if (isFormXObject(x)) {
+            any = true;
+            break;
+        }
+    }
+    if (cache)
+        cache->emplace(key, any);
+    return any;
 }
 
 BackgroundEditor::Outcome BackgroundEditor::find(BackgroundParams *record)
@@ -211,7 +317,9 @@ BackgroundEditor::Outcome BackgroundEditor::find(BackgroundParams *record)
         QPDFObjectHandle page = pages[i];
         std::set<std::string> names;
         bool found = false;
-        for (QPDFObjectHandle &stream : contentStreams(page)) {
+        const std::vector<QPDFObjectHandle> streams =
+            mayHoldBackground(page) ? contentStreams(page) : std::vector<QPDFObjectHandle>();
+        for (const QPDFObjectHandle &stream : streams) {
             const StreamScan &s = scanStream(stream);
             if (s.scan.found) {
                 found = true;
@@ -318,7 +426,11 @@ QPDFObjectHandle BackgroundEditor::makeForm(const BackgroundParams &record, cons
     std::string content;
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     if (picture) {
-        QPDFObjectHandle image = PdfImageCodec::encode(m_pdf, picture->image(), picture->hasTransparency());
+        QImage pixels = picture->image();
+        if (m_pictureSideLimit > 0 && std::max(pixels.width(), pixels.height()) > m_pictureSideLimit)
+            pixels = pixels.scaled(m_pictureSideLimit, m_pictureSideLimit, Qt::KeepAspectRatio,
+                                   Qt::SmoothTransformation);
+        QPDFObjectHandle image = PdfImageCodec::encode(m_pdf, pixels, picture->hasTransparency());
         m_journal.adopt(image);
         if (image.getDict().getKey("/SMask").isStream())
             m_journal.adopt(image.getDict().getKey("/SMask"));
@@ -550,7 +662,9 @@ BackgroundEditor::Outcome BackgroundEditor::remove(const std::vector<int> &selec
         std::vector<QPDFObjectHandle> kept;
         std::set<std::string> xobjects, states;
         bool found = false;
-        for (QPDFObjectHandle &stream : contentStreams(page)) {
+        const std::vector<QPDFObjectHandle> streams =
+            mayHoldBackground(page) ? contentStreams(page) : std::vector<QPDFObjectHandle>();
+        for (const QPDFObjectHandle &stream : streams) {
             StreamScan &s = scanStream(stream);
             if (!s.scan.found) {
                 kept.push_back(stream);

@@ -31,6 +31,16 @@ public:
     static std::vector<int> selectPages(const BackgroundParams &record, const std::vector<int32_t> &pages,
                                         int pageCount);
 
+    // The longest side, in pixels, of the picture a preview embeds. The preview shows
+    // a page at about 224x316 pixels, a few times that on a high-density screen; a
+    // picture larger than this would only cost time to write and decode on every
+    // refresh. The placement keeps using the picture's own size.
+    static constexpr int kPreviewPictureSide = 1024;
+
+    // Pictures added from now on are embedded scaled down to fit `side` x `side`
+    // pixels, proportions kept; 0 (the default) embeds them as they are.
+    void setPictureSideLimit(int side) { m_pictureSideLimit = side; }
+
     // Reports progress of the next operation as the part from..to of 0..100.
     void setProgressRange(int from, int to);
 
@@ -53,6 +63,9 @@ private:
     bool cancelled() const;
     void report(size_t done, size_t total);
     std::vector<QPDFObjectHandle> contentStreams(QPDFObjectHandle page);
+    // Whether the page's resources hold a Form XObject, which every background paints
+    // (ours and the other convention's alike); content of other pages is never read.
+    bool mayHoldBackground(QPDFObjectHandle page);
     StreamScan &scanStream(QPDFObjectHandle stream);
     void readRecord(QPDFObjectHandle form, BackgroundParams *record);
     QPDFObjectHandle backgroundGroup();
@@ -69,6 +82,9 @@ private:
     PDFBackground::IProgress *m_progress; // borrowed, may be null
     int m_progressFrom = 0;
     int m_progressTo = 100;
+    int m_pictureSideLimit = 0;
     PdfEditJournal m_journal;
     std::map<QPDFObjGen, StreamScan> m_scans;
+    std::map<QPDFObjGen, bool> m_xobjectVerdicts;  // by indirect /XObject dictionary
+    std::map<QPDFObjGen, bool> m_resourceVerdicts; // by indirect /Resources, /XObject direct
 };

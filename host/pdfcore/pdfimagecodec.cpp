@@ -1,9 +1,16 @@
 #include "pdfcore/pdfimagecodec.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+
 #include <qpdf/Buffer.hh>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -82,28 +89,108 @@ bool sizeOf(QPDFObjectHandle dict, int *w, int *h)
     return *w > 0 && *h > 0 && *w <= (1 << 16) && *h <= (1 << 16);
 }
 
+// Flate at zlib's default level, which is what the writer would use.
+bool deflated(const std::string &raw, std::string *out)
+{
+    uLongf size = compressBound(uLong(raw.size()));
+    // Not zero-filled: only the part zlib writes is ever touched.
+    std::unique_ptr<Bytef[]> buffer(new Bytef[size]);
+    if (compress2(buffer.get(), &size, reinterpret_cast<const Bytef *>(raw.data()), uLong(raw.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
+    out->assign(reinterpret_cast<const char *>(buffer.get()), size);
+    return true;
+}
+
+bool jpegOf(const QImage &image, std::string *out)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(PdfImageCodec::kJpegQuality);
+    // The alpha, if any, goes to the SMask; the writer drops it from 32-bit pixels.
+    if (!writer.write(image))
+        return false;
+    out->assign(bytes.constData(), size_t(bytes.size()));
+    return true;
+}
+
 } // namespace
 
-QPDFObjectHandle PdfImageCodec::encode(QPDF &pdf, const QImage &source, bool withAlpha)
+bool PdfImageCodec::isPhotographic(const QImage &source)
+{
+    // A lossless picture of few colours (a logo, a drawing, a scan of text) fits a
+    // palette; beyond that the picture is treated as a photograph.
+    constexpr int kFewColours = 256;
+    constexpr uint32_t kEmpty = 0xffffffffu; // no RGB value once alpha is masked off
+    constexpr size_t kTableSize = 1024;          // power of two, > 2 x kFewColours
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    uint32_t table[kTableSize];
+    std::fill(std::begin(table), std::end(table), kEmpty);
+    int colours = 0;
+    uint32_t last = kEmpty;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const uint32_t c = row[x] & 0x00ffffffu;
+            if (c == last)
+                continue;
+            last = c;
+            size_t i = (c * 2654435761u) & (kTableSize - 1);
+            while (table[i] != kEmpty && table[i] != c)
+                i = (i + 1) & (kTableSize - 1);
+            if (table[i] == c)
+                continue;
+            if (++colours > kFewColours)
+                return true;
+            table[i] = c;
+        }
+    }
+    return false;
+}
+
+QPDFObjectHandle PdfImageCodec::encode(QPDF &pdf, const QImage &source, bool withAlpha, Encoding encoding)
 {
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
     const int w = image.width();
     const int h = image.height();
-    std::string rgb(size_t(w) * h * 3, '\0');
+    // Pictures with transparency are artwork laid over the page more than photographs:
+    // their pixels are kept, like those of pictures with few colours.
+    if (encoding == Encoding::Auto)
+        encoding = !withAlpha && isPhotographic(image) ? Encoding::Jpeg : Encoding::Lossless;
+
+    std::string colour;
+    const char *colourFilter = "/DCTDecode";
+    if (encoding == Encoding::Jpeg && !jpegOf(image, &colour))
+        encoding = Encoding::Lossless; // no JPEG writer: keep the pixels instead
     std::string alpha(withAlpha ? size_t(w) * h : 0, '\0');
+    std::string rgb(encoding == Encoding::Lossless ? size_t(w) * h * 3 : 0, '\0');
     size_t at = 0;
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < h && (withAlpha || !rgb.empty()); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < w; ++x, ++at) {
-            rgb[at * 3] = char(qRed(row[x]));
-            rgb[at * 3 + 1] = char(qGreen(row[x]));
-            rgb[at * 3 + 2] = char(qBlue(row[x]));
+            if (!rgb.empty()) {
+                rgb[at * 3] = char(qRed(row[x]));
+                rgb[at * 3 + 1] = char(qGreen(row[x]));
+                rgb[at * 3 + 2] = char(qBlue(row[x]));
+            }
             if (withAlpha)
                 alpha[at] = char(qAlpha(row[x]));
         }
     }
-    auto makeImage = [&](std::string &data, const char *space) {
-        QPDFObjectHandle stream = pdf.newStream(data);
+    if (encoding == Encoding::Lossless) {
+        colourFilter = "/FlateDecode";
+        if (!deflated(rgb, &colour))
+            throw std::runtime_error("cannot compress the picture");
+        std::string().swap(rgb);
+    }
+
+    auto makeImage = [&](const std::string &data, const char *filter, const char *space) {
+        QPDFObjectHandle stream = pdf.newStream();
+        stream.replaceStreamData(data, QPDFObjectHandle::newName(filter), QPDFObjectHandle::newNull());
+        // Already compressed as it should be: the writer neither decodes nor recompresses it.
+        stream.setFilterOnWrite(false);
         QPDFObjectHandle dict = stream.getDict();
         dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
         dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
@@ -113,9 +200,13 @@ QPDFObjectHandle PdfImageCodec::encode(QPDF &pdf, const QImage &source, bool wit
         dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
         return stream;
     };
-    QPDFObjectHandle stream = makeImage(rgb, "/DeviceRGB");
-    if (withAlpha)
-        stream.getDict().replaceKey("/SMask", makeImage(alpha, "/DeviceGray"));
+    QPDFObjectHandle stream = makeImage(colour, colourFilter, "/DeviceRGB");
+    if (withAlpha) {
+        std::string packed;
+        if (!deflated(alpha, &packed))
+            throw std::runtime_error("cannot compress the picture's transparency");
+        stream.getDict().replaceKey("/SMask", makeImage(packed, "/FlateDecode", "/DeviceGray"));
+    }
     return stream;
 }
 
