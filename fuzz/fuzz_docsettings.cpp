@@ -73,10 +73,11 @@ void sentinel(BackgroundParams *r)
     r->pageRangeText = KWideString(QStringLiteral("2-3"));
 }
 
-// Kept to the end of the process: qpdf's own statics may be gone before a global's
-// destructor would run at exit.
-ComPtr<PdfDocument> *g_kept = nullptr;
-PdfDocument *g_document = nullptr;
+// A fresh document for every input: qpdf keeps every object it ever made until the
+// document goes, and a document kept across inputs would make each input look like a
+// leak to the fuzzer.
+QString g_fixture;
+PdfDocument *g_document = nullptr; // borrowed: the current input's
 QString g_pristine;
 
 std::string streamBytes(QPDFObjectHandle stream)
@@ -128,12 +129,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         FuzzSupport::writeSeed(qPrintable(QStringLiteral("settings-%1.xml").arg(++n)), QByteArray(seed));
     const QString path = QDir(FuzzSupport::scratchFolder()).filePath(QStringLiteral("two-pages.pdf"));
     QString error;
-    if (PdfFixtures::writeSimple(path, 2))
-        g_kept = new ComPtr<PdfDocument>(PdfDocument::openInMemory(path, QString(), &error, nullptr));
-    if (!g_kept || !*g_kept)
+    g_fixture = path;
+    if (!PdfFixtures::writeSimple(path, 2) || !PdfDocument::openInMemory(path, QString(), &error, nullptr))
         FuzzSupport::fault(QStringLiteral("cannot make the page fixture: %1").arg(error));
-    g_document = g_kept->get();
-    g_pristine = pageState();
+    {
+        ComPtr<PdfDocument> doc = PdfDocument::openInMemory(path, QString(), &error, nullptr);
+        g_document = doc.get();
+        g_pristine = pageState();
+        g_document = nullptr;
+    }
     return 0;
 }
 
@@ -173,6 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     compareStored(read, stored, "our own entry");
 
     // As a colour background on the pages it selects: found again, then removed without a trace.
+    ComPtr<PdfDocument> doc = PdfDocument::openInMemory(g_fixture, QString(), nullptr, nullptr);
+    g_document = doc.get();
     read.sourceType = 0;
     read.auxText.clear();
     const HRESULT added = g_document->addBackground(&read, {}, nullptr);

@@ -18,10 +18,11 @@
 
 namespace {
 
-// Kept to the end of the process: qpdf's own statics may be gone before a global's
-// destructor would run at exit.
-ComPtr<PdfDocument> *g_kept = nullptr;
-PdfDocument *g_document = nullptr;
+// A fresh document for every input: qpdf keeps every object it ever made until the
+// document goes, and a document kept across inputs would make each input look like a
+// leak to the fuzzer.
+QString g_fixture;
+PdfDocument *g_document = nullptr; // borrowed: the current input's
 
 bool fits(const QSize &size)
 {
@@ -53,11 +54,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     BackgroundPicture::setMaxPixelBytes(int64_t(4) * 1024 * 1024);
     const QString path = QDir(FuzzSupport::scratchFolder()).filePath(QStringLiteral("page.pdf"));
     QString error;
-    if (PdfFixtures::writeSimple(path, 1))
-        g_kept = new ComPtr<PdfDocument>(PdfDocument::openInMemory(path, QString(), &error, nullptr));
-    if (!g_kept || !*g_kept)
+    g_fixture = path;
+    if (!PdfFixtures::writeSimple(path, 1) || !PdfDocument::openInMemory(path, QString(), &error, nullptr))
         FuzzSupport::fault(QStringLiteral("cannot make the page fixture: %1").arg(error));
-    g_document = g_kept->get();
     const QList<PictureFixtures::Picture> seeds = PictureFixtures::all(QSize(6, 4));
     for (const PictureFixtures::Picture &seed : seeds)
         FuzzSupport::writeSeed(qPrintable(seed.name), seed.bytes);
@@ -78,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (decoded.isNull())
         return 0;
     const QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
+    ComPtr<PdfDocument> doc = PdfDocument::openInMemory(g_fixture, QString(), nullptr, nullptr);
+    g_document = doc.get();
     BackgroundParams record;
     const HRESULT attached = g_document->attachPicture(&record, argb.width(), argb.height(), argb.constBits());
     if ((attached == S_OK) != fits(argb.size()))
