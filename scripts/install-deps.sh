@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config binutils
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev qttools5-dev-tools
   libqpdf-dev libpoppler-qt5-dev
-  qpdf poppler-utils
+  qpdf poppler-utils qttranslations5-l10n
 )
 
 missing=()
