@@ -20,6 +20,7 @@
 #include "core/ipreviewdocument.h"
 #include "dialogs/ikdialogservice.h"
 #include "dialogs/ikdialogwindow.h"
+#include "runtime/kcachedtr.h"
 #include "runtime/kcmc.h"
 #include "shell/ikview.h"
 #include "shell/kautocoloritem.h"
@@ -106,16 +107,6 @@ void removePreviewFile(const QString &path)
     const QFileInfo info(path);
     if (info.isSymLink() || info.exists())
         QFile::remove(path);
-}
-
-// Host catalogue texts of the picture filter. The host's catalogues translate them;
-// here they are looked up by their English source texts, which is what they show until
-// a translation is installed.
-QString hostText(const char *context, const char *source, const char *disambiguation)
-{
-    Q_UNUSED(context)
-    Q_UNUSED(disambiguation)
-    return QString::fromUtf8(source);
 }
 
 } // namespace
@@ -1056,7 +1047,7 @@ QString KxPdfBackGroundDlg::pictureFilter()
     QString filter;
     const int count = int(sizeof(pieces) / sizeof(pieces[0]));
     for (int i = 0; i < count; ++i) {
-        const QString text = hostText(pieces[i].context, pieces[i].source, pieces[i].disambiguation);
+        const QString text = kCachedTr(pieces[i].context, pieces[i].source, pieces[i].disambiguation, -1);
         // A piece without a translation is left out; its separator stays.
         if (!text.isNull())
             filter += text;
@@ -1076,7 +1067,7 @@ void KxPdfBackGroundDlg::choosePicture()
     const QString current = m_form->filePathLineEdit->text();
 
     KOpenSaveDlgParams params;
-    params.add(QStringLiteral("Title"), hostText("norv_norvcomm", "Open", "_norv_OpenDiagTitle"));
+    params.add(QStringLiteral("Title"), kCachedTr("norv_norvcomm", "Open", "_norv_OpenDiagTitle", -1));
     params.add(QStringLiteral("Options"), QStringLiteral("0x") + QString::number(kOpenFileOptions, 16));
     params.add(QStringLiteral("FilterIndex"), QString::number(1));
     params.add(QStringLiteral("FileName"), QString());

@@ -162,6 +162,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, int w, int h)
     return label;
 }
 
+// The form's texts belong to the dialog's translation context; written out in full
+// so that the translators' tools file them there too.
 QString tr(const char *text)
 {
     return QCoreApplication::translate("KxPdfBackGroundDlg", text);
@@ -505,58 +507,58 @@ void KxPdfBackGroundDlgForm::setupUi(QDialog *dialog)
 
 void KxPdfBackGroundDlgForm::retranslateUi(QDialog *dialog)
 {
-    dialog->setWindowTitle(tr("pdfbackground"));
-    hintlabel->setText(tr("Insert BackGround"));
+    dialog->setWindowTitle(QCoreApplication::translate("KxPdfBackGroundDlg", "pdfbackground"));
+    hintlabel->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "Insert BackGround"));
     closeBtn->setText(QString());
     sourceGroupBox->setTitle(QString());
-    sourceGroupTitle->setText(tr("source"));
-    colorRadioBtn->setText(tr("C&olor:"));
+    sourceGroupTitle->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "source"));
+    colorRadioBtn->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "C&olor:"));
     colorComboBox->setToolTip(QString());
-    picRadioBtn->setText(tr("&File:"));
-    browsePushBth->setText(tr("bro&wse"));
+    picRadioBtn->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "&File:"));
+    browsePushBth->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "bro&wse"));
     surfaceGroupBox->setTitle(QString());
-    surfaceGroupTitle->setText(tr("surface"));
-    RotateLabel->setText(tr("rotate:"));
-    rotateComboBox->setItemText(0, tr("rotate90°"));
-    rotateComboBox->setItemText(1, tr("level"));
-    rotateComboBox->setItemText(2, tr("rotate-90°"));
-    rotateComboBox->setItemText(3, tr("Custom"));
-    rotateSpinBox->setSuffix(tr("°"));
+    surfaceGroupTitle->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "surface"));
+    RotateLabel->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "rotate:"));
+    rotateComboBox->setItemText(0, QCoreApplication::translate("KxPdfBackGroundDlg", "rotate90°"));
+    rotateComboBox->setItemText(1, QCoreApplication::translate("KxPdfBackGroundDlg", "level"));
+    rotateComboBox->setItemText(2, QCoreApplication::translate("KxPdfBackGroundDlg", "rotate-90°"));
+    rotateComboBox->setItemText(3, QCoreApplication::translate("KxPdfBackGroundDlg", "Custom"));
+    rotateSpinBox->setSuffix(QCoreApplication::translate("KxPdfBackGroundDlg", "°"));
     rotateSpinBox->setPrefix(QString());
     label_3->setText(QString());
-    label_7->setText(tr("Transparenc&y:"));
-    transSpinBox->setSuffix(tr(" %"));
-    checkBox->setText(tr("re&lativePageProportion:"));
-    pageProSpinBox->setSuffix(tr(" %"));
+    label_7->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "Transparenc&y:"));
+    transSpinBox->setSuffix(QCoreApplication::translate("KxPdfBackGroundDlg", " %"));
+    checkBox->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "re&lativePageProportion:"));
+    pageProSpinBox->setSuffix(QCoreApplication::translate("KxPdfBackGroundDlg", " %"));
     locateGroupBox->setTitle(QString());
-    locateGroupTitle->setText(tr("locate"));
-    label_8->setText(tr("Ver&tical:"));
-    label_9->setText(tr("Hori&zontal:"));
-    label->setText(tr("&Apply:"));
+    locateGroupTitle->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "locate"));
+    label_8->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "Ver&tical:"));
+    label_9->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "Hori&zontal:"));
+    label->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "&Apply:"));
     static const char *const units[] = {"cm", "inch", "percent", "mm", "Pica", "point"};
     for (int i = 0; i < 6; ++i) {
         verUnitComboBox->setItemText(i, tr(units[i]));
         horiUnitComboBox->setItemText(i, tr(units[i]));
     }
-    applyComboBox->setItemText(0, tr("AllPages"));
-    applyComboBox->setItemText(1, tr("OddPages"));
-    applyComboBox->setItemText(2, tr("EvenPages"));
-    applyComboBox->setItemText(3, tr("Custom"));
-    labelPageCount->setText(tr("/%1pages"));
-    labelExample->setText(tr("Example"));
+    applyComboBox->setItemText(0, QCoreApplication::translate("KxPdfBackGroundDlg", "AllPages"));
+    applyComboBox->setItemText(1, QCoreApplication::translate("KxPdfBackGroundDlg", "OddPages"));
+    applyComboBox->setItemText(2, QCoreApplication::translate("KxPdfBackGroundDlg", "EvenPages"));
+    applyComboBox->setItemText(3, QCoreApplication::translate("KxPdfBackGroundDlg", "Custom"));
+    labelPageCount->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "/%1pages"));
+    labelExample->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "Example"));
     label_2->setText(QString());
     label_4->setText(QString());
     label_6->setText(QString());
     labelErrorInfo_2->setText(QString());
-    previewGroupBox->setTitle(tr("preview"));
+    previewGroupBox->setTitle(QCoreApplication::translate("KxPdfBackGroundDlg", "preview"));
     previewLable->setText(QString());
     jumpToFirstPapeBtn->setText(QString());
     jumpToPrePapeBtn->setText(QString());
     jumpToNextPapeBtn->setText(QString());
     jumpToLastPapeBtn->setText(QString());
-    totalPapeCountLabel->setText(tr(" / 1000"));
-    btnOk->setText(tr("Ok"));
-    btnCancel->setText(tr("Cancle"));
+    totalPapeCountLabel->setText(QCoreApplication::translate("KxPdfBackGroundDlg", " / 1000"));
+    btnOk->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "Ok"));
+    btnCancel->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "Cancle"));
     for (QComboBox *combo : {static_cast<QComboBox *>(rotateComboBox), static_cast<QComboBox *>(verUnitComboBox),
                              static_cast<QComboBox *>(horiUnitComboBox), static_cast<QComboBox *>(applyComboBox)})
         combo->setProperty(kUse7xSize, false);

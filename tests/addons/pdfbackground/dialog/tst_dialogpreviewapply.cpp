@@ -16,6 +16,7 @@
 #include "base/comptr.h"
 #include "core/iprogress.h"
 #include "dialogs/ikpdfcancelexec.h"
+#include "runtime/kcachedtr.h"
 #include "shell/ikview.h"
 #include "shell/kxmainwindow.h"
 
@@ -218,6 +219,7 @@ void TestDialogPreviewApply::init()
 
 void TestDialogPreviewApply::cleanup()
 {
+    kcachedtr::clear();
     m_window.reset();
     m_rig.reset();
     m_core.reset();
@@ -443,21 +445,41 @@ void TestDialogPreviewApply::openFileRequest_data()
 {
     QTest::addColumn<uint32_t>("mode");
     QTest::addColumn<QString>("initialDir");
-    const QString filter = QStringLiteral(
-        "All Pictures(*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm)|*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm|"
-        "Portable Network Graphics(*.png)|*.png|Joint Photographic Experts Group(*.jpg;*.jpeg)|*.jpg;*.jpeg|"
-        "Windows Bitmap(*.bmp)|*.bmp|Graphics Interchange Format(*.gif)|*.gif|Portable Pixelmap(*.ppm)|*.ppm");
-    QTest::addColumn<QString>("filter");
-    QTest::newRow("add: the home folder") << uint32_t(KxPdfBackGroundDlg::AddMode) << QDir::homePath() << filter;
+    QTest::addColumn<bool>("hostCatalogues");
+    QTest::newRow("add: the home folder") << uint32_t(KxPdfBackGroundDlg::AddMode) << QDir::homePath() << true;
     QTest::newRow("update: the marker of the current picture")
-        << uint32_t(KxPdfBackGroundDlg::UpdateMode) << QStringLiteral("<Current Image>") << filter;
+        << uint32_t(KxPdfBackGroundDlg::UpdateMode) << QStringLiteral("<Current Image>") << true;
+    QTest::newRow("no host catalogues") << uint32_t(KxPdfBackGroundDlg::AddMode) << QDir::homePath() << false;
 }
 
 void TestDialogPreviewApply::openFileRequest()
 {
     QFETCH(uint32_t, mode);
     QFETCH(QString, initialDir);
-    QFETCH(QString, filter);
+    QFETCH(bool, hostCatalogues);
+    QTemporaryDir noCatalogues;
+    if (!hostCatalogues)
+        m_config->set(QStringLiteral("Paths"), QStringLiteral("HostCatalogueRoot"), noCatalogues.path());
+    kcachedtr::clear();
+    // The host's texts in order, each piece with its patterns; a missing one leaves its separator.
+    QStringList pieces{
+        kCachedTr("pdf_pdfcore",
+                  "All Pictures(*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm)|*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm",
+                  "PDFWaterMarkPicType"),
+        kCachedTr("norv_dguil", "Portable Network Graphics(*.png)|*.png", "DgUil_PortableNetworkGraphics"),
+        kCachedTr("norv_dguil", "Joint Photographic Experts Group(*.jpg;*.jpeg)|*.jpg;*.jpeg",
+                  "DgUil_JointPhotographicExpertsGroup"),
+        kCachedTr("norv_dguil", "Windows Bitmap(*.bmp)|*.bmp", "DgUil_WindowsBitmap"),
+        kCachedTr("norv_dguil", "Graphics Interchange Format(*.gif)|*.gif", "DgUil_GraphicsInterchangeFormat"),
+        kCachedTr("norv_dguil", "Portable Pixelmap(*.ppm)|*.ppm", "DgUil_PortablePixelmap")};
+    const QString title = kCachedTr("norv_norvcomm", "Open", "_norv_OpenDiagTitle");
+    if (hostCatalogues) {
+        QVERIFY(!title.isEmpty());
+        QVERIFY(std::none_of(pieces.cbegin(), pieces.cend(), [](const QString &p) { return p.count('|') != 1; }));
+    } else {
+        QVERIFY(title.isNull());
+    }
+    const QString filter = pieces.join(QLatin1Char('|'));
     int handle = 0;
     BackgroundParams existing;
     existing.sourceType = 1;
@@ -467,7 +489,7 @@ void TestDialogPreviewApply::openFileRequest()
     child<QPushButton>(dialog.get(), "browsePushBth")->click();
     QCOMPARE(m_dialogs->openFileRequests.size(), 1);
     const Entries expected{
-        {QStringLiteral("Title"), QStringLiteral("Open")},
+        {QStringLiteral("Title"), title},
         {QStringLiteral("Options"), QStringLiteral("0x484206")},
         {QStringLiteral("FilterIndex"), QStringLiteral("1")},
         {QStringLiteral("FileName"), QString()},

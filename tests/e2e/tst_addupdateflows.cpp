@@ -1,0 +1,375 @@
+// Adding and then updating a background as a user does it from the ribbon: the real
+// editor window, the real core and plug-in, the host's real windows (the open-file
+// dialog included), saving, and the saved file checked by qpdf and drawn by pdftoppm.
+
+#include "app/commandbutton.h"
+#include "app/editorwindow.h"
+#include "app/pageview.h"
+#include "app/pluginloader.h"
+
+#include "dialog/kxpdfbackgrounddlg.h"
+#include "dialogs/kdialogservice.h"
+#include "pdfcore/backgroundpicture.h"
+#include "pdfcore/pdfcoreapplication.h"
+#include "pdfcore/pdfdocument.h"
+#include "shell/kcolorcombobox.h"
+#include "shell/kxapplication.h"
+#include "support/modaldialogwatcher.h"
+#include "support/testhostconfig.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using PixelTest = std::function<bool(const QColor &)>;
+
+int countPixels(const QImage &image, const PixelTest &test, const QRect &area = QRect())
+{
+    const QRect rect = area.isNull() ? image.rect() : area.intersected(image.rect());
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (test(image.pixelColor(x, y)))
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Pixels of `area` that differ between two drawings of the same page.
+int changedPixels(const QImage &before, const QImage &after, const QRect &area)
+{
+    if (before.size() != after.size())
+        return -1;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+            if (qAbs(a.red() - b.red()) > 40 || qAbs(a.green() - b.green()) > 40 || qAbs(a.blue() - b.blue()) > 40)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Where a picture placed at the bottom right lies: below the sample's figure, right half.
+QRect lowerRight(const QImage &image)
+{
+    return QRect(image.width() / 2, image.height() * 63 / 100, image.width() - image.width() / 2,
+                 image.height() - image.height() * 63 / 100);
+}
+
+// Mean x of the pixels of `area` that pass, -1 without any.
+double meanX(const QImage &image, const PixelTest &test, const QRect &area)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (test(image.pixelColor(x, y))) {
+                sum += x;
+                ++count;
+            }
+        }
+    }
+    return count ? sum / count : -1;
+}
+
+// The chosen green at half opacity over white paper.
+const PixelTest greenish = [](const QColor &c) {
+    return qAbs(c.red() - 128) < 20 && qAbs(c.green() - 208) < 20 && qAbs(c.blue() - 128) < 20;
+};
+const PixelTest reddish = [](const QColor &c) { return c.red() - c.green() > 70 && c.red() - c.blue() > 70; };
+const PixelTest bluish = [](const QColor &c) { return c.blue() - c.red() > 70 && c.blue() - c.green() > 70; };
+const PixelTest ink = [](const QColor &c) { return std::max({c.red(), c.green(), c.blue()}) < 60; };
+
+} // namespace
+
+class TestAddUpdateFlows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void addThenUpdateFromTheRibbon();
+    void pictureBoundMatchesTheCore();
+
+private:
+    // Clicks the ribbon entry and hands the settings dialog to `drive` once it is shown;
+    // returns when no window of the flow is left.
+    bool runDialog(const QString &entry, const std::function<void(KxPdfBackGroundDlg *)> &drive);
+    static bool settled(KxPdfBackGroundDlg *dialog);
+    static QImage preview(KxPdfBackGroundDlg *dialog);
+    QImage pageViewFirstPage();
+    // Page `page` (1-based) of the PDF at `path`, drawn by pdftoppm at 50 dpi.
+    QImage drawn(const QString &path, int page);
+    void checkWithQpdf(const QString &path);
+
+    TestHostConfig m_config;
+    ComPtr<PdfCoreApplication> m_core;
+    ComPtr<KDialogService> m_dialogs;
+    PluginLoader m_plugin;
+    std::unique_ptr<EditorWindow> m_window;
+    QTemporaryDir m_dir;
+};
+
+void TestAddUpdateFlows::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_core = ComPtr<PdfCoreApplication>::adopt(new PdfCoreApplication);
+    KxApplication::setCoreApplication(m_core.get());
+    m_dialogs = ComPtr<KDialogService>::adopt(new KDialogService);
+    m_core->setDialogService(m_dialogs.get());
+    QVERIFY2(m_plugin.load(QStringLiteral(PDFBG_PLUGIN_DIR)), qPrintable(m_plugin.errorString()));
+}
+
+void TestAddUpdateFlows::cleanupTestCase()
+{
+    m_window.reset();
+    m_plugin.unload();
+    m_core->setDialogService(nullptr);
+    KxApplication::setCoreApplication(nullptr);
+    m_core.reset();
+}
+
+bool TestAddUpdateFlows::settled(KxPdfBackGroundDlg *dialog)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while ((!dialog->isPreviewIdle() || dialog->isPreviewPending()) && waited.elapsed() < 10000)
+        QTest::qWait(10);
+    QTest::qWait(20);
+    return dialog->isPreviewIdle() && !dialog->isPreviewPending();
+}
+
+QImage TestAddUpdateFlows::preview(KxPdfBackGroundDlg *dialog)
+{
+    return dialog->findChild<QLabel *>(QStringLiteral("previewLable"))->pixmap(Qt::ReturnByValue).toImage();
+}
+
+QImage TestAddUpdateFlows::pageViewFirstPage()
+{
+    PageView *view = m_window->pageView();
+    if (!view->isRenderingIdle())
+        return QImage();
+    const QRect page = view->pageRectInViewport(0).intersected(view->viewport()->rect());
+    return view->viewport()->grab().toImage().copy(page);
+}
+
+QImage TestAddUpdateFlows::drawn(const QString &path, int page)
+{
+    const QString prefix = m_dir.filePath(QStringLiteral("drawn-%1").arg(page));
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-f"),
+                                                QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                                QStringLiteral("-singlefile"), QStringLiteral("-png"), path, prefix});
+    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
+        return QImage();
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+void TestAddUpdateFlows::checkWithQpdf(const QString &path)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    QVERIFY(qpdf.waitForFinished(60000));
+    QVERIFY2(qpdf.exitCode() == 0, qpdf.readAllStandardOutput().constData());
+}
+
+bool TestAddUpdateFlows::runDialog(const QString &entry, const std::function<void(KxPdfBackGroundDlg *)> &drive)
+{
+    bool seen = false;
+    ModalDialogWatcher watcher([&](QWidget *modal) {
+        if (!modal->inherits("KxPdfBackGroundDlg") || seen)
+            return;
+        seen = true;
+        // The class lives in the loaded plug-in; its inline accessors are all the test uses.
+        auto *dialog = static_cast<KxPdfBackGroundDlg *>(modal);
+        drive(dialog);
+        // A failed check leaves the dialog open: close it so that the flow ends.
+        if (dialog->isVisible())
+            dialog->findChild<QPushButton *>(QStringLiteral("closeBtn"))->click();
+    });
+    auto *button = m_window->findChild<CommandButton *>(entry);
+    if (!button || !button->isEnabled())
+        return false;
+    button->click();
+    QElapsedTimer waited;
+    waited.start();
+    QTest::qWait(100);
+    while (QApplication::activeModalWidget() && waited.elapsed() < 60000)
+        QTest::qWait(20);
+    QTest::qWait(100);
+    return seen && !QApplication::activeModalWidget();
+}
+
+void TestAddUpdateFlows::addThenUpdateFromTheRibbon()
+{
+    const QString path = m_dir.filePath(QStringLiteral("sample.pdf"));
+    QVERIFY(QFile::copy(QStringLiteral(PDFBG_SAMPLE_PDF), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QImage original = drawn(path, 1), original2 = drawn(path, 2);
+    QVERIFY(!original.isNull() && !original2.isNull());
+    const int originalInk = countPixels(original, ink);
+    QVERIFY(originalInk > 100);
+
+    m_window.reset(new EditorWindow(m_core.get()));
+    m_window->resize(900, 1000);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window->openFile(path));
+    const QString workFolder = m_core->workingFolder();
+
+    // Insert > Add Background: a green at 50 %, odd pages.
+    const QColor green(0, 160, 0);
+    bool checkedColour = false;
+    QVERIFY(runDialog(QStringLiteral("AddBackGround_Insert"), [&](KxPdfBackGroundDlg *dialog) {
+        QCOMPARE(dialog->mode(), uint32_t(KxPdfBackGroundDlg::AddMode));
+        QVERIFY(QFile::exists(QDir(workFolder).filePath(QStringLiteral("BackGroundPreviewInit1.pdf"))));
+        dialog->findChild<KColorCombobox *>(QStringLiteral("colorComboBox"))->setCurrentColor(green, true, false);
+        dialog->findChild<QSpinBox *>(QStringLiteral("transSpinBox"))->setValue(50);
+        dialog->findChild<QComboBox *>(QStringLiteral("applyComboBox"))->setCurrentIndex(1);
+        QVERIFY(settled(dialog));
+        const QImage first = preview(dialog);
+        QCOMPARE(first.size(), QSize(224, 316));
+        QVERIFY2(countPixels(first, greenish) > first.width() * first.height() / 2, "page 1 previews green");
+        dialog->findChild<QPushButton *>(QStringLiteral("jumpToNextPapeBtn"))->click();
+        QVERIFY(settled(dialog));
+        QCOMPARE(countPixels(preview(dialog), greenish), 0);
+        QVERIFY(QFile::exists(QDir(workFolder).filePath(QStringLiteral("BackGroundPreviewInit2.pdf"))));
+        dialog->findChild<QPushButton *>(QStringLiteral("jumpToPrePapeBtn"))->click();
+        QVERIFY(settled(dialog));
+        dialog->grab().save(QStringLiteral("/tmp/addupdate-dialog-colour.png"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 30000);
+        checkedColour = true;
+    }));
+    QVERIFY(checkedColour);
+    QVERIFY(!QFile::exists(QDir(workFolder).filePath(QStringLiteral("BackGroundPreviewInit1.pdf"))));
+    QVERIFY(!QFile::exists(QDir(workFolder).filePath(QStringLiteral("BackGroundPreviewInit2.pdf"))));
+    QVERIFY(m_window->document()->isModified());
+    QTRY_VERIFY(!pageViewFirstPage().isNull() && countPixels(pageViewFirstPage(), greenish) > 10000);
+    QVERIFY(m_window->save());
+    checkWithQpdf(path);
+    {
+        const QImage page1 = drawn(path, 1), page2 = drawn(path, 2);
+        QVERIFY(countPixels(page1, greenish) > page1.width() * page1.height() / 2);
+        QCOMPARE(countPixels(page2, greenish), 0);
+        QCOMPARE(changedPixels(original2, page2, page2.rect()), 0);
+        // The text stays as dark as it was: the colour lies under it.
+        QVERIFY(countPixels(page1, ink) > originalInk * 8 / 10);
+        page1.save(QStringLiteral("/tmp/addupdate-saved-colour-page1.png"));
+    }
+
+    // Edit > Update Background: to a picture, turned -90, bottom right, 2 cm in from the corner.
+    QImage halves(200, 100, QImage::Format_RGB32);
+    halves.fill(Qt::blue);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 200; ++x)
+            halves.setPixelColor(x, y, Qt::red);
+    const QString picture = m_dir.filePath(QStringLiteral("halves.png"));
+    QVERIFY(halves.save(picture, "PNG"));
+    bool checkedPicture = false;
+    QVERIFY(runDialog(QStringLiteral("UpdateBackGround_Edit"), [&](KxPdfBackGroundDlg *dialog) {
+        // It opens with what was applied.
+        QCOMPARE(dialog->mode(), uint32_t(KxPdfBackGroundDlg::UpdateMode));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("hintlabel"))->text(), QStringLiteral("UpdateBackGround"));
+        QVERIFY(dialog->findChild<QRadioButton *>(QStringLiteral("colorRadioBtn"))->isChecked());
+        QCOMPARE(dialog->findChild<KColorCombobox *>(QStringLiteral("colorComboBox"))->currentColor().toQColor(), green);
+        QCOMPARE(dialog->findChild<QSpinBox *>(QStringLiteral("transSpinBox"))->value(), 50);
+        QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("applyComboBox"))->currentIndex(), 1);
+        QVERIFY(settled(dialog));
+
+        dialog->findChild<QRadioButton *>(QStringLiteral("picRadioBtn"))->setChecked(true);
+        // The host's own file dialog, driven as a user would.
+        bool chose = false;
+        QTimer files;
+        QObject::connect(&files, &QTimer::timeout, [&] {
+            auto *fileDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!fileDialog || chose)
+                return;
+            chose = true;
+            // Typed into the file name field (which has the focus, so selectFile would not fill it).
+            auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(picture);
+            QMetaObject::invokeMethod(fileDialog, "accept", Qt::QueuedConnection);
+        });
+        files.start(20);
+        dialog->findChild<QPushButton *>(QStringLiteral("browsePushBth"))->click();
+        QVERIFY(chose);
+        QCOMPARE(QDir::fromNativeSeparators(dialog->findChild<QLineEdit *>(QStringLiteral("filePathLineEdit"))->text()),
+                 picture);
+        dialog->findChild<QComboBox *>(QStringLiteral("rotateComboBox"))->setCurrentIndex(2);
+        dialog->findChild<QSpinBox *>(QStringLiteral("pageProSpinBox"))->setValue(30);
+        dialog->findChild<QComboBox *>(QStringLiteral("vAlienCbox1"))->setCurrentIndex(2);
+        dialog->findChild<QComboBox *>(QStringLiteral("hAlienCbox1"))->setCurrentIndex(2);
+        dialog->findChild<QComboBox *>(QStringLiteral("verUnitComboBox"))->setCurrentIndex(0);
+        dialog->findChild<QSpinBox *>(QStringLiteral("verSpinBox"))->setValue(2);
+        dialog->findChild<QSpinBox *>(QStringLiteral("horiSpinBox"))->setValue(-2);
+        QVERIFY(settled(dialog));
+        const QImage shown = preview(dialog);
+        // Only the new picture: the old green is gone from the preview.
+        QCOMPARE(countPixels(shown, greenish), 0);
+        const QRect bottomRight = lowerRight(shown);
+        QVERIFY(countPixels(shown, reddish, bottomRight) > 100);
+        QVERIFY(countPixels(shown, bluish, bottomRight) > 100);
+        QVERIFY(meanX(shown, reddish, bottomRight) > meanX(shown, bluish, bottomRight));
+        dialog->grab().save(QStringLiteral("/tmp/addupdate-dialog-picture.png"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 30000);
+        checkedPicture = true;
+    }));
+    QVERIFY(checkedPicture);
+    QVERIFY(m_window->save());
+    checkWithQpdf(path);
+    const QImage page1 = drawn(path, 1), page2 = drawn(path, 2);
+    page1.save(QStringLiteral("/tmp/addupdate-saved-picture-page1.png"));
+    QCOMPARE(countPixels(page1, greenish), 0);
+    const int w = page1.width(), h = page1.height();
+    const QRect bottomRight = lowerRight(page1);
+    QVERIFY(countPixels(page1, reddish, bottomRight) > 200);
+    QVERIFY(countPixels(page1, bluish, bottomRight) > 200);
+    // Nothing else on the page changed: the text and the figure are as they were.
+    QCOMPARE(changedPixels(original, page1, QRect(0, 0, w, bottomRight.top())), 0);
+    QCOMPARE(changedPixels(original, page1, QRect(0, bottomRight.top(), bottomRight.left(), bottomRight.height())), 0);
+    // Turned clockwise, the red top half of the picture is now on its right.
+    QVERIFY(meanX(page1, reddish, bottomRight) > meanX(page1, bluish, bottomRight));
+    // 2 cm (about 39 pixels at 50 dpi) in from the right edge, and up from the bottom edge.
+    int right = 0, bottom = 0;
+    for (int y = bottomRight.top(); y < h; ++y)
+        for (int x = bottomRight.left(); x < w; ++x)
+            if (reddish(page1.pixelColor(x, y)) || bluish(page1.pixelColor(x, y))) {
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    QVERIFY2(qAbs((w - 1 - right) - 39) <= 3, qPrintable(QString::number(w - 1 - right)));
+    QVERIFY2(qAbs((h - 1 - bottom) - 39) <= 3, qPrintable(QString::number(h - 1 - bottom)));
+    QCOMPARE(changedPixels(original2, page2, page2.rect()), 0);
+    QVERIFY(countPixels(page1, ink) > originalInk * 8 / 10);
+    m_window.reset();
+}
+
+void TestAddUpdateFlows::pictureBoundMatchesTheCore()
+{
+    // The dialog refuses a picture before decoding it by the bound the core applies.
+    QCOMPARE(KxPdfBackGroundDlg::kMaxPicturePixelBytes, BackgroundPicture::maxPixelBytes());
+}
+
+QTEST_MAIN(TestAddUpdateFlows)
+#include "tst_addupdateflows.moc"
