@@ -1,10 +1,11 @@
 // Picture bytes as the user's file would give them: decoded (upright, as its EXIF says),
 // bounded by the core's pixel limit, attached through the core, painted as a page
 // background and found again. A picture the core takes but cannot give back pixel for
-// pixel, or a bound applied differently before and after decoding, is a fault.
+// pixel (or, for a photograph kept as JPEG, at its size), or a bound applied differently before and after decoding, is a fault.
 #include "fuzzsupport.h"
 
 #include "pdfcore/backgroundpicture.h"
+#include "pdfcore/pdfimagecodec.h"
 #include "pdfcore/pdfdocument.h"
 #include "support/picturefixtures.h"
 #include "support/pdffixtures.h"
@@ -94,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!g_document->hasBackground(&found, nullptr))
         FuzzSupport::fault(QStringLiteral("an added picture background is not found"));
     const BackgroundPicture *back = BackgroundPicture::fromHandle(found.imageData);
-    if (!back || !samePixels(back->image(), argb))
+    // Photographs are stored as JPEG and come back close, not equal; the rest exactly.
+    const bool lossy = back && !back->hasTransparency() && PdfImageCodec::isPhotographic(argb);
+    if (!back || back->image().size() != argb.size() || (!lossy && !samePixels(back->image(), argb)))
         FuzzSupport::fault(QStringLiteral("a %1 x %2 picture did not come back pixel for pixel")
                                .arg(argb.width()).arg(argb.height()));
     g_document->releasePicture(&found);
