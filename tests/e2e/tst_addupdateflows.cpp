@@ -112,9 +112,9 @@ private slots:
 private:
     // Clicks the ribbon entry and hands the settings dialog to `drive` once it is shown;
     // returns when no window of the flow is left.
-    bool runDialog(const QString &entry, const std::function<void(KxPdfBackGroundDlg *)> &drive);
-    static bool settled(KxPdfBackGroundDlg *dialog);
-    static QImage preview(KxPdfBackGroundDlg *dialog);
+    bool runDialog(const QString &entry, const std::function<void(QWidget *)> &drive);
+    static bool settled(QWidget *dialog);
+    static QImage preview(QWidget *dialog);
     QImage pageViewFirstPage();
     // Page `page` (1-based) of the PDF at `path`, drawn by pdftoppm at 50 dpi.
     QImage drawn(const QString &path, int page);
@@ -147,17 +147,20 @@ void TestAddUpdateFlows::cleanupTestCase()
     m_core.reset();
 }
 
-bool TestAddUpdateFlows::settled(KxPdfBackGroundDlg *dialog)
+bool TestAddUpdateFlows::settled(QWidget *dialog)
 {
     QElapsedTimer waited;
     waited.start();
-    while ((!dialog->isPreviewIdle() || dialog->isPreviewPending()) && waited.elapsed() < 10000)
+    auto done = [dialog] {
+        return dialog->property("previewIdle").toBool() && !dialog->property("previewPending").toBool();
+    };
+    while (!done() && waited.elapsed() < 10000)
         QTest::qWait(10);
     QTest::qWait(20);
-    return dialog->isPreviewIdle() && !dialog->isPreviewPending();
+    return done();
 }
 
-QImage TestAddUpdateFlows::preview(KxPdfBackGroundDlg *dialog)
+QImage TestAddUpdateFlows::preview(QWidget *dialog)
 {
     return dialog->findChild<QLabel *>(QStringLiteral("previewLable"))->pixmap(Qt::ReturnByValue).toImage();
 }
@@ -191,15 +194,15 @@ void TestAddUpdateFlows::checkWithQpdf(const QString &path)
     QVERIFY2(qpdf.exitCode() == 0, qpdf.readAllStandardOutput().constData());
 }
 
-bool TestAddUpdateFlows::runDialog(const QString &entry, const std::function<void(KxPdfBackGroundDlg *)> &drive)
+bool TestAddUpdateFlows::runDialog(const QString &entry, const std::function<void(QWidget *)> &drive)
 {
     bool seen = false;
     ModalDialogWatcher watcher([&](QWidget *modal) {
         if (!modal->inherits("KxPdfBackGroundDlg") || seen)
             return;
         seen = true;
-        // The class lives in the loaded plug-in; its inline accessors are all the test uses.
-        auto *dialog = static_cast<KxPdfBackGroundDlg *>(modal);
+        // The class lives in the loaded plug-in: the test sees a widget and its properties.
+        QWidget *dialog = modal;
         drive(dialog);
         // A failed check leaves the dialog open: close it so that the flow ends.
         if (dialog->isVisible())
@@ -238,8 +241,8 @@ void TestAddUpdateFlows::addThenUpdateFromTheRibbon()
     // Insert > Add Background: a green at 50 %, odd pages.
     const QColor green(0, 160, 0);
     bool checkedColour = false;
-    QVERIFY(runDialog(QStringLiteral("AddBackGround_Insert"), [&](KxPdfBackGroundDlg *dialog) {
-        QCOMPARE(dialog->mode(), uint32_t(KxPdfBackGroundDlg::AddMode));
+    QVERIFY(runDialog(QStringLiteral("AddBackGround_Insert"), [&](QWidget *dialog) {
+        QCOMPARE(dialog->property("mode").toUInt(), uint(KxPdfBackGroundDlg::AddMode));
         QVERIFY(QFile::exists(QDir(workFolder).filePath(QStringLiteral("BackGroundPreviewInit1.pdf"))));
         dialog->findChild<KColorCombobox *>(QStringLiteral("colorComboBox"))->setCurrentColor(green, true, false);
         dialog->findChild<QSpinBox *>(QStringLiteral("transSpinBox"))->setValue(50);
@@ -285,9 +288,9 @@ void TestAddUpdateFlows::addThenUpdateFromTheRibbon()
     const QString picture = m_dir.filePath(QStringLiteral("halves.png"));
     QVERIFY(halves.save(picture, "PNG"));
     bool checkedPicture = false;
-    QVERIFY(runDialog(QStringLiteral("UpdateBackGround_Edit"), [&](KxPdfBackGroundDlg *dialog) {
+    QVERIFY(runDialog(QStringLiteral("UpdateBackGround_Edit"), [&](QWidget *dialog) {
         // It opens with what was applied.
-        QCOMPARE(dialog->mode(), uint32_t(KxPdfBackGroundDlg::UpdateMode));
+        QCOMPARE(dialog->property("mode").toUInt(), uint(KxPdfBackGroundDlg::UpdateMode));
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("hintlabel"))->text(), QStringLiteral("UpdateBackGround"));
         QVERIFY(dialog->findChild<QRadioButton *>(QStringLiteral("colorRadioBtn"))->isChecked());
         QCOMPARE(dialog->findChild<KColorCombobox *>(QStringLiteral("colorComboBox"))->currentColor().toQColor(), green);

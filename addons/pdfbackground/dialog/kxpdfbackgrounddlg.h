@@ -34,6 +34,10 @@ struct IPreviewDocument;
 class KxPdfBackGroundDlg : public KxPdfBackGroundParentDialog, public KFakeUnknown<IKPdfCancelExec>
 {
     Q_OBJECT
+    // For automation and tests that reach the dialog only as a widget.
+    Q_PROPERTY(uint mode READ mode CONSTANT)
+    Q_PROPERTY(bool previewIdle READ isPreviewIdle)
+    Q_PROPERTY(bool previewPending READ isPreviewPending)
 public:
     enum Mode : uint32_t { AddMode = 0, UpdateMode = 1 };
 
