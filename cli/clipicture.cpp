@@ -22,6 +22,8 @@ bool CliPicture::load(const QString &path, QImage *image, QString *error)
         return false;
     }
     QImageReader reader(path);
+    // A photograph taken sideways carries its turn in EXIF; place it upright, as viewers show it.
+    reader.setAutoTransform(true);
     const auto tooLarge = [&](const QSize &size) {
         return qint64(size.width()) * size.height() * 4 > BackgroundPicture::maxPixelBytes();
     };

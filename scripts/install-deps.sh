@@ -8,6 +8,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev qttools5-dev-tools
   libqpdf-dev libpoppler-qt5-dev
   qpdf poppler-utils qttranslations5-l10n
+  clang libclang-rt-14-dev libjpeg-dev
 )
 
 missing=()

@@ -6,7 +6,7 @@ class PdfDocument;
 
 // The document's identity for usage events: the two halves of the file's /ID. It is a
 // part of its document and counts references on the document's behalf.
-class PdfDocumentIdentity : public IPdfCloudFile
+class PdfDocumentIdentity final : public IPdfCloudFile
 {
 public:
     explicit PdfDocumentIdentity(PdfDocument *owner) : m_owner(owner) {}
