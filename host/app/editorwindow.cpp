@@ -81,6 +81,9 @@ void EditorWindow::createMenus()
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     m_undoAction = edit->addAction(tr("&Undo"), this, &EditorWindow::undo, QKeySequence::Undo);
+    m_redoAction = edit->addAction(tr("&Redo"), this, &EditorWindow::redo, QKeySequence::Redo);
+    m_redoAction->setObjectName(QStringLiteral("redoAction"));
+    m_undoAction->setObjectName(QStringLiteral("undoAction"));
 
     createViewMenu();
 }
@@ -261,6 +264,7 @@ void EditorWindow::refreshState()
     m_saveAsAction->setEnabled(open);
     m_closeAction->setEnabled(open);
     m_undoAction->setEnabled(open && m_document->canUndo());
+    m_redoAction->setEnabled(open && m_document->canRedo());
 }
 
 void EditorWindow::chooseAndOpen()
@@ -275,6 +279,18 @@ void EditorWindow::undo()
 {
     if (m_document && !m_document->undo())
         statusBar()->showMessage(tr("Nothing to undo."), 3000);
+    afterHistoryStep();
+}
+
+void EditorWindow::redo()
+{
+    if (m_document && !m_document->redo())
+        statusBar()->showMessage(tr("Nothing to redo."), 3000);
+    afterHistoryStep();
+}
+
+void EditorWindow::afterHistoryStep()
+{
     refreshState();
     // Whether there is a background to update or delete may have changed.
     updateCommands();

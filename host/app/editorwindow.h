@@ -61,6 +61,7 @@ protected:
 private slots:
     void chooseAndOpen();
     void undo();
+    void redo();
     void fillRecentMenu();
     void openRecent(const QString &path);
     void onPagesChanged(int first, int last, const QVector<int> &pages, bool useList);
@@ -77,6 +78,7 @@ private:
     // Asks what to do with unsaved changes; false when the user cancels.
     bool settleUnsavedChanges();
     void refreshState();
+    void afterHistoryStep();
 
     PdfCoreApplication *m_core;     // borrowed
     ComPtr<PdfDocument> m_document; // the open document, or null
@@ -88,6 +90,7 @@ private:
     QAction *m_saveAsAction = nullptr;
     QAction *m_closeAction = nullptr;
     QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
     QMenu *m_recentMenu = nullptr;
     RecentFiles m_recent;
 };

@@ -145,6 +145,30 @@ QByteArray writeToMemory(QPDF &pdf, bool forRendering)
     return bytes;
 }
 
+// Whether a node above the pages carries an attribute they inherit. Most files keep
+// them on the pages; pushing them down would only cost time on every open.
+bool pageTreeHandsDown(QPDF &pdf)
+{
+    std::vector<QPDFObjectHandle> todo{pdf.getRoot().getKey("/Pages")};
+    std::set<QPDFObjGen> seen;
+    while (!todo.empty()) {
+        QPDFObjectHandle node = todo.back();
+        todo.pop_back();
+        if (!node.isDictionary() || (node.isIndirect() && !seen.insert(node.getObjGen()).second))
+            continue;
+        QPDFObjectHandle kids = node.getKey("/Kids");
+        if (!kids.isArray())
+            continue; // a page
+        for (const char *key : {"/Resources", "/MediaBox", "/CropBox", "/Rotate"}) {
+            if (node.hasKey(key))
+                return true;
+        }
+        for (auto &kid : kids.aitems())
+            todo.push_back(kid);
+    }
+    return false;
+}
+
 std::shared_ptr<QPDF> loadPdf(const QString &path, const QByteArray *data, const QString &password)
 {
     auto pdf = std::make_shared<QPDF>();
@@ -158,7 +182,8 @@ std::shared_ptr<QPDF> loadPdf(const QString &path, const QByteArray *data, const
         pdf->processFile(QFile::encodeName(path).constData(), pass.constData());
     // Every page then carries its own boxes and resources, so pages can be changed and
     // measured one by one. Reading the page tree also finds most damage now, not later.
-    QPDFPageDocumentHelper(*pdf).pushInheritedAttributesToPage();
+    if (pageTreeHandsDown(*pdf))
+        QPDFPageDocumentHelper(*pdf).pushInheritedAttributesToPage();
     pdf->getAllPages();
     return pdf;
 }
@@ -328,21 +353,42 @@ bool PdfDocument::canUndo() const
 bool PdfDocument::undo()
 {
     QMutexLocker lock(&m_mutex);
-    if (m_undoState.isEmpty())
+    return swapState(m_undoState, m_undoModified, m_redoState, m_redoModified);
+}
+
+bool PdfDocument::canRedo() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_redoState.isEmpty();
+}
+
+bool PdfDocument::redo()
+{
+    QMutexLocker lock(&m_mutex);
+    return swapState(m_redoState, m_redoModified, m_undoState, m_undoModified);
+}
+
+bool PdfDocument::swapState(QByteArray &target, bool targetModified, QByteArray &other, bool &otherModified)
+{
+    if (target.isEmpty())
         return false;
-    QByteArray backing = std::move(m_undoState);
-    m_undoState.clear();
+    QByteArray current;
     std::shared_ptr<QPDF> restored;
     try {
-        restored = loadPdf(m_path, &backing, m_password);
+        // Kept encrypted as the file is, so the step back gives exactly this state again.
+        current = writeToMemory(*m_pdf, false);
+        restored = loadPdf(m_path, &target, m_password);
     } catch (const std::exception &) {
         return false;
     }
+    other = std::move(current);
+    otherModified = m_modified.load();
     // The old state may read from the old backing bytes, so it goes first.
     m_pdf = std::move(restored);
-    m_backing = std::move(backing);
+    m_backing = std::move(target);
+    target.clear();
     ++m_revision;
-    setModified(m_undoModified);
+    setModified(targetModified);
     emit m_notifier->pagesChanged(0, pageCount() - 1, {}, false);
     return true;
 }
@@ -424,6 +470,8 @@ void PdfDocument::notifyBackgroundChangeStarting(bool starting)
     } catch (const std::exception &) {
         m_undoState.clear();
     }
+    // A new change ends the way forward.
+    m_redoState.clear();
 }
 
 HRESULT PdfDocument::attachPicture(BackgroundParams *record, int32_t width, int32_t height,
@@ -463,7 +511,7 @@ bool PdfDocument::hasBackground(BackgroundParams *record, PDFBackground::IProgre
 }
 
 HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
-                                      PDFBackground::IProgress *progress, bool replace)
+                                      PDFBackground::IProgress *progress, bool replace, int pictureSideLimit)
 {
     if (!record)
         return E_POINTER;
@@ -472,6 +520,7 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
     if (!modifyAllowed())
         return E_ACCESSDENIED;
     BackgroundEditor editor(*m_pdf, progress);
+    editor.setPictureSideLimit(pictureSideLimit);
     BackgroundEditor::Outcome outcome = BackgroundEditor::Outcome::Nothing;
     try {
         const int count = int(m_pdf->getAllPages().size());
@@ -521,7 +570,8 @@ HRESULT PdfDocument::addBackground(BackgroundParams *record, const std::vector<i
 HRESULT PdfDocument::addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages,
                                           PDFBackground::IProgress *progress)
 {
-    return changeBackground(record, pages, progress, false);
+    // A preview is looked at, never saved: its picture need not be sharper than it shows.
+    return changeBackground(record, pages, progress, false, BackgroundEditor::kPreviewPictureSide);
 }
 
 HRESULT PdfDocument::updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages,

@@ -45,6 +45,9 @@ public:
     // One step back to the state before the last background change.
     bool canUndo() const;
     bool undo();
+    // One step forward again after an undo, until the next change.
+    bool canRedo() const;
+    bool redo();
     // Grows with every change of the content, so renderers know when to reload.
     quint64 revision() const;
     // The current state as an unencrypted PDF in memory, for a renderer. Empty on failure.
@@ -101,10 +104,13 @@ private:
     static ComPtr<PdfDocument> openWith(const QString &path, const QString &password, bool inMemory,
                                         QString *errorMessage, QStringList *warnings);
     void setModified(bool modified);
+    // Makes `target` the current state and keeps the current one in `other`.
+    bool swapState(QByteArray &target, bool targetModified, QByteArray &other, bool &otherModified);
     // Adds a background, after removing every existing one when `replace`; the whole
-    // change is rolled back when it is cancelled or fails.
+    // change is rolled back when it is cancelled or fails. A picture is embedded scaled
+    // to fit pictureSideLimit pixels when that is not 0.
     HRESULT changeBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
-                             PDFBackground::IProgress *progress, bool replace);
+                             PDFBackground::IProgress *progress, bool replace, int pictureSideLimit = 0);
 
     mutable QRecursiveMutex m_mutex;
     std::shared_ptr<QPDF> m_pdf;   // owned; replaced as a whole by undo()
@@ -119,6 +125,8 @@ private:
     std::shared_ptr<std::atomic<bool>> m_saving;
     QByteArray m_undoState;        // the serialized state before the last change
     bool m_undoModified = false;
+    QByteArray m_redoState;        // the state an undo left, for redo
+    bool m_redoModified = false;
     std::unique_ptr<PdfDocumentNotifier> m_notifier;
     ComPtr<PdfCoreDocument> m_core;
     ComPtr<PdfTaskMonitor> m_taskMonitor;

@@ -592,6 +592,21 @@ void TestEditor::undoRestoresTheOriginalPages()
     const QString undoneCopy = m_dir->filePath(QStringLiteral("undone.pdf"));
     QVERIFY(m_window->document()->save(undoneCopy, nullptr));
     QCOMPARE(PdfFixtures::pageContents(undoneCopy), original);
+
+    // Ctrl+Shift+Z brings the background back, once; Ctrl+Z takes it away again.
+    auto redoAction = m_window->findChild<QAction *>(QStringLiteral("redoAction"));
+    QVERIFY(redoAction && redoAction->isEnabled());
+    QTest::keySequence(m_window.get(), QKeySequence::Redo);
+    QVERIFY(!redoAction->isEnabled());
+    QVERIFY(undoAction->isEnabled());
+    const QString redoneCopy = m_dir->filePath(QStringLiteral("redone.pdf"));
+    QVERIFY(m_window->document()->save(redoneCopy, nullptr));
+    QCOMPARE(PdfFixtures::pageContents(redoneCopy), PdfFixtures::pageContents(changedCopy));
+    QTest::keySequence(m_window.get(), QKeySequence::Undo);
+    QVERIFY(redoAction->isEnabled());
+    // A new change ends the way forward.
+    m_window->document()->notifyBackgroundChangeStarting(true);
+    QVERIFY(!m_window->document()->canRedo());
 }
 
 void TestEditor::drop_data()

@@ -69,6 +69,10 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
         <translation>&amp;Rückgängig</translation>
     </message>
     <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
         <source>&amp;View</source>
         <translation>&amp;Ansicht</translation>
     </message>
@@ -139,6 +143,10 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
     <message>
         <source>Nothing to undo.</source>
         <translation>Nichts rückgängig zu machen.</translation>
+    </message>
+    <message>
+        <source>Nothing to redo.</source>
+        <translation>Nichts wiederherzustellen.</translation>
     </message>
     <message>
         <source>Open &amp;Recent</source>
