@@ -13,6 +13,8 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -39,8 +41,10 @@ QByteArray streamBytes(QPDFObjectHandle stream)
 // the page's own), so a few KB hold its beginning however long the page's content is.
 constexpr int kArtifactWindow = 4096;
 
-// Keeps the first `limit` decoded bytes of a stream and then stops the decoding, so a
-// long stream is neither inflated to its end nor copied.
+// Keeps the first `limit` decoded bytes of a stream and then stops reading it, so a long
+// stream is neither inflated to its end nor copied. It is given the stream's data as
+// stored (qpdf decrypts it) and inflates Flate itself: a stop inside qpdf's own filters
+// would be recorded as damage.
 class StreamStart final : public Pipeline
 {
 public:
@@ -49,16 +53,36 @@ public:
         Enough() : std::runtime_error("enough of the stream's start") {}
     };
 
-    explicit StreamStart(int limit) : Pipeline("stream start", nullptr), m_limit(limit) { m_bytes.reserve(limit); }
+    StreamStart(int limit, bool inflate) : Pipeline("stream start", nullptr), m_limit(limit), m_inflate(inflate)
+    {
+        m_bytes.reserve(limit);
+        if (m_inflate && inflateInit(&m_zlib) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~StreamStart() override
+    {
+        if (m_inflate)
+            inflateEnd(&m_zlib);
+    }
 
     void write(unsigned char const *data, size_t len) override
     {
-        const size_t room = size_t(m_limit - m_bytes.size());
-        m_bytes.append(reinterpret_cast<const char *>(data), int(std::min(room, len)));
-        if (len > room) {
-            m_truncated = true;
-            // qpdf catches this, ends the decoding and reports failure, which we expect.
-            throw Enough();
+        if (m_ended)
+            return;
+        if (!m_inflate) {
+            keep(reinterpret_cast<const char *>(data), len);
+            return;
+        }
+        char out[4096];
+        m_zlib.next_in = const_cast<unsigned char *>(data);
+        m_zlib.avail_in = uInt(len);
+        while (m_zlib.avail_in > 0 && !m_ended) {
+            m_zlib.next_out = reinterpret_cast<Bytef *>(out);
+            m_zlib.avail_out = sizeof out;
+            const int status = inflate(&m_zlib, Z_NO_FLUSH);
+            keep(out, sizeof out - m_zlib.avail_out);
+            if (status == Z_STREAM_END || (status != Z_OK && status != Z_BUF_ERROR))
+                m_ended = true; // the end, or damage: what came before is the content
         }
     }
     void finish() override {}
@@ -67,25 +91,75 @@ public:
     bool truncated() const { return m_truncated; }
 
 private:
+    void keep(const char *data, size_t len)
+    {
+        const size_t room = size_t(m_limit - m_bytes.size());
+        m_bytes.append(data, int(std::min(room, len)));
+        if (len > room) {
+            m_truncated = true;
+            // qpdf stops piping and, told to stay quiet, reports no damage.
+            throw Enough();
+        }
+    }
+
     int m_limit;
+    bool m_inflate;
+    z_stream m_zlib{};
     QByteArray m_bytes;
     bool m_truncated = false;
+    bool m_ended = false;
 };
+
+// How the stream's data is stored: as it is (false) or as plain Flate (true). Other
+// filters, or Flate with a predictor, we leave to qpdf.
+bool plainOrFlate(QPDFObjectHandle dict, bool *flate)
+{
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    else if (filter.isArray() && filter.getArrayNItems() == 0)
+        filter = QPDFObjectHandle::newNull();
+    if (filter.isNull()) {
+        *flate = false;
+        return true;
+    }
+    if (!filter.isName() || (filter.getName() != "/FlateDecode" && filter.getName() != "/Fl"))
+        return false;
+    QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+    if (parms.isArray() && parms.getArrayNItems() == 1)
+        parms = parms.getArrayItem(0);
+    if (parms.isDictionary()) {
+        QPDFObjectHandle predictor = parms.getKey("/Predictor");
+        if (predictor.isInteger() && predictor.getIntValue() > 1)
+            return false;
+    } else if (!parms.isNull() && !(parms.isArray() && parms.getArrayNItems() == 0)) {
+        return false;
+    }
+    *flate = true;
+    return true;
+}
 
 // The decoded start of a stream, *complete set when that is all of it. Empty for a
 // stream qpdf cannot decode, which holds nothing we could remove either.
 QByteArray streamStart(QPDFObjectHandle stream, int limit, bool *complete)
 {
-    StreamStart sink(limit);
-    bool filtered = false;
+    bool flate = false;
+    if (!plainOrFlate(stream.getDict(), &flate)) {
+        QByteArray all;
+        try {
+            all = streamBytes(stream);
+        } catch (const std::exception &) {
+        }
+        *complete = true;
+        return all;
+    }
+    StreamStart sink(limit, flate);
     try {
-        stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_generalized, true, false);
+        stream.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, true, false);
     } catch (const std::exception &) {
         if (!sink.truncated())
             return QByteArray();
     }
-    if (!filtered)
-        return QByteArray();
     *complete = !sink.truncated();
     return sink.bytes();
 }
@@ -277,30 +351,39 @@ BackgroundEditor::StreamScan &BackgroundEditor::scanStream(QPDFObjectHandle stre
 bool BackgroundEditor::mayHoldBackground(QPDFObjectHandle page)
 {
     QPDFObjectHandle resources = page.getKey("/Resources");
-    QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
-    if (!xobjects.isDictionary())
+    if (!resources.isDictionary())
         return false;
-    // Pages sharing a resource dictionary are answered once.
+    // Pages sharing a resource dictionary are answered once, and alike: a removal on
+    // one of them may already have taken the form out of the dictionary they share.
     std::map<QPDFObjGen, bool> *cache = nullptr;
     QPDFObjGen key;
-    if (xobjects.isIndirect()) {
-        cache = &m_xobjectVerdicts;
-        key = xobjects.getObjGen();
-    } else if (resources.isIndirect()) {
+    if (resources.isIndirect()) {
         cache = &m_resourceVerdicts;
         key = resources.getObjGen();
+    }
+    QPDFObjectHandle xobjects;
+    if (!cache) {
+        xobjects = resources.getKey("/XObject");
+        if (xobjects.isIndirect()) {
+            cache = &m_xobjectVerdicts;
+            key = xobjects.getObjGen();
+        }
     }
     if (cache) {
         auto known = cache->find(key);
         if (known != cache->end())
             return known->second;
     }
+    if (!xobjects.isInitialized())
+        xobjects = resources.getKey("/XObject");
     bool any = false;
-    for (auto &[name, x] : xobjects.ditems()) {
-        (void)name;
-        if (isFormXObject(x)) {
-            any = true;
-            break;
+    if (xobjects.isDictionary()) {
+        for (auto &[name, x] : xobjects.ditems()) {
+            (void)name;
+            if (isFormXObject(x)) {
+                any = true;
+                break;
+            }
         }
     }
     if (cache)

@@ -85,6 +85,6 @@ private:
     int m_pictureSideLimit = 0;
     PdfEditJournal m_journal;
     std::map<QPDFObjGen, StreamScan> m_scans;
-    std::map<QPDFObjGen, bool> m_xobjectVerdicts;  // by indirect /XObject dictionary
-    std::map<QPDFObjGen, bool> m_resourceVerdicts; // by indirect /Resources, /XObject direct
+    std::map<QPDFObjGen, bool> m_resourceVerdicts; // by indirect /Resources
+    std::map<QPDFObjGen, bool> m_xobjectVerdicts;  // by indirect /XObject in direct /Resources
 };

@@ -14,7 +14,9 @@ public:
         Lossless, // Flate: every pixel kept exactly
         Jpeg,     // DCTDecode at kJpegQuality
     };
-    static constexpr int kJpegQuality = 90;
+    // A background sits under the page's content, often faded: at this quality a
+    // photograph looks as it did and costs about what a camera's JPEG of it costs.
+    static constexpr int kJpegQuality = 85;
 
     // An 8-bit DeviceRGB image of `image`, with a lossless SMask of its alpha when
     // `withAlpha`. The data is compressed here, once, and marked so that the writer

@@ -2,6 +2,7 @@
 
 #include "pdfcore/backgroundeditor.h"
 #include "pdfcore/backgroundpicture.h"
+#include "pdfcore/pdfimagecodec.h"
 #include "pdfcore/pdfpagerenderer.h"
 #include "support/pdffixtures.h"
 
@@ -14,6 +15,10 @@
 #include <QtTest>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QRandomGenerator>
 
 #include <memory>
 
@@ -98,6 +103,124 @@ private:
     int m_after;
 };
 
+const char kForeignArtifact[] = "/Artifact <</Subtype /Background /Type /Pagination>> BDC q /GS0 gs "
+                                "1 0 0 1 0 0 cm /Fm0 Do Q EMC\n";
+
+// A background form in the other tools' convention, red at full opacity, with its group
+// declared in the catalog.
+QPDFObjectHandle foreignForm(QPDF &pdf)
+{
+    QPDFObjectHandle ocg = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /OCG /Name (Background) /Usage << /PageElement << /Subtype /BG >> >> >>"));
+    QPDFObjectHandle properties = QPDFObjectHandle::parse("<< /D << >> >>");
+    properties.replaceKey("/OCGs", QPDFObjectHandle::newArray({ocg}));
+    properties.getKey("/D").replaceKey("/ON", QPDFObjectHandle::newArray({ocg}));
+    pdf.getRoot().replaceKey("/OCProperties", properties);
+    QPDFObjectHandle form = pdf.newStream("1 0 0 rg 0 0 612 792 re f");
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 612 792]"));
+    dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle membership = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCMD >>"));
+    membership.replaceKey("/OCGs", ocg);
+    dict.replaceKey("/OC", membership);
+    dict.replaceKey("/PieceInfo", QPDFObjectHandle::parse(
+                                      "<< /ADBE_CompoundType << /LastModified (D:20240101120000Z) /Private /Background >> >>"));
+    return form;
+}
+
+// Pages built with qpdf whose content streams are given as they are (Flate-compressed
+// in the file); `resources` is parsed, with /Fm0 and /GS0 of a foreign background
+// added when `withForm`. `shared` makes all pages use one indirect resource dictionary.
+// An entry of `contents` holding "\n--\n" becomes an array of two streams.
+bool writeContentPages(const QString &path, const QVector<QByteArray> &contents, bool withForm, bool shared)
+{
+    try {
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle font =
+            pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+        QPDFObjectHandle form = withForm ? foreignForm(pdf) : QPDFObjectHandle();
+        QPDFObjectHandle state = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /ExtGState /CA 1 /ca 1 >>"));
+        auto makeResources = [&] {
+            QPDFObjectHandle r = QPDFObjectHandle::parse("<< /Font << >> >>");
+            r.getKey("/Font").replaceKey("/F1", font);
+            if (withForm) {
+                r.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+                r.getKey("/XObject").replaceKey("/Fm0", form);
+                r.replaceKey("/ExtGState", QPDFObjectHandle::newDictionary());
+                r.getKey("/ExtGState").replaceKey("/GS0", state);
+            }
+            return r;
+        };
+        QPDFObjectHandle sharedResources = pdf.makeIndirectObject(makeResources());
+        QPDFPageDocumentHelper helper(pdf);
+        for (const QByteArray &content : contents) {
+            QPDFObjectHandle page = pdf.makeIndirectObject(
+                QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+            page.replaceKey("/Resources", shared ? sharedResources : makeResources());
+            const int split = content.indexOf("\n--\n");
+            if (split >= 0) {
+                page.replaceKey("/Contents",
+                                QPDFObjectHandle::newArray({pdf.newStream(content.left(split + 1).toStdString()),
+                                                            pdf.newStream(content.mid(split + 4).toStdString())}));
+            } else {
+                page.replaceKey("/Contents", pdf.newStream(content.toStdString()));
+            }
+            helper.addPage(QPDFPageObjectHelper(page), false);
+        }
+        const QByteArray fileName = QFile::encodeName(path);
+        QPDFWriter writer(pdf, fileName.constData());
+        writer.setStaticID(true);
+        writer.write();
+        return true;
+    } catch (const std::exception &e) {
+        qWarning("fixture %s: %s", qPrintable(path), e.what());
+        return false;
+    }
+}
+
+// Text lines: page content that paints, long enough to be anything from a few bytes on.
+QByteArray textLines(int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += "BT /F1 9 Tf 36 " + QByteArray::number(760 - (i % 80) * 9) + " Td (Line " + QByteArray::number(i)
+               + " of the page's own text) Tj ET\n";
+    return out;
+}
+
+// The mean difference per channel between two pictures of the same size.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))
+                   + std::abs(qAlpha(p) - qAlpha(q));
+        }
+    }
+    return sum / (4.0 * x.width() * x.height());
+}
+
+// The image XObject the (first) background form of page 0 paints.
+QPDFObjectHandle backgroundImage(QPDF &pdf)
+{
+    QPDFObjectHandle xobjects = QPDFObjectHandle(pdf.getAllPages()[0]).getKey("/Resources").getKey("/XObject");
+    for (auto &[name, x] : xobjects.ditems()) {
+        (void)name;
+        QPDFObjectHandle inner = x.getDict().getKey("/Resources").getKey("/XObject").getKey("/Im0");
+        if (inner.isStream())
+            return inner;
+    }
+    return QPDFObjectHandle();
+}
+
 } // namespace
 
 class TestPdfBackground : public QObject
@@ -124,6 +247,13 @@ private slots:
     void cancelLeavesDocumentUnchanged();
     void refusedWithoutModifyPermission();
     void previewFlowOnExtractedPage();
+    void foreignBackgroundInSharedResources();
+    void onlyTheStartOfContentIsABackground_data();
+    void onlyTheStartOfContentIsABackground();
+    void pictureEncoding_data();
+    void pictureEncoding();
+    void previewPictureIsScaledDown();
+    void inheritedAttributesStayInForce();
 
 private:
     ComPtr<PdfDocument> openFixture(const QString &name, const QVector<PageSpec> &pages);
@@ -666,6 +796,267 @@ void TestPdfBackground::previewFlowOnExtractedPage()
     QVERIFY(isRed(renderer.render(0, 36).pixel(150, 150)));
     // The user's document is untouched by the preview.
     QCOMPARE(PdfPageRenderer(doc.get()).render(1, 36).pixel(150, 150), qRgb(0, 255, 0));
+}
+
+void TestPdfBackground::foreignBackgroundInSharedResources()
+{
+    // Four pages share one resource dictionary; three carry the background (one of them
+    // in the first stream of an array), the last only shares the resources.
+    const QByteArray text = textLines(3);
+    const QString file = m_dir.filePath("sharedforeign.pdf");
+    QVERIFY(writeContentPages(file, {kForeignArtifact + text, kForeignArtifact + QByteArray("\n--\n") + text,
+                                     kForeignArtifact + text, text},
+                              true, true));
+    ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
+    QVERIFY(doc);
+    Record found = newRecord();
+    QVERIFY(doc->hasBackground(found.get(), nullptr));
+    QCOMPARE(PdfPageRenderer(doc.get()).render(2, 36).pixel(150, 150), qRgb(255, 0, 0));
+    QCOMPARE(PdfPageRenderer(doc.get()).render(3, 36).pixel(150, 150), qRgb(255, 255, 255));
+
+    std::vector<int32_t> pages;
+    QVERIFY(doc->deleteBackground(found.get(), pages, pages, nullptr));
+    QCOMPARE(QVector<int32_t>(pages.begin(), pages.end()), (QVector<int32_t>{0, 1, 2}));
+    const QString out = m_dir.filePath("sharedforeign-removed.pdf");
+    QVERIFY(doc->save(out, nullptr));
+    const QVector<QByteArray> contents = PdfFixtures::pageContents(out);
+    QCOMPARE(contents.size(), 4);
+    for (const QByteArray &content : contents) {
+        QVERIFY2(!content.contains("Artifact"), content.constData());
+        QCOMPARE(content.trimmed(), text.trimmed());
+    }
+    {
+        QMutexLocker lock(&doc->mutex());
+        QPDFObjectHandle resources = QPDFObjectHandle(doc->qpdf().getAllPages()[3]).getKey("/Resources");
+        QVERIFY(!resources.getKey("/XObject").isDictionary() || !resources.getKey("/XObject").hasKey("/Fm0"));
+        QVERIFY(!doc->qpdf().getRoot().hasKey("/OCProperties"));
+    }
+    for (int page = 0; page < 4; ++page)
+        QCOMPARE(PdfPageRenderer(doc.get()).render(page, 36).pixel(150, 150), qRgb(255, 255, 255));
+    QVERIFY(!doc->hasBackground(found.get(), nullptr));
+    QString check;
+    QVERIFY2(PdfFixtures::qpdfCheck(out, &check), qPrintable(check));
+}
+
+void TestPdfBackground::onlyTheStartOfContentIsABackground_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("withForm");
+    QTest::addColumn<bool>("background");
+
+    // Far longer than what is read of a stream's start.
+    const QByteArray lines = textLines(4000);
+    QTest::newRow("artifact opening a long stream") << kForeignArtifact + lines << true << true;
+    QTest::newRow("artifact opening a long stream, more far in")
+        << kForeignArtifact + lines + kForeignArtifact + lines << true << true;
+    QTest::newRow("artifact deep in a long stream") << lines + kForeignArtifact + lines << true << false;
+    QTest::newRow("long stream without an artifact") << lines << true << false;
+    // Every background paints a form: without one the page's content is not read.
+    QTest::newRow("artifact on a page without forms") << kForeignArtifact + lines << false << false;
+}
+
+void TestPdfBackground::onlyTheStartOfContentIsABackground()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, withForm);
+    QFETCH(bool, background);
+
+    const QString file = m_dir.filePath("longcontent.pdf");
+    QVERIFY(writeContentPages(file, {content, textLines(2)}, withForm, false));
+    ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
+    QVERIFY(doc);
+    const QStringList before = pageState(doc.get());
+    Record found = newRecord();
+    QCOMPARE(doc->hasBackground(found.get(), nullptr), background);
+    std::vector<int32_t> pages;
+    QCOMPARE(doc->deleteBackground(found.get(), pages, pages, nullptr), background);
+    if (!background) {
+        QVERIFY(pages.empty());
+        QCOMPARE(pageState(doc.get()), before);
+        QVERIFY(!doc->isModified());
+        return;
+    }
+    QCOMPARE(pages, std::vector<int32_t>{0});
+    // The whole rest of the stream is kept, every sequence in it cut out.
+    const QString out = m_dir.filePath("longcontent-removed.pdf");
+    QVERIFY(doc->save(out, nullptr));
+    const QVector<QByteArray> contents = PdfFixtures::pageContents(out);
+    QCOMPARE(contents.size(), 2);
+    QByteArray expected = content;
+    expected.replace(kForeignArtifact, "");
+    QCOMPARE(contents[0].trimmed(), expected.trimmed());
+    QCOMPARE(contents[1].trimmed(), textLines(2).trimmed());
+    QString check;
+    QVERIFY2(PdfFixtures::qpdfCheck(out, &check), qPrintable(check));
+}
+
+void TestPdfBackground::pictureEncoding_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QByteArray>("filter");
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<bool>("mask");
+
+    QRandomGenerator random(7);
+    QImage photo(160, 100, QImage::Format_ARGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) {
+            const int n = int(random.bounded(17)) - 8;
+            photo.setPixel(x, y, qRgb(qBound(0, x + n, 255), qBound(0, 40 + y + n, 255), qBound(0, 200 - x / 2 + n, 255)));
+        }
+    QImage logo(160, 100, QImage::Format_ARGB32);
+    logo.fill(qRgb(255, 255, 255));
+    {
+        QPainter p(&logo);
+        p.fillRect(20, 20, 60, 40, QColor(200, 30, 30));
+        p.fillRect(90, 30, 50, 50, QColor(20, 60, 180));
+    }
+    QImage translucent = photo;
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x) {
+            const QRgb c = translucent.pixel(x, y);
+            translucent.setPixel(x, y, qRgba(qRed(c), qGreen(c), qBlue(c), 255 - y * 2));
+        }
+    QTest::newRow("opaque photograph") << photo << QByteArray("/DCTDecode") << false << false;
+    QTest::newRow("few colours") << logo << QByteArray("/FlateDecode") << true << false;
+    QTest::newRow("photograph with transparency") << translucent << QByteArray("/FlateDecode") << true << true;
+}
+
+void TestPdfBackground::pictureEncoding()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QByteArray, filter);
+    QFETCH(bool, exact);
+    QFETCH(bool, mask);
+
+    const QString file = m_dir.filePath("encoding.pdf");
+    QVERIFY(PdfFixtures::writeSimple(file, 2));
+    ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
+    QVERIFY(doc);
+    Record record = newRecord();
+    attach(doc.get(), record.get(), picture);
+    QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+    const QString out = m_dir.filePath("encoding-out.pdf");
+    QVERIFY(doc->save(out, nullptr));
+    QString check;
+    QVERIFY2(PdfFixtures::qpdfCheck(out, &check), qPrintable(check));
+
+    ComPtr<PdfDocument> again = PdfDocument::open(out, QString(), nullptr, nullptr);
+    QVERIFY(again);
+    {
+        QMutexLocker lock(&again->mutex());
+        QPDFObjectHandle image = backgroundImage(again->qpdf());
+        QVERIFY(image.isStream());
+        QCOMPARE(QByteArray::fromStdString(image.getDict().getKey("/Filter").unparse()), filter);
+        QCOMPARE(image.getDict().getKey("/SMask").isStream(), mask);
+    }
+    Record found = newRecord();
+    QVERIFY(again->hasBackground(found.get(), nullptr));
+    BackgroundPicture *p = BackgroundPicture::fromHandle(found->imageData);
+    QVERIFY(p);
+    QCOMPARE(p->image().size(), picture.size());
+    if (exact) {
+        QCOMPARE(p->image(), picture.convertToFormat(QImage::Format_ARGB32));
+    } else {
+        const double difference = meanDifference(p->image(), picture);
+        QVERIFY2(difference > 0 && difference < 4, qPrintable(QString::number(difference)));
+    }
+    // Painted as it was given: fitted to the page's width (3.825 points a pixel) and
+    // centred, a point of the picture shows its colour over white paper.
+    const double perPixel = 612.0 / 160;
+    const double top = (792 - 100 * perPixel) / 2;
+    const QRgb shown = PdfPageRenderer(again.get()).render(0, 72).pixel(int(50.5 * perPixel), int(top + 40.5 * perPixel));
+    const QRgb given = picture.pixel(50, 40);
+    const double a = qAlpha(given) / 255.0;
+    auto over = [&](int c) { return int(c * a + 255 * (1 - a) + 0.5); };
+    const QString where = QStringLiteral("shown %1 for %2").arg(shown, 0, 16).arg(given, 0, 16);
+    QVERIFY2(std::abs(qRed(shown) - over(qRed(given))) <= 12, qPrintable(where));
+    QVERIFY2(std::abs(qGreen(shown) - over(qGreen(given))) <= 12, qPrintable(where));
+    QVERIFY2(std::abs(qBlue(shown) - over(qBlue(given))) <= 12, qPrintable(where));
+}
+
+void TestPdfBackground::previewPictureIsScaledDown()
+{
+    // A picture far larger than any preview shows, placed at one point per pixel.
+    QImage picture(1600, 900, QImage::Format_ARGB32);
+    picture.fill(qRgb(255, 0, 0));
+    const QString file = m_dir.filePath("previewscale.pdf");
+    QVERIFY(PdfFixtures::writeSimple(file, 1));
+    QStringList placements;
+    for (int limit : {0, 400}) {
+        ComPtr<PdfDocument> doc = PdfDocument::openInMemory(file, QString(), nullptr, nullptr);
+        QVERIFY(doc);
+        Record record = newRecord();
+        attach(doc.get(), record.get(), picture);
+        record->scale = 0.25f; // a quarter of its own size: 400 x 225 points
+        {
+            QMutexLocker lock(&doc->mutex());
+            BackgroundEditor editor(doc->qpdf(), nullptr);
+            editor.setPictureSideLimit(limit);
+            QCOMPARE(int(editor.add(*record, {0})), int(BackgroundEditor::Outcome::Done));
+            QPDFObjectHandle image = backgroundImage(doc->qpdf());
+            QVERIFY(image.isStream());
+            QCOMPARE(image.getDict().getKey("/Width").getIntValue(), limit ? 400 : 1600);
+            QCOMPARE(image.getDict().getKey("/Height").getIntValue(), limit ? 225 : 900);
+            QPDFObjectHandle contents = QPDFObjectHandle(doc->qpdf().getAllPages()[0]).getKey("/Contents");
+            std::shared_ptr<Buffer> data = contents.getArrayItem(0).getStreamData();
+            placements << QString::fromLatin1(reinterpret_cast<const char *>(data->getBuffer()), int(data->getSize()));
+        }
+        doc->markChanged();
+        const QRect red = redBounds(PdfPageRenderer(doc.get()).render(0, 72));
+        QVERIFY2(near(red, QRectF(106, 283.5, 400, 225)), qPrintable(describe(red)));
+    }
+    // Placed alike whatever the embedded resolution.
+    QCOMPARE(placements[1], placements[0]);
+}
+
+void TestPdfBackground::inheritedAttributesStayInForce()
+{
+    // The page has neither resources nor boxes of its own: a /Pages node hands them down.
+    const QString file = m_dir.filePath("inherited.pdf");
+    {
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+        QPDFObjectHandle node = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+            "<< /Type /Pages /Count 1 /MediaBox [0 0 300 200] "
+            "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>"));
+        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
+        page.replaceKey("/Contents", pdf.newStream("BT /F1 60 Tf 20 70 Td (Text) Tj ET"));
+        page.replaceKey("/Parent", node);
+        node.replaceKey("/Kids", QPDFObjectHandle::newArray({page}));
+        node.replaceKey("/Parent", root);
+        root.replaceKey("/Kids", QPDFObjectHandle::newArray({node}));
+        root.replaceKey("/Count", QPDFObjectHandle::newInteger(1));
+        const QByteArray name = QFile::encodeName(file);
+        QPDFWriter writer(pdf, name.constData());
+        writer.write();
+    }
+    auto dark = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qGray(image.pixel(x, y)) < 60;
+        return n;
+    };
+    ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
+    QVERIFY(doc);
+    const QImage before = PdfPageRenderer(doc.get()).render(0, 72);
+    QCOMPARE(before.size(), QSize(300, 200));
+    const int text = dark(before);
+    QVERIFY(text > 500);
+    Record record = newRecord();
+    BackgroundConversion::setColor(*record, 255, 0, 0);
+    QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+    const QImage after = PdfPageRenderer(doc.get()).render(0, 72);
+    QCOMPARE(after.size(), QSize(300, 200));
+    // The text is still drawn in its inherited font, over the background.
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (qGray(before.pixel(x, y)) < 30)
+                QVERIFY2(qRed(after.pixel(x, y)) < 60 && qGreen(after.pixel(x, y)) < 60,
+                         qPrintable(QStringLiteral("text missing at %1,%2").arg(x).arg(y)));
+    QVERIFY(isRed(after.pixel(5, 5)) && isRed(after.pixel(294, 194)));
 }
 
 QTEST_MAIN(TestPdfBackground)
