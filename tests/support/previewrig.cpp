@@ -2,7 +2,6 @@
 
 #include "model/backgroundparams.h"
 
-#include <QMutexLocker>
 #include <QSaveFile>
 
 PreviewRig::PreviewRig(RecordingPdfCore &core, RecordingPdfDocument &document)
@@ -19,7 +18,7 @@ PreviewRig::PreviewRig(RecordingPdfCore &core, RecordingPdfDocument &document)
     };
     m_document.onExtractPages = [this](const std::vector<int32_t> &pages, const QString &path) -> HRESULT {
         {
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             m_extractions.append({pages, path});
         }
         QSaveFile file(path);
@@ -29,13 +28,12 @@ PreviewRig::PreviewRig(RecordingPdfCore &core, RecordingPdfDocument &document)
         return file.commit() ? S_OK : E_FAIL;
     };
     m_preview->pdf.onAddBackgroundPreview = [this](BackgroundParams *record) {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_drawn.append({record->sourceType, record->opacity, record->red, record->green, record->blue,
                         record->rotation, record->imageData != nullptr});
         ++m_waiting;
-        m_opened.wakeAll();
-        while (m_held)
-            m_opened.wait(&m_mutex);
+        m_opened.notify_all();
+        m_opened.wait(lock, [this] { return !m_held; });
         --m_waiting;
     };
 }
@@ -50,31 +48,31 @@ PreviewRig::~PreviewRig()
 
 QVector<PreviewRig::Extraction> PreviewRig::extractions() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_extractions;
 }
 
 QVector<PreviewRig::Drawn> PreviewRig::drawn() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_drawn;
 }
 
 void PreviewRig::hold()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_held = true;
 }
 
 void PreviewRig::release()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_held = false;
-    m_opened.wakeAll();
+    m_opened.notify_all();
 }
 
 bool PreviewRig::isWorkerHeld() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_waiting > 0;
 }

@@ -6,12 +6,12 @@
 
 #include "base/comptr.h"
 
-#include <QMutex>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVector>
-#include <QWaitCondition>
 
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 // The preview side of a recording core for dialog tests: a private working folder, page
@@ -55,8 +55,10 @@ private:
     ComPtr<RecordingPreviewDocument> m_preview;
     RecordingPdfCore &m_core;
     RecordingPdfDocument &m_document;
-    mutable QMutex m_mutex;
-    QWaitCondition m_opened;
+    // Standard primitives: the sanitizer sees their hand-overs, unlike those of an
+    // uninstrumented Qt.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_opened;
     bool m_held = false;
     int m_waiting = 0;
     QVector<Extraction> m_extractions;

@@ -226,6 +226,7 @@ void TestKxPdfBackGroundDlg::customPagesNeedADocument()
     auto dialog = makeDialog();
     chooseCustomPages(dialog.get(), QStringLiteral("1"));
     QVERIFY(dialog->isInputPagesValid());
+    collected(dialog.get()); // no preview worker may be asking for the document meanwhile
     m_core->document = nullptr;
     QVERIFY(!dialog->isInputPagesValid());
 }
