@@ -1120,8 +1120,10 @@ void KxPdfBackGroundDlg::choosePicture()
     reader.setDecideFormatFromContent(true);
     const QSize declared = reader.size();
     QImage image;
+    // A photograph taken sideways carries its turn in EXIF; it is placed upright, as viewers show it.
+    reader.setAutoTransform(true);
     if (!declared.isValid() || !needsTooMuchMemory(declared))
-        image = QImage::fromData(bytes);
+        image = reader.read();
     if (image.isNull() || needsTooMuchMemory(image.size())) {
         showTipPrompt(tr("Image Data Is Null.Please select file source again."), tr("&Comfirm"));
         return;

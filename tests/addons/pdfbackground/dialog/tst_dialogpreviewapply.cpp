@@ -6,6 +6,7 @@
 #include "model/applyrangekind.h"
 #include "model/backgroundparams.h"
 
+#include "picturefixtures.h"
 #include "previewrig.h"
 #include "recordingpdfcore.h"
 #include "recordingpdfdocument.h"
@@ -553,6 +554,8 @@ void TestDialogPreviewApply::pictureDecodedByContent_data()
     QTest::addColumn<QSize>("picture"); // invalid: refused
     QTest::newRow("JPEG named .png") << "photo.png" << encoded(smallPicture(), "JPEG") << QSize(16, 8);
     QTest::newRow("BMP without extension") << "picture" << encoded(smallPicture(), "BMP") << QSize(16, 8);
+    QTest::newRow("EXIF-turned JPEG comes upright")
+        << "turned.jpg" << PictureFixtures::withExifOrientation(encoded(smallPicture(), "JPEG"), 6) << QSize(8, 16);
     QTest::newRow("text named .png") << "notes.png" << QByteArray("just some text\n") << QSize();
     QTest::newRow("empty file") << "empty.png" << QByteArray() << QSize();
     // 12000 x 8000 needs 384 MB as 32-bit pixels: more than the core takes.
