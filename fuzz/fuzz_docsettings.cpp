@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -91,7 +92,7 @@ std::string streamBytes(QPDFObjectHandle stream)
 // What a reader sees of the pages: their content bytes and resources.
 QString pageState()
 {
-    QMutexLocker lock(&g_document->mutex());
+    std::unique_lock lock(g_document->mutex());
     std::string out;
     for (QPDFObjectHandle page : g_document->qpdf().getAllPages()) {
         QPDFObjectHandle contents = page.getKey("/Contents");

@@ -1,7 +1,6 @@
 #include "pdfcore/backgroundpicture.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 
 #include <atomic>
 #include <cstring>
@@ -11,9 +10,9 @@ namespace {
 
 std::atomic<int64_t> g_maxPixelBytes{int64_t(256) * 1024 * 1024};
 
-QMutex &registryMutex()
+std::mutex &registryMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -59,7 +58,7 @@ BackgroundPicture *BackgroundPicture::create(int32_t width, int32_t height, cons
     for (int y = 0; y < height; ++y)
         std::memcpy(image.scanLine(y), firstRow + size_t(y) * rowBytes, rowBytes);
     auto *picture = new BackgroundPicture(std::move(image));
-    QMutexLocker lock(&registryMutex());
+    std::unique_lock lock(registryMutex());
     registry().insert(picture);
     return picture;
 }
@@ -73,21 +72,21 @@ BackgroundPicture *BackgroundPicture::create(const QImage &image)
         return nullptr;
     copy.detach();
     auto *picture = new BackgroundPicture(std::move(copy));
-    QMutexLocker lock(&registryMutex());
+    std::unique_lock lock(registryMutex());
     registry().insert(picture);
     return picture;
 }
 
 BackgroundPicture *BackgroundPicture::fromHandle(void *handle)
 {
-    QMutexLocker lock(&registryMutex());
+    std::unique_lock lock(registryMutex());
     return registry().count(handle) ? static_cast<BackgroundPicture *>(handle) : nullptr;
 }
 
 void BackgroundPicture::destroy(void *handle)
 {
     {
-        QMutexLocker lock(&registryMutex());
+        std::unique_lock lock(registryMutex());
         if (!registry().erase(handle))
             return;
     }

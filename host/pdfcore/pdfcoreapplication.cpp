@@ -6,7 +6,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMutexLocker>
+#include <mutex>
 #include <QTemporaryDir>
 
 PdfCoreApplication::PdfCoreApplication()
@@ -18,31 +18,31 @@ PdfCoreApplication::~PdfCoreApplication() = default;
 
 void PdfCoreApplication::setActiveDocument(PdfDocument *document)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     m_active = ComPtr<PdfDocument>::borrow(document);
 }
 
 PdfDocument *PdfCoreApplication::activeCoreDocument() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return m_active.get();
 }
 
 void PdfCoreApplication::setDialogService(IKDialogService *service)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     m_dialogs = service;
 }
 
 IPdfDocument *PdfCoreApplication::activeDocument()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return m_active.get();
 }
 
 IKDialogService *PdfCoreApplication::dialogService()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return m_dialogs;
 }
 
@@ -63,7 +63,7 @@ HRESULT PdfCoreApplication::openDocument(IPreviewDocument **out, const QString &
 
 QString PdfCoreApplication::workingFolder()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     if (!m_workDir) {
         auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pdfbackground-XXXXXX"));
         if (!dir->isValid())

@@ -6,7 +6,7 @@
 #include "base/comptr.h"
 #include "base/kunknownimpl.h"
 
-#include <QMutex>
+#include <mutex>
 #include <QString>
 
 #include <memory>
@@ -47,7 +47,7 @@ protected:
     ~PdfCoreApplication() override;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     ComPtr<PdfDocument> m_active;
     IKDialogService *m_dialogs = nullptr; // borrowed
     ComPtr<PdfInteractionController> m_interaction;

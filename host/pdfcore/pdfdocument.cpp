@@ -16,7 +16,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
+#include <mutex>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
@@ -289,7 +289,7 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
 
 QString PdfDocument::filePath() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return m_path;
 }
 
@@ -322,7 +322,7 @@ PdfDocumentNotifier *PdfDocument::notifier() const
 
 bool PdfDocument::save(const QString &path, QString *errorMessage)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     m_saving->store(true);
     const bool done = writeAtomically(*m_pdf, path, true, errorMessage);
     m_saving->store(false);
@@ -335,7 +335,7 @@ bool PdfDocument::save(const QString &path, QString *errorMessage)
 
 QByteArray PdfDocument::renderSnapshot(QString *errorMessage) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     try {
         return writeToMemory(*m_pdf, true);
     } catch (const std::exception &e) {
@@ -346,25 +346,25 @@ QByteArray PdfDocument::renderSnapshot(QString *errorMessage) const
 
 bool PdfDocument::canUndo() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return !m_undoState.isEmpty();
 }
 
 bool PdfDocument::undo()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return swapState(m_undoState, m_undoModified, m_redoState, m_redoModified);
 }
 
 bool PdfDocument::canRedo() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return !m_redoState.isEmpty();
 }
 
 bool PdfDocument::redo()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return swapState(m_redoState, m_redoModified, m_undoState, m_undoModified);
 }
 
@@ -405,7 +405,7 @@ IUnknown *PdfDocument::coreDocument()
 
 int32_t PdfDocument::pageCount()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     try {
         return int32_t(m_pdf->getAllPages().size());
     } catch (const std::exception &) {
@@ -418,7 +418,7 @@ HRESULT PdfDocument::extractPages(const std::vector<int32_t> &pageNumbers, const
     (void)flags;
     if (pageNumbers.empty())
         return E_INVALIDARG;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     try {
         const std::vector<QPDFObjectHandle> &pages = m_pdf->getAllPages();
         for (int32_t n : pageNumbers) {
@@ -462,7 +462,7 @@ void PdfDocument::notifyBackgroundChangeStarting(bool starting)
 {
     if (!starting)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     try {
         // Kept encrypted as the file is, so undo gives back exactly this state.
         m_undoState = writeToMemory(*m_pdf, false);
@@ -501,7 +501,7 @@ bool PdfDocument::hasBackground(BackgroundParams *record, PDFBackground::IProgre
 {
     if (!record)
         return false;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     try {
         BackgroundEditor editor(*m_pdf, progress);
         return editor.find(record) == BackgroundEditor::Outcome::Done;
@@ -515,7 +515,7 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
 {
     if (!record)
         return E_POINTER;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     // qpdf would write whatever we ask; the file's owner said no.
     if (!modifyAllowed())
         return E_ACCESSDENIED;
@@ -586,7 +586,7 @@ bool PdfDocument::deleteBackground(BackgroundParams *record, const std::vector<i
     // pagesIn may be pagesOut: read it before anything is written.
     const std::vector<int32_t> requested = pagesIn;
     pagesOut.clear();
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     if (!modifyAllowed())
         return false;
     const BackgroundParams allPages;
@@ -619,7 +619,7 @@ HRESULT PdfDocument::pageSize(int32_t page, float *width, float *height)
 {
     if (!width || !height)
         return E_POINTER;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     try {
         const std::vector<QPDFObjectHandle> &pages = m_pdf->getAllPages();
         if (page < 0 || size_t(page) >= pages.size())

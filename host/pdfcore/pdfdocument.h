@@ -6,7 +6,7 @@
 #include "base/kunknownimpl.h"
 
 #include <QByteArray>
-#include <QRecursiveMutex>
+#include <mutex>
 #include <QString>
 #include <QStringList>
 
@@ -54,7 +54,7 @@ public:
     QByteArray renderSnapshot(QString *errorMessage = nullptr) const;
 
     // For the core's own classes: the qpdf state, to be used only while holding mutex().
-    QRecursiveMutex &mutex() const { return m_mutex; }
+    std::recursive_mutex &mutex() const { return m_mutex; }
     QPDF &qpdf() const { return *m_pdf; }
     // Records that the content changed: a new revision, and the modified flag set.
     void markChanged();
@@ -112,7 +112,7 @@ private:
     HRESULT changeBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
                              PDFBackground::IProgress *progress, bool replace, int pictureSideLimit = 0);
 
-    mutable QRecursiveMutex m_mutex;
+    mutable std::recursive_mutex m_mutex;
     std::shared_ptr<QPDF> m_pdf;   // owned; replaced as a whole by undo()
     QByteArray m_backing;          // the bytes an in-memory m_pdf reads from
     QString m_path;

@@ -5,7 +5,7 @@
 #include <qpdf/QPDF.hh>
 
 #include <QByteArray>
-#include <QMutexLocker>
+#include <mutex>
 
 HRESULT PdfDocumentIdentity::QueryInterface(REFIID iid, void **out)
 {
@@ -45,7 +45,7 @@ HRESULT PdfDocumentIdentity::integrityCheckValue(QString *value)
 
 QString PdfDocumentIdentity::idPart(int index) const
 {
-    QMutexLocker lock(&m_owner->mutex());
+    std::unique_lock lock(m_owner->mutex());
     try {
         QPDFObjectHandle id = m_owner->qpdf().getTrailer().getKey("/ID");
         if (!id.isArray() || id.getArrayNItems() <= index || !id.getArrayItem(index).isString())

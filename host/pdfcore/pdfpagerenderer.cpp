@@ -3,7 +3,7 @@
 #include "pdfcore/pdfdocument.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
+#include <mutex>
 #include <QPainter>
 
 #include <poppler-qt5.h>
@@ -80,14 +80,14 @@ QImage PdfPageRenderer::renderLocked(int page, double xdpi, double ydpi, const Q
 
 QImage PdfPageRenderer::render(int page, double dpi, QString *errorMessage)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return renderLocked(page, dpi, dpi, Qt::white, errorMessage);
 }
 
 QImage PdfPageRenderer::renderToFit(int page, const QSizeF &target, const QColor &paper, bool keepAspect,
                                     QString *errorMessage)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     const QSize size = target.toSize();
     if (size.width() <= 0 || size.height() <= 0) {
         setError(errorMessage, tr("The picture size is empty."));
@@ -131,6 +131,6 @@ QImage PdfPageRenderer::renderToFit(int page, const QSizeF &target, const QColor
 
 bool PdfPageRenderer::isRenderable()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return ensureLoaded(nullptr) && m_poppler->numPages() > 0;
 }

@@ -4,7 +4,7 @@
 
 #include <QColor>
 #include <QImage>
-#include <QMutex>
+#include <mutex>
 #include <QRectF>
 #include <QString>
 
@@ -38,7 +38,7 @@ private:
     bool ensureLoaded(QString *errorMessage);
     QImage renderLocked(int page, double xdpi, double ydpi, const QColor &paper, QString *errorMessage);
 
-    QMutex m_mutex;
+    std::mutex m_mutex;
     ComPtr<PdfDocument> m_document;
     std::unique_ptr<Poppler::Document> m_poppler;
     quint64 m_loadedRevision = 0;

@@ -3,7 +3,7 @@
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfpagerenderer.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 PreviewDocument::PreviewDocument(PdfDocument *document)
     : m_document(ComPtr<PdfDocument>::borrow(document)),
@@ -15,14 +15,14 @@ PreviewDocument::~PreviewDocument() = default;
 
 int32_t PreviewDocument::isRenderable()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return m_renderer && m_renderer->isRenderable() ? 1 : 0;
 }
 
 int32_t PreviewDocument::renderPage(int32_t page, const QColor &background, QImage *image, const QRectF &target,
                                     bool keepAspect)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     if (!image || !m_renderer)
         return 0;
     QImage rendered = m_renderer->renderToFit(page, target.size(), background, keepAspect);
@@ -34,13 +34,13 @@ int32_t PreviewDocument::renderPage(int32_t page, const QColor &background, QIma
 
 void PreviewDocument::close()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     m_renderer.reset();
     m_document.reset();
 }
 
 IPdfDocument *PreviewDocument::pdfDocument()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock lock(m_mutex);
     return m_document.get();
 }

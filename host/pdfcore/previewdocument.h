@@ -5,7 +5,7 @@
 #include "base/comptr.h"
 #include "base/kunknownimpl.h"
 
-#include <QMutex>
+#include <mutex>
 
 #include <memory>
 
@@ -30,7 +30,7 @@ protected:
     ~PreviewDocument() override;
 
 private:
-    QMutex m_mutex;
+    std::mutex m_mutex;
     ComPtr<PdfDocument> m_document;
     std::unique_ptr<PdfPageRenderer> m_renderer;
 };

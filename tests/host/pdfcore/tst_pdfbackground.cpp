@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <mutex>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -77,7 +79,7 @@ void attach(PdfDocument *doc, BackgroundParams *record, const QImage &picture)
 // The state of every page as qpdf holds it, resources resolved.
 QStringList pageState(PdfDocument *doc)
 {
-    QMutexLocker lock(&doc->mutex());
+    std::unique_lock lock(doc->mutex());
     QStringList out;
     for (QPDFObjectHandle page : doc->qpdf().getAllPages())
         out << QString::fromStdString(page.getKey("/Contents").unparse() + " | "
@@ -602,7 +604,7 @@ void TestPdfBackground::sharedContentStaysShared()
     Record record = newRecord();
     QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
     {
-        QMutexLocker lock(&doc->mutex());
+        std::unique_lock lock(doc->mutex());
         std::set<QPDFObjGen> backgrounds, originals;
         for (QPDFObjectHandle page : doc->qpdf().getAllPages()) {
             QPDFObjectHandle contents = page.getKey("/Contents");
@@ -674,7 +676,7 @@ void TestPdfBackground::foreignBackground()
         QVERIFY2(!content.contains("Artifact") && content.contains("Hello fixtures"), content.constData());
     }
     {
-        QMutexLocker lock(&doc->mutex());
+        std::unique_lock lock(doc->mutex());
         QPDFObjectHandle resources = QPDFObjectHandle(doc->qpdf().getAllPages()[0]).getKey("/Resources");
         QVERIFY(!resources.getKey("/XObject").isDictionary() || !resources.getKey("/XObject").hasKey("/Fm0"));
         QVERIFY(!resources.getKey("/ExtGState").isDictionary() || !resources.getKey("/ExtGState").hasKey("/GS0"));
@@ -826,7 +828,7 @@ void TestPdfBackground::foreignBackgroundInSharedResources()
         QCOMPARE(content.trimmed(), text.trimmed());
     }
     {
-        QMutexLocker lock(&doc->mutex());
+        std::unique_lock lock(doc->mutex());
         QPDFObjectHandle resources = QPDFObjectHandle(doc->qpdf().getAllPages()[3]).getKey("/Resources");
         QVERIFY(!resources.getKey("/XObject").isDictionary() || !resources.getKey("/XObject").hasKey("/Fm0"));
         QVERIFY(!doc->qpdf().getRoot().hasKey("/OCProperties"));
@@ -944,7 +946,7 @@ void TestPdfBackground::pictureEncoding()
     ComPtr<PdfDocument> again = PdfDocument::open(out, QString(), nullptr, nullptr);
     QVERIFY(again);
     {
-        QMutexLocker lock(&again->mutex());
+        std::unique_lock lock(again->mutex());
         QPDFObjectHandle image = backgroundImage(again->qpdf());
         QVERIFY(image.isStream());
         QCOMPARE(QByteArray::fromStdString(image.getDict().getKey("/Filter").unparse()), filter);
@@ -990,7 +992,7 @@ void TestPdfBackground::previewPictureIsScaledDown()
         attach(doc.get(), record.get(), picture);
         record->scale = 0.25f; // a quarter of its own size: 400 x 225 points
         {
-            QMutexLocker lock(&doc->mutex());
+            std::unique_lock lock(doc->mutex());
             BackgroundEditor editor(doc->qpdf(), nullptr);
             editor.setPictureSideLimit(limit);
             QCOMPARE(int(editor.add(*record, {0})), int(BackgroundEditor::Outcome::Done));

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <mutex>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
@@ -279,7 +281,7 @@ void TestPdfDocument::saveWritesAndMayReplaceItsOwnFile()
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
     {
-        QMutexLocker lock(&doc->mutex());
+        std::unique_lock lock(doc->mutex());
         QPDFObjectHandle(doc->qpdf().getAllPages()[0]).replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
         doc->markChanged();
     }
@@ -319,7 +321,7 @@ void TestPdfDocument::failedSaveLeavesTargetIntact()
     int lockedWhileSaving = -1;
     int taskWhileSaving = -1;
     {
-        QMutexLocker lock(&doc->mutex());
+        std::unique_lock lock(doc->mutex());
         QPDF &pdf = doc->qpdf();
         auto provider = std::make_shared<FailingProvider>([&] {
             lockedWhileSaving = doc->isEditLocked();
@@ -405,7 +407,7 @@ void TestPdfDocument::undoRestoresCheckpoint()
     QVERIFY(doc->canUndo());
     const quint64 revision = doc->revision();
     {
-        QMutexLocker lock(&doc->mutex());
+        std::unique_lock lock(doc->mutex());
         QPDFObjectHandle(doc->qpdf().getAllPages()[1]).replaceKey("/Rotate", QPDFObjectHandle::newInteger(180));
         doc->markChanged();
     }
@@ -420,7 +422,7 @@ void TestPdfDocument::undoRestoresCheckpoint()
     QCOMPARE(modified.count(), 1);
     QCOMPARE(pages.count(), 1);
     {
-        QMutexLocker lock(&doc->mutex());
+        std::unique_lock lock(doc->mutex());
         QVERIFY(!QPDFObjectHandle(doc->qpdf().getAllPages()[1]).hasKey("/Rotate"));
     }
     // The restored state keeps the file's encryption and rights.

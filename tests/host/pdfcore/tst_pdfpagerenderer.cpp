@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <mutex>
+
 #include <qpdf/QPDF.hh>
 
 using PdfFixtures::PageSpec;
@@ -89,7 +91,7 @@ void TestPdfPageRenderer::followsChangesOfTheDocument()
     PdfPageRenderer renderer(doc.get());
     QCOMPARE(darkShare(renderer.render(0, 36), QRect(100, 100, 100, 100)), 0.0);
     {
-        QMutexLocker lock(&doc->mutex());
+        std::unique_lock lock(doc->mutex());
         QPDF &pdf = doc->qpdf();
         QPDFObjectHandle(pdf.getAllPages()[0]).replaceKey("/Contents", pdf.newStream("0 g 0 0 612 792 re f"));
         doc->markChanged();
