@@ -22,15 +22,15 @@ QPDFObjectHandle helvetica(QPDF &pdf)
     return pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
 }
 
-QPDFObjectHandle newPage(QPDF &pdf, const PageSpec &spec, QPDFObjectHandle font, QPDFObjectHandle contents)
+QPDFObjectHandle newPage(QPDF &pdf, const PageSpec &pageSpec, QPDFObjectHandle font, QPDFObjectHandle contents)
 {
     QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
     page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    page.replaceKey("/MediaBox", rect(spec.mediaBox));
-    if (!spec.cropBox.isNull())
-        page.replaceKey("/CropBox", rect(spec.cropBox));
-    if (spec.rotate)
-        page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(spec.rotate));
+    page.replaceKey("/MediaBox", rect(pageSpec.mediaBox));
+    if (!pageSpec.cropBox.isNull())
+        page.replaceKey("/CropBox", rect(pageSpec.cropBox));
+    if (pageSpec.rotate)
+        page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(pageSpec.rotate));
     QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
     fonts.replaceKey("/F1", font);
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
@@ -56,10 +56,10 @@ bool write(QPDF &pdf, const QString &path)
     }
 }
 
-QByteArray defaultContent(const PageSpec &spec)
+QByteArray defaultContent(const PageSpec &pageSpec)
 {
-    return QByteArray("0 0 0 rg ") + QByteArray::number(spec.mediaBox.left()) + ' '
-           + QByteArray::number(spec.mediaBox.top()) + " 100 100 re f";
+    return QByteArray("0 0 0 rg ") + QByteArray::number(pageSpec.mediaBox.left()) + ' '
+           + QByteArray::number(pageSpec.mediaBox.top()) + " 100 100 re f";
 }
 
 const QByteArray kTextLine = "BT /F1 36 Tf 72 700 Td (Hello fixtures) Tj ET";
@@ -72,10 +72,10 @@ bool writePages(const QString &path, const QVector<PageSpec> &pages)
     pdf.emptyPDF();
     QPDFObjectHandle font = helvetica(pdf);
     QPDFPageDocumentHelper helper(pdf);
-    for (const PageSpec &spec : pages) {
-        const QByteArray content = spec.content.isEmpty() ? defaultContent(spec) : spec.content;
+    for (const PageSpec &pageSpec : pages) {
+        const QByteArray content = pageSpec.content.isEmpty() ? defaultContent(pageSpec) : pageSpec.content;
         QPDFObjectHandle stream = pdf.newStream(content.toStdString());
-        helper.addPage(QPDFPageObjectHelper(newPage(pdf, spec, font, stream)), false);
+        helper.addPage(QPDFPageObjectHelper(newPage(pdf, pageSpec, font, stream)), false);
     }
     return write(pdf, path);
 }
@@ -164,9 +164,9 @@ bool writeForeignColorBackground(const QString &path, int count, double r, doubl
     QPDF pdf;
     pdf.emptyPDF();
     QPDFObjectHandle font = helvetica(pdf);
-    const PageSpec spec;
-    const double w = spec.mediaBox.width();
-    const double h = spec.mediaBox.height();
+    const PageSpec pageSpec;
+    const double w = pageSpec.mediaBox.width();
+    const double h = pageSpec.mediaBox.height();
 
     QPDFObjectHandle ocg = pdf.makeIndirectObject(QPDFObjectHandle::parse(
         "<< /Type /OCG /Name (Background) /Usage << /PageElement << /Subtype /BG >> "
@@ -207,7 +207,7 @@ bool writeForeignColorBackground(const QString &path, int count, double r, doubl
         const QByteArray content = "/Artifact <</Subtype /Background /Type /Pagination>> BDC q /GS0 gs "
                                    "1 0 0 1 0 0 cm /Fm0 Do Q EMC\n"
                                    + kTextLine;
-        QPDFObjectHandle page = newPage(pdf, spec, font, pdf.newStream(content.toStdString()));
+        QPDFObjectHandle page = newPage(pdf, pageSpec, font, pdf.newStream(content.toStdString()));
         QPDFObjectHandle resources = page.getKey("/Resources");
         resources.replaceKey("/XObject", QPDFObjectHandle::parse("<< >>"));
         resources.getKey("/XObject").replaceKey("/Fm0", form);

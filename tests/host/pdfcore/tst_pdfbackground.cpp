@@ -351,12 +351,12 @@ void TestPdfBackground::placement()
     QFETCH(QRectF, expected);
     QFETCH(QPoint, white);
 
-    PageSpec spec;
-    spec.mediaBox = media;
-    spec.cropBox = crop;
-    spec.rotate = pageRotate;
-    spec.content = " ";
-    ComPtr<PdfDocument> doc = openFixture("placement.pdf", {spec});
+    PageSpec pageSpec;
+    pageSpec.mediaBox = media;
+    pageSpec.cropBox = crop;
+    pageSpec.rotate = pageRotate;
+    pageSpec.content = " ";
+    ComPtr<PdfDocument> doc = openFixture("placement.pdf", {pageSpec});
     QVERIFY(doc);
     Record record = newRecord();
     BackgroundConversion::setColor(*record, 255, 0, 0);
@@ -384,10 +384,10 @@ void TestPdfBackground::placement()
 
 void TestPdfBackground::rotationIsCounterClockwise()
 {
-    PageSpec spec;
-    spec.mediaBox = QRectF(0, 0, 400, 400);
-    spec.content = " ";
-    ComPtr<PdfDocument> doc = openFixture("ccw.pdf", {spec});
+    PageSpec pageSpec;
+    pageSpec.mediaBox = QRectF(0, 0, 400, 400);
+    pageSpec.content = " ";
+    ComPtr<PdfDocument> doc = openFixture("ccw.pdf", {pageSpec});
     QVERIFY(doc);
     // Left half red, right half blue.
     QImage picture(100, 100, QImage::Format_ARGB32);
@@ -422,9 +422,9 @@ void TestPdfBackground::opacityBlendsWithPaper()
 void TestPdfBackground::survivesUnbalancedContent()
 {
     // The page's content leaves its graphics state changes open.
-    PageSpec spec;
-    spec.content = "q 0 0 1 rg q 2 0 0 2 0 0 cm 0 0 50 50 re f";
-    ComPtr<PdfDocument> doc = openFixture("unbalanced.pdf", {spec});
+    PageSpec pageSpec;
+    pageSpec.content = "q 0 0 1 rg q 2 0 0 2 0 0 cm 0 0 50 50 re f";
+    ComPtr<PdfDocument> doc = openFixture("unbalanced.pdf", {pageSpec});
     QVERIFY(doc);
     Record record = newRecord();
     BackgroundConversion::setColor(*record, 255, 0, 0);

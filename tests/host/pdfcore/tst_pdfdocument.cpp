@@ -246,12 +246,12 @@ void TestPdfDocument::pageSize()
     QFETCH(int, rotate);
     QFETCH(QSizeF, expected);
 
-    PageSpec spec;
-    spec.mediaBox = media;
-    spec.cropBox = crop;
-    spec.rotate = rotate;
+    PageSpec pageSpec;
+    pageSpec.mediaBox = media;
+    pageSpec.cropBox = crop;
+    pageSpec.rotate = rotate;
     const QString file = path(QStringLiteral("size-%1.pdf").arg(QTest::currentDataTag()));
-    QVERIFY(PdfFixtures::writePages(file, {PageSpec(), spec}));
+    QVERIFY(PdfFixtures::writePages(file, {PageSpec(), pageSpec}));
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
     float w = 0, h = 0;

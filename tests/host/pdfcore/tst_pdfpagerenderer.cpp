@@ -50,10 +50,10 @@ private:
 
 void TestPdfPageRenderer::textIsDarkPaperIsWhite()
 {
-    PageSpec spec;
-    spec.content = "BT /F1 72 Tf 100 600 Td (HHHH) Tj ET";
+    PageSpec pageSpec;
+    pageSpec.content = "BT /F1 72 Tf 100 600 Td (HHHH) Tj ET";
     const QString file = m_dir.filePath("text.pdf");
-    QVERIFY(PdfFixtures::writePages(file, {spec}));
+    QVERIFY(PdfFixtures::writePages(file, {pageSpec}));
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
     PdfPageRenderer renderer(doc.get());
@@ -69,10 +69,10 @@ void TestPdfPageRenderer::textIsDarkPaperIsWhite()
 
 void TestPdfPageRenderer::rotatedPageRendersTurned()
 {
-    PageSpec spec; // the black square sits at the MediaBox's lower left corner
-    spec.rotate = 90;
+    PageSpec pageSpec; // the black square sits at the MediaBox's lower left corner
+    pageSpec.rotate = 90;
     const QString file = m_dir.filePath("rotated.pdf");
-    QVERIFY(PdfFixtures::writePages(file, {spec}));
+    QVERIFY(PdfFixtures::writePages(file, {pageSpec}));
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
     const QImage image = PdfPageRenderer(doc.get()).render(0, 72);
