@@ -34,11 +34,11 @@ private slots:
     void preview();
 
 private:
+    // Joins the thread: a spy's wait() would miss a finished() that came before it.
     static void runToEnd(QThread *worker)
     {
-        QSignalSpy finished(worker, &QThread::finished);
         worker->start(QThread::InheritPriority);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(worker->wait(5000));
     }
 
     std::unique_ptr<RecordingPdfDocument> m_document;
@@ -177,12 +177,11 @@ void TestWorkers::cancelReachesOnlyTheRunningSink()
     idle.requestCancel(); // no sink yet: nothing to set
     QVERIFY(!idle.progressSink());
 
-    QSignalSpy finished(&running, &QThread::finished);
     running.start(QThread::InheritPriority);
     QVERIFY(started.tryAcquire(1, 5000));
     running.requestCancel();
     release.release();
-    QVERIFY(finished.wait(5000));
+    QVERIFY(running.wait(5000));
     QVERIFY(sawCancel);
 
     m_document->duringOperation = nullptr;
