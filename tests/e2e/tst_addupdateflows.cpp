@@ -2,6 +2,8 @@
 // editor window, the real core and plug-in, the host's real windows (the open-file
 // dialog included), saving, and the saved file checked by qpdf and drawn by pdftoppm.
 
+#include "editortesthost.h"
+
 #include "app/commandbutton.h"
 #include "app/editorwindow.h"
 #include "app/pageview.h"
@@ -121,9 +123,7 @@ private:
     void checkWithQpdf(const QString &path);
 
     TestHostConfig m_config;
-    ComPtr<PdfCoreApplication> m_core;
-    ComPtr<KDialogService> m_dialogs;
-    PluginLoader m_plugin;
+    EditorTestHost m_host;
     std::unique_ptr<EditorWindow> m_window;
     QTemporaryDir m_dir;
 };
@@ -131,20 +131,14 @@ private:
 void TestAddUpdateFlows::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_core = ComPtr<PdfCoreApplication>::adopt(new PdfCoreApplication);
-    KxApplication::setCoreApplication(m_core.get());
-    m_dialogs = ComPtr<KDialogService>::adopt(new KDialogService);
-    m_core->setDialogService(m_dialogs.get());
-    QVERIFY2(m_plugin.load(QStringLiteral(PDFBG_PLUGIN_DIR)), qPrintable(m_plugin.errorString()));
+    QString error;
+    QVERIFY2(m_host.start(&error), qPrintable(error));
 }
 
 void TestAddUpdateFlows::cleanupTestCase()
 {
     m_window.reset();
-    m_plugin.unload();
-    m_core->setDialogService(nullptr);
-    KxApplication::setCoreApplication(nullptr);
-    m_core.reset();
+    m_host.stop();
 }
 
 bool TestAddUpdateFlows::settled(QWidget *dialog)
@@ -231,12 +225,12 @@ void TestAddUpdateFlows::addThenUpdateFromTheRibbon()
     const int originalInk = countPixels(original, ink);
     QVERIFY(originalInk > 100);
 
-    m_window.reset(new EditorWindow(m_core.get()));
+    m_window.reset(new EditorWindow(m_host.core()));
     m_window->resize(900, 1000);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(m_window->openFile(path));
-    const QString workFolder = m_core->workingFolder();
+    const QString workFolder = m_host.core()->workingFolder();
 
     // Insert > Add Background: a green at 50 %, odd pages.
     const QColor green(0, 160, 0);

@@ -1,6 +1,8 @@
 // Whole background flows as a user runs them from the ribbon: the real editor window,
 // the real core, the real plug-in and the host's real prompt and progress windows.
 
+#include "editortesthost.h"
+
 #include "app/commandbutton.h"
 #include "app/editorwindow.h"
 #include "app/pageview.h"
@@ -64,9 +66,7 @@ private:
     QImage firstPage();
 
     TestHostConfig m_config;
-    ComPtr<PdfCoreApplication> m_core;
-    ComPtr<KDialogService> m_dialogs;
-    PluginLoader m_plugin;
+    EditorTestHost m_host;
     std::unique_ptr<EditorWindow> m_window;
     QTemporaryDir m_dir;
     QStringList m_dialogsSeen;
@@ -75,20 +75,14 @@ private:
 void TestBackgroundFlows::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_core = ComPtr<PdfCoreApplication>::adopt(new PdfCoreApplication);
-    KxApplication::setCoreApplication(m_core.get());
-    m_dialogs = ComPtr<KDialogService>::adopt(new KDialogService);
-    m_core->setDialogService(m_dialogs.get());
-    QVERIFY2(m_plugin.load(QStringLiteral(PDFBG_PLUGIN_DIR)), qPrintable(m_plugin.errorString()));
+    QString error;
+    QVERIFY2(m_host.start(&error), qPrintable(error));
 }
 
 void TestBackgroundFlows::cleanupTestCase()
 {
     m_window.reset();
-    m_plugin.unload();
-    m_core->setDialogService(nullptr);
-    KxApplication::setCoreApplication(nullptr);
-    m_core.reset();
+    m_host.stop();
 }
 
 void TestBackgroundFlows::init()
@@ -97,7 +91,7 @@ void TestBackgroundFlows::init()
     QFile::remove(path);
     QVERIFY(QFile::copy(QStringLiteral(PDFBG_SAMPLE_PDF), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    m_window.reset(new EditorWindow(m_core.get()));
+    m_window.reset(new EditorWindow(m_host.core()));
     m_window->resize(900, 1000);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
