@@ -131,6 +131,7 @@ private slots:
 
     void applyCallsTheCoreInOrder_data();
     void applyCallsTheCoreInOrder();
+    void settingsEventDescribesTheAppliedBackground();
     void applyRefusedWithAMessage_data();
     void applyRefusedWithAMessage();
     void cancelInProgressWindowRejects();
@@ -655,6 +656,42 @@ void TestDialogPreviewApply::applyCallsTheCoreInOrder()
     QCOMPARE(events, (QStringList{"pdf_addevalue_background_winoperate", "pdf_addevalue_background_settings"}));
     QCOMPARE(m_statistics->events[1].second.value("applyto"), QStringLiteral("odd"));
     QCOMPARE(m_statistics->events[1].second.value("source"), QStringLiteral("color"));
+}
+
+void TestDialogPreviewApply::settingsEventDescribesTheAppliedBackground()
+{
+    const QString path = writeFile(QStringLiteral("event.png"), encoded(smallPicture(), "PNG"));
+    auto dialog = makeDialog();
+    QObject *d = dialog.get();
+    child<QRadioButton>(d, "picRadioBtn")->setChecked(true);
+    m_dialogs->chosenFiles.enqueue(path);
+    child<QPushButton>(d, "browsePushBth")->click();
+    child<QComboBox>(d, "rotateComboBox")->setCurrentIndex(2);
+    child<QSpinBox>(d, "transSpinBox")->setValue(60);
+    child<QCheckBox>(d, "checkBox")->setChecked(true);
+    child<QComboBox>(d, "vAlienCbox1")->setCurrentIndex(2);
+    child<QComboBox>(d, "verUnitComboBox")->setCurrentIndex(0);
+    child<QComboBox>(d, "hAlienCbox1")->setCurrentIndex(2);
+    child<QComboBox>(d, "applyComboBox")->setCurrentIndex(ApplyOddPages);
+    QVERIFY(settled(dialog.get()));
+    m_statistics->events.clear();
+
+    child<QPushButton>(d, "btnOk")->click();
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(m_statistics->events.size(), 2);
+    QCOMPARE(m_statistics->events[1].first, QStringLiteral("pdf_addevalue_background_settings"));
+    QHash<QString, QString> sent = m_statistics->events[1].second;
+    sent.remove(QStringLiteral("_user_type"));
+    const QHash<QString, QString> expected{{"source", "file"},
+                                           {"rotate", "rotate-90"},
+                                           {"opacity", "60"},
+                                           {"proportion", "ticked"},
+                                           {"vertical_align_options", "button"},
+                                           {"vertical_align_unit", "cm"},
+                                           {"text_align_options", "right"},
+                                           {"text_align_unit", "cm"},
+                                           {"applyto", "odd"}};
+    QCOMPARE(sent, expected);
 }
 
 void TestDialogPreviewApply::applyRefusedWithAMessage_data()
