@@ -1325,23 +1325,22 @@ void KxPdfBackGroundDlg::done(int result)
 
 void KxPdfBackGroundDlg::onCancel()
 {
-    if (m_applying)
-        return;
-    m_cancelled = true;
-    disconnectAll();
-    closeDialog();
-    QHash<QString, QString> parameters{{QStringLiteral("win_operate"), QStringLiteral("cancel")}};
-    recordUsageEvent(UsageEvent::WinOperate, parameters);
+    leaveWithoutApplying(QStringLiteral("cancel"));
 }
 
 void KxPdfBackGroundDlg::onClose()
+{
+    leaveWithoutApplying(QStringLiteral("close"));
+}
+
+void KxPdfBackGroundDlg::leaveWithoutApplying(const QString &operation)
 {
     if (m_applying)
         return;
     m_cancelled = true;
     disconnectAll();
     closeDialog();
-    QHash<QString, QString> parameters{{QStringLiteral("win_operate"), QStringLiteral("close")}};
+    QHash<QString, QString> parameters{{QStringLiteral("win_operate"), operation}};
     recordUsageEvent(UsageEvent::WinOperate, parameters);
 }
 

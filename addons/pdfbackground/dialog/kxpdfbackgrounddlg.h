@@ -153,6 +153,8 @@ private:
     // preview files; safe to run more than once.
     void finishPreview();
     void closeDialog();
+    // Cancel and close: refused while an add or update runs; else the dialog goes and says how.
+    void leaveWithoutApplying(const QString &operation);
     // The usage event of an applied background, read from the controls.
     void recordSettingsEvent();
     // The record the preview and the apply use for the current source.
