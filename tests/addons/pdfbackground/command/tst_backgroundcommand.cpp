@@ -4,6 +4,7 @@
 #include "shell/kexceptexecguard.h"
 #include "shell/kxmainwindow.h"
 
+#include "fakeview.h"
 #include "recordingpdfcore.h"
 #include "recordingpdfdocument.h"
 #include "recordingusagestatistics.h"
@@ -12,15 +13,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-class FakeView : public IKView
-{
-public:
-    IPdfDocument *document = nullptr;
-    IPdfDocument *pdfDocument() override { return document; }
-};
-} // namespace
 
 class TestBackgroundCommand : public QObject
 {

@@ -3,6 +3,7 @@
 #include "shell/ikview.h"
 #include "shell/kxmainwindow.h"
 
+#include "fakeview.h"
 #include "modaldialogwatcher.h"
 #include "recordingpdfcore.h"
 #include "recordingpdfdocument.h"
@@ -16,13 +17,6 @@
 #include <memory>
 
 namespace {
-class FakeView : public IKView
-{
-public:
-    IPdfDocument *document = nullptr;
-    IPdfDocument *pdfDocument() override { return document; }
-};
-
 const QString kReplaceTips = QStringLiteral("the file has pagebackground, would you like to replace the exist pagebackground");
 const QString kNoUpdateTips = QStringLiteral("the file has no pagebackground. If you can see the pagebackground, it cannot be update because it is not a standard pagebackground format.");
 const QString kNoDeleteTips = QStringLiteral("the file has no pagebackground. If you can see the pagebackground, it cannot be deleted because it is not a standard pagebackground format.");

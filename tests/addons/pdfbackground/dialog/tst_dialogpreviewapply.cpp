@@ -6,6 +6,7 @@
 #include "model/applyrangekind.h"
 #include "model/backgroundparams.h"
 
+#include "fakeview.h"
 #include "picturefixtures.h"
 #include "previewrig.h"
 #include "recordingpdfcore.h"
@@ -39,13 +40,6 @@
 #include <thread>
 
 namespace {
-
-class FakeView : public IKView
-{
-public:
-    IPdfDocument *document = nullptr;
-    IPdfDocument *pdfDocument() override { return document; }
-};
 
 using Entries = QVector<QPair<QString, QString>>;
 

@@ -5,6 +5,7 @@
 #include "model/applyrangekind.h"
 #include "model/backgroundparams.h"
 
+#include "fakeview.h"
 #include "recordingpdfcore.h"
 #include "recordingpdfdocument.h"
 #include "previewrig.h"
@@ -27,13 +28,6 @@
 #include <memory>
 
 namespace {
-
-class FakeView : public IKView
-{
-public:
-    IPdfDocument *document = nullptr;
-    IPdfDocument *pdfDocument() override { return document; }
-};
 
 // A record as the core would report a found background.
 struct RecordSpec {
