@@ -6,7 +6,7 @@
 #include "model/applyrangekind.h"
 #include "model/backgroundparams.h"
 
-#include "fakeview.h"
+#include "dialogtesthost.h"
 #include "picturefixtures.h"
 #include "previewrig.h"
 #include "recordingpdfcore.h"
@@ -98,7 +98,7 @@ QImage smallPicture()
 
 } // namespace
 
-class TestDialogPreviewApply : public QObject
+class TestDialogPreviewApply : public DialogTestHost
 {
     Q_OBJECT
 private slots:
@@ -185,44 +185,18 @@ private:
         return calls;
     }
 
-    std::unique_ptr<TestHostConfig> m_config;
-    std::unique_ptr<RecordingUsageStatistics> m_statistics;
-    std::unique_ptr<RecordingPdfCore> m_core;
-    std::unique_ptr<RecordingPdfDocument> m_document;
-    std::unique_ptr<PreviewRig> m_rig;
-    std::unique_ptr<KxMainWindow> m_window;
-    ComPtr<ScriptedDialogService> m_dialogs;
-    FakeView m_view;
     QTemporaryDir m_files;
 };
 
 void TestDialogPreviewApply::init()
 {
-    m_config = std::make_unique<TestHostConfig>();
-    m_config->set(QStringLiteral("Style"), QStringLiteral("DpiScale"), 1.0);
-    m_statistics = std::make_unique<RecordingUsageStatistics>();
-    m_core = std::make_unique<RecordingPdfCore>();
-    m_document = std::make_unique<RecordingPdfDocument>();
-    m_document->pages = 10;
-    m_core->document = m_document.get();
-    m_rig = std::make_unique<PreviewRig>(*m_core, *m_document);
-    m_dialogs = ComPtr<ScriptedDialogService>::adopt(new ScriptedDialogService);
-    m_core->dialogs = m_dialogs.get();
-    m_view.document = m_document.get();
-    m_window = std::make_unique<KxMainWindow>();
-    m_window->setActiveCoreView(&m_view);
+    setUpHost();
 }
 
 void TestDialogPreviewApply::cleanup()
 {
     kcachedtr::clear();
-    m_window.reset();
-    m_rig.reset();
-    m_core.reset();
-    m_dialogs.reset();
-    m_document.reset();
-    m_statistics.reset();
-    m_config.reset();
+    tearDownHost();
 }
 
 void TestDialogPreviewApply::previewFoldsRequestsIntoOneRefresh()

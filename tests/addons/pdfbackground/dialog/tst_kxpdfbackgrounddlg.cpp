@@ -5,7 +5,7 @@
 #include "model/applyrangekind.h"
 #include "model/backgroundparams.h"
 
-#include "fakeview.h"
+#include "dialogtesthost.h"
 #include "recordingpdfcore.h"
 #include "recordingpdfdocument.h"
 #include "previewrig.h"
@@ -68,7 +68,7 @@ struct Shown {
 Q_DECLARE_METATYPE(RecordSpec)
 Q_DECLARE_METATYPE(Shown)
 
-class TestKxPdfBackGroundDlg : public QObject
+class TestKxPdfBackGroundDlg : public DialogTestHost
 {
     Q_OBJECT
 private slots:
@@ -128,40 +128,16 @@ private:
         child<QComboBox>(dialog, "applyComboBox")->setCurrentIndex(ApplyCustomPages);
     }
 
-    std::unique_ptr<TestHostConfig> m_config;
-    std::unique_ptr<RecordingPdfCore> m_core;
-    std::unique_ptr<RecordingPdfDocument> m_document;
-    std::unique_ptr<KxMainWindow> m_window;
-    std::unique_ptr<PreviewRig> m_rig;
-    ComPtr<ScriptedDialogService> m_dialogs;
-    FakeView m_view;
 };
 
 void TestKxPdfBackGroundDlg::init()
 {
-    m_config = std::make_unique<TestHostConfig>();
-    // Sizes as built, whatever the test screen's DPI.
-    m_config->set(QStringLiteral("Style"), QStringLiteral("DpiScale"), 1.0);
-    m_core = std::make_unique<RecordingPdfCore>();
-    m_document = std::make_unique<RecordingPdfDocument>();
-    m_document->pages = 10;
-    m_core->document = m_document.get();
-    m_rig = std::make_unique<PreviewRig>(*m_core, *m_document);
-    m_dialogs = ComPtr<ScriptedDialogService>::adopt(new ScriptedDialogService);
-    m_core->dialogs = m_dialogs.get();
-    m_view.document = m_document.get();
-    m_window = std::make_unique<KxMainWindow>();
-    m_window->setActiveCoreView(&m_view);
+    setUpHost();
 }
 
 void TestKxPdfBackGroundDlg::cleanup()
 {
-    m_window.reset();
-    m_rig.reset();
-    m_core.reset();
-    m_dialogs.reset();
-    m_document.reset();
-    m_config.reset();
+    tearDownHost();
 }
 
 void TestKxPdfBackGroundDlg::customPageText_data()
