@@ -9,6 +9,9 @@ packages=(
   libqpdf-dev libpoppler-qt5-dev
   qpdf poppler-utils qttranslations5-l10n
   clang libclang-rt-14-dev libjpeg-dev
+  mupdf-tools ghostscript
+  xvfb xcompmgr openbox x11-utils xauth
+  parallel help2man bash-completion
 )
 
 missing=()
