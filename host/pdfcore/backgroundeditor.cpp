@@ -503,6 +503,16 @@ QPDFObjectHandle BackgroundEditor::backgroundGroup()
     return group;
 }
 
+QPDFObjectHandle BackgroundEditor::makeMembership()
+{
+    // The group goes in an array, under the default policy. MuPDF reads a single group
+    // (not in an array) under /AllOn inverted, and hides the form while the group is on;
+    // files written that way are still found and removed (groupsOf reads both forms).
+    QPDFObjectHandle membership = m_journal.makeIndirect(QPDFObjectHandle::parse("<< /Type /OCMD /P /AnyOn >>"));
+    membership.replaceKey("/OCGs", QPDFObjectHandle::newArray({backgroundGroup()}));
+    return membership;
+}
+
 QPDFObjectHandle BackgroundEditor::makeForm(const BackgroundParams &record, const BackgroundPicture *picture,
                                             double width, double height)
 {
@@ -534,9 +544,7 @@ QPDFObjectHandle BackgroundEditor::makeForm(const BackgroundParams &record, cons
     dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, width, height)));
     dict.replaceKey("/Resources", resources);
 
-    QPDFObjectHandle membership = m_journal.makeIndirect(QPDFObjectHandle::parse("<< /Type /OCMD /P /AllOn >>"));
-    membership.replaceKey("/OCGs", backgroundGroup());
-    dict.replaceKey("/OC", membership);
+    dict.replaceKey("/OC", makeMembership());
 
     QPDFObjectHandle settings = m_journal.newStream(BackgroundSettingsCodec::toXml(record).toStdString());
     QPDFObjectHandle convention = QPDFObjectHandle::newDictionary();

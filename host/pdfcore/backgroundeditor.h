@@ -69,6 +69,8 @@ private:
     StreamScan &scanStream(QPDFObjectHandle stream);
     void readRecord(QPDFObjectHandle form, BackgroundParams *record);
     QPDFObjectHandle backgroundGroup();
+    // The optional-content membership a background form refers to.
+    QPDFObjectHandle makeMembership();
     QPDFObjectHandle makeForm(const BackgroundParams &record, const BackgroundPicture *picture, double width,
                               double height);
     std::string placeResource(QPDFObjectHandle resources, const char *category, const char *prefix,

@@ -5,6 +5,7 @@
 #include "pdfcore/pdfimagecodec.h"
 #include "pdfcore/pdfpagerenderer.h"
 #include "support/pdffixtures.h"
+#include "support/renderercheck.h"
 
 #include "model/backgroundconversion.h"
 #include "model/backgroundparams.h"
@@ -22,6 +23,7 @@
 
 #include <QRandomGenerator>
 
+#include <functional>
 #include <memory>
 
 using PdfFixtures::PageSpec;
@@ -223,6 +225,84 @@ QPDFObjectHandle backgroundImage(QPDF &pdf)
     return QPDFObjectHandle();
 }
 
+// Points that must be red (well inside `red`) and white (in the margins around it) on a
+// page of `page` points, as fractions of the page. Inside the rectangle only its centre
+// when the background is turned by other than quarter turns and so fills it only partly.
+QVector<RendererCheck::Sample> placementSamples(const QRectF &red, const QSizeF &page, bool fillsRect)
+{
+    const QColor redColor(255, 0, 0), white(255, 255, 255);
+    auto at = [&](double x, double y) { return QPointF(x / page.width(), y / page.height()); };
+    QVector<RendererCheck::Sample> out{{at(red.center().x(), red.center().y()), redColor, "centre"}};
+    if (fillsRect) {
+        for (double fx : {0.15, 0.85})
+            for (double fy : {0.15, 0.85})
+                out.append({at(red.left() + fx * red.width(), red.top() + fy * red.height()), redColor, "inside"});
+    }
+    const double margin = 12;
+    if (red.left() >= margin)
+        out.append({at(red.left() / 2, red.center().y()), white, "left of it"});
+    if (page.width() - red.right() >= margin)
+        out.append({at((red.right() + page.width()) / 2, red.center().y()), white, "right of it"});
+    if (red.top() >= margin)
+        out.append({at(red.center().x(), red.top() / 2), white, "above it"});
+    if (page.height() - red.bottom() >= margin)
+        out.append({at(red.center().x(), (red.bottom() + page.height()) / 2), white, "below it"});
+    return out;
+}
+
+// Saves `doc` to `path`, checks it with qpdf and returns what the three renderers
+// disagree with in `samples` on page 1 (empty when they all show them).
+QString savedAndDrawn(PdfDocument *doc, const QString &path, const QVector<RendererCheck::Sample> &samples,
+                      int tolerance = 28)
+{
+    QString error;
+    if (!doc->save(path, &error))
+        return QStringLiteral("save failed: ") + error;
+    if (!PdfFixtures::qpdfCheck(path, &error))
+        return QStringLiteral("qpdf --check: ") + error;
+    return RendererCheck::mismatches(path, 1, samples, RendererCheck::all(), 24, tolerance);
+}
+
+// Rewrites the file at `path` in place, letting `change` edit every optional-content
+// membership dictionary and the catalog's optional-content properties.
+bool rewriteOptionalContent(const QString &path, const std::function<void(QPDFObjectHandle)> &changeMembership,
+                            const std::function<void(QPDFObjectHandle)> &changeProperties)
+{
+    try {
+        QPDF pdf;
+        const QByteArray name = QFile::encodeName(path);
+        pdf.processFile(name.constData());
+        for (QPDFObjectHandle object : pdf.getAllObjects()) {
+            if (object.isDictionary() && object.getKey("/Type").isName() && object.getKey("/Type").getName() == "/OCMD")
+                changeMembership(object);
+        }
+        changeProperties(pdf.getRoot().getKey("/OCProperties"));
+        const QByteArray out = name + ".tmp";
+        QPDFWriter writer(pdf, out.constData());
+        writer.write();
+        return QFile::remove(path) && QFile::rename(QString::fromLocal8Bit(out), path);
+    } catch (const std::exception &e) {
+        qWarning("rewriting %s: %s", qPrintable(path), e.what());
+        return false;
+    }
+}
+
+// How many objects of the file are optional-content memberships whose /OCGs is an array.
+int membershipsWithArrays(const QString &path, int *total)
+{
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(path).constData());
+    int arrays = 0;
+    *total = 0;
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (object.isDictionary() && object.getKey("/Type").isName() && object.getKey("/Type").getName() == "/OCMD") {
+            ++*total;
+            arrays += object.getKey("/OCGs").isArray() ? 1 : 0;
+        }
+    }
+    return arrays;
+}
+
 } // namespace
 
 class TestPdfBackground : public QObject
@@ -245,6 +325,8 @@ private slots:
     void foreignBackground_data();
     void foreignBackground();
     void updateReplacesEveryBackground();
+    void earlierMembershipIsFoundUpdatedAndRemoved();
+    void hiddenWhileItsGroupIsOff();
     void cancelLeavesDocumentUnchanged_data();
     void cancelLeavesDocumentUnchanged();
     void refusedWithoutModifyPermission();
@@ -275,7 +357,9 @@ void TestPdfBackground::placement_data()
     QTest::addColumn<QRectF>("media");
     QTest::addColumn<QRectF>("crop");
     QTest::addColumn<int>("pageRotate");
-    QTest::addColumn<int>("picture");     // 0: colour; else a red picture of picture x picture/2 pixels
+    // 0: colour; n > 0: a red picture of n x n/2 pixels; n < 0: the same of -n x -n/2
+    // pixels whose right half is transparent.
+    QTest::addColumn<int>("picture");
     QTest::addColumn<float>("scale");
     QTest::addColumn<int>("rotation");
     QTest::addColumn<int>("halign");
@@ -328,6 +412,9 @@ void TestPdfBackground::placement_data()
     // A 2:1 picture fits the width: 612 x 306.
     QTest::newRow("picture keeps its proportions")
         << letter << QRectF() << 0 << 200 << -1.f << 0 << 1 << 1 << 0.f << 0.f << 3 << QRectF(0, 243, 612, 306) << none;
+    QTest::newRow("picture with alpha, its right half clear")
+        << letter << QRectF() << 0 << -200 << -1.f << 0 << 1 << 1 << 0.f << 0.f << 3 << QRectF(0, 243, 306, 306)
+        << QPoint(459, 396);
     QTest::newRow("picture at its own size") << letter << QRectF() << 0 << 200 << 1.f << 0 << 0 << 0 << 0.f << 0.f
                                              << 3 << QRectF(0, 0, 200, 100) << none;
     QTest::newRow("picture rotated 90 on a turned page")
@@ -361,8 +448,14 @@ void TestPdfBackground::placement()
     Record record = newRecord();
     BackgroundConversion::setColor(*record, 255, 0, 0);
     if (picture) {
-        QImage image(picture, picture / 2, QImage::Format_ARGB32);
+        const int side = std::abs(picture);
+        QImage image(side, side / 2, QImage::Format_ARGB32);
         image.fill(Qt::red);
+        if (picture < 0) {
+            QPainter painter(&image);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(side / 2, 0, side - side / 2, side / 2, Qt::transparent);
+        }
         attach(doc.get(), record.get(), image);
     }
     record->scale = scale;
@@ -380,6 +473,14 @@ void TestPdfBackground::placement()
     QVERIFY2(near(red, expected), qPrintable(describe(red)));
     if (white.x() >= 0)
         QVERIFY(!isRed(image.pixel(white)));
+
+    // Every reader puts it in the same place.
+    QVector<RendererCheck::Sample> samples = placementSamples(expected, image.size(), rotation % 90 == 0);
+    if (white.x() >= 0)
+        samples.append({QPointF(double(white.x()) / image.width(), double(white.y()) / image.height()), Qt::white,
+                        "must stay white"});
+    const QString disagreed = savedAndDrawn(doc.get(), m_dir.filePath("placement-out.pdf"), samples);
+    QVERIFY2(disagreed.isEmpty(), qPrintable(disagreed));
 }
 
 void TestPdfBackground::rotationIsCounterClockwise()
@@ -417,6 +518,11 @@ void TestPdfBackground::opacityBlendsWithPaper()
     QVERIFY2(std::abs(qRed(c) - 128) <= 3 && qBlue(c) == 255, qPrintable(QString::number(c, 16)));
     // The page's own content is painted over the background.
     QCOMPARE(qGray(image.pixel(20, image.height() - 20)), 0);
+    const QString disagreed = savedAndDrawn(doc.get(), m_dir.filePath("opacity-out.pdf"),
+                                            {{QPointF(0.5, 0.5), QColor(128, 128, 255), "half blue"},
+                                             {QPointF(20.0 / 306, 1 - 20.0 / 396), QColor(0, 0, 0), "page content"}},
+                                            8);
+    QVERIFY2(disagreed.isEmpty(), qPrintable(disagreed));
 }
 
 void TestPdfBackground::survivesUnbalancedContent()
@@ -687,6 +793,85 @@ void TestPdfBackground::foreignBackground()
     QVERIFY(!doc->hasBackground(found.get(), nullptr));
     QString check;
     QVERIFY2(PdfFixtures::qpdfCheck(m_dir.filePath("foreign-removed.pdf"), &check), qPrintable(check));
+}
+
+void TestPdfBackground::earlierMembershipIsFoundUpdatedAndRemoved()
+{
+    // What the core wrote before: the group on its own (not in an array) under /AllOn,
+    // which MuPDF reads as hidden.
+    const QString file = m_dir.filePath("earlier.pdf");
+    {
+        ComPtr<PdfDocument> doc = openFixture("earlier-plain.pdf", {PageSpec()});
+        QVERIFY(doc);
+        Record record = newRecord();
+        BackgroundConversion::setColor(*record, 255, 0, 0);
+        QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+        QVERIFY(doc->save(file, nullptr));
+    }
+    QVERIFY(rewriteOptionalContent(
+        file,
+        [](QPDFObjectHandle membership) {
+            membership.replaceKey("/OCGs", membership.getKey("/OCGs").getArrayItem(0));
+            membership.replaceKey("/P", QPDFObjectHandle::newName("/AllOn"));
+        },
+        [](QPDFObjectHandle) {}));
+    const QVector<RendererCheck::Sample> red{{QPointF(0.5, 0.5), QColor(255, 0, 0), "centre"}};
+    QVERIFY(!RendererCheck::mismatches(file, 1, red, {RendererCheck::Renderer::MuPdf}).isEmpty());
+
+    ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
+    QVERIFY(doc);
+    Record found = newRecord();
+    QVERIFY(doc->hasBackground(found.get(), nullptr));
+    QCOMPARE(found->red, 1.0f);
+    QCOMPARE(found->green, 0.0f);
+    BackgroundConversion::setColor(*found, 0, 0, 255);
+    QCOMPARE(doc->updateBackground(found.get(), {}, nullptr), S_OK);
+    const QString updated = m_dir.filePath("earlier-updated.pdf");
+    const QString disagreed =
+        savedAndDrawn(doc.get(), updated, {{QPointF(0.5, 0.5), QColor(0, 0, 255), "centre"}});
+    QVERIFY2(disagreed.isEmpty(), qPrintable(disagreed));
+    int memberships = 0;
+    QCOMPARE(membershipsWithArrays(updated, &memberships), 1);
+    QCOMPARE(memberships, 1);
+
+    ComPtr<PdfDocument> again = PdfDocument::open(file, QString(), nullptr, nullptr);
+    QVERIFY(again);
+    std::vector<int32_t> pages;
+    QVERIFY(again->deleteBackground(nullptr, pages, pages, nullptr));
+    const QString removed = m_dir.filePath("earlier-removed.pdf");
+    const QString white =
+        savedAndDrawn(again.get(), removed, {{QPointF(0.5, 0.5), QColor(255, 255, 255), "centre"}});
+    QVERIFY2(white.isEmpty(), qPrintable(white));
+    QCOMPARE(membershipsWithArrays(removed, &memberships), 0);
+    QCOMPARE(memberships, 0);
+    QCOMPARE(PdfFixtures::pageContents(removed), PdfFixtures::pageContents(m_dir.filePath("earlier-plain.pdf")));
+}
+
+void TestPdfBackground::hiddenWhileItsGroupIsOff()
+{
+    ComPtr<PdfDocument> doc = openFixture("groupoff.pdf", {PageSpec()});
+    QVERIFY(doc);
+    Record record = newRecord();
+    BackgroundConversion::setColor(*record, 255, 0, 0);
+    QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+    const QString file = m_dir.filePath("groupoff-out.pdf");
+    const QString shown = savedAndDrawn(doc.get(), file, {{QPointF(0.5, 0.5), QColor(255, 0, 0), "centre"}});
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    // The group's view state turned off, as a reader's layer panel does: in the default
+    // configuration (poppler's rule) and in the group's view usage (MuPDF's).
+    QVERIFY(rewriteOptionalContent(
+        file, [](QPDFObjectHandle) {},
+        [](QPDFObjectHandle properties) {
+            QPDFObjectHandle config = properties.getKey("/D");
+            config.replaceKey("/OFF", config.getKey("/ON"));
+            config.replaceKey("/ON", QPDFObjectHandle::newArray());
+            QPDFObjectHandle group = properties.getKey("/OCGs").getArrayItem(0);
+            group.getKey("/Usage").getKey("/View").replaceKey("/ViewState", QPDFObjectHandle::newName("/OFF"));
+        }));
+    // Ghostscript draws a page as printed, where the group stays on.
+    const QString hidden = RendererCheck::mismatches(file, 1, {{QPointF(0.5, 0.5), QColor(255, 255, 255), "centre"}},
+                                                     {RendererCheck::Renderer::Poppler, RendererCheck::Renderer::MuPdf});
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden));
 }
 
 void TestPdfBackground::updateReplacesEveryBackground()
