@@ -2,7 +2,7 @@
 
 #include "model/backgroundconversion.h"
 #include "model/backgroundparams.h"
-#include "pdfcore/pdfcoreapplication.h"
+#include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
 #include "core/ipreviewdocument.h"
 

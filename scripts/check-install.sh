@@ -21,6 +21,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
   bin/pdfeditor
   lib/libkbase.so lib/libkruntime.so lib/libkshell.so lib/libkdialogs.so lib/libkpdfcore.so
+  lib/libkpdfrender.so
   bin/plugins/pdfbackground/libpdfbackground.so
   bin/plugins/pdfbackground/mui/en/pdfbackground.qm
   bin/plugins/pdfbackground/mui/de/pdfbackground.qm
@@ -58,6 +59,10 @@ check "the installed editor wrote its screenshot" test -s "$prefix/shot.png"
 check "the installed editor found its plug-in" bash -c '! grep -i "plug-in" "$1"' _ "$prefix/editor.err"
 if [ -x "$prefix/bin/pdfbackground" ]; then
   check "the installed command line answers --help" bash -c '"$1" --help >/dev/null' _ "$prefix/bin/pdfbackground"
+  # The command line reads and writes only: the renderer stays out of its process.
+  cli_libs=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/pdfbackground")
+  check "bin/pdfbackground resolves every library" bash -c '! grep -q "not found" <<<"$1"' _ "$cli_libs"
+  check "bin/pdfbackground links no renderer" bash -c '! grep -qE "libpoppler|libkpdfrender" <<<"$1"' _ "$cli_libs"
 fi
 
 [ "$failed" -eq 0 ] || sed 's/^/editor: /' "$prefix/editor.err" >&2

@@ -4,7 +4,7 @@
 #include "pageview.h"
 #include "ribbonbar.h"
 
-#include "pdfcore/pdfcoreapplication.h"
+#include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfdocumentnotifier.h"
 #include "shell/kcommand.h"

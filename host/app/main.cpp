@@ -7,7 +7,7 @@
 #include "screenshottaker.h"
 
 #include "dialogs/kdialogservice.h"
-#include "pdfcore/pdfcoreapplication.h"
+#include "pdfrender/pdfcoreapplication.h"
 #include "runtime/kaccountsdk.h"
 #include "runtime/kapptranslators.h"
 #include "runtime/kcoreapplication.h"

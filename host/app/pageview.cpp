@@ -3,7 +3,7 @@
 #include "pagecanvas.h"
 
 #include "pdfcore/pdfdocument.h"
-#include "pdfcore/pdfpagerenderer.h"
+#include "pdfrender/pdfpagerenderer.h"
 
 #include <QLabel>
 #include <QResizeEvent>

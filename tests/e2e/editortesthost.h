@@ -4,7 +4,7 @@
 
 #include "base/comptr.h"
 #include "dialogs/kdialogservice.h"
-#include "pdfcore/pdfcoreapplication.h"
+#include "pdfrender/pdfcoreapplication.h"
 
 #include <QString>
 

@@ -12,7 +12,7 @@
 #include "dialog/kxpdfbackgrounddlg.h"
 #include "dialogs/kdialogservice.h"
 #include "pdfcore/backgroundpicture.h"
-#include "pdfcore/pdfcoreapplication.h"
+#include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
 #include "shell/kcolorcombobox.h"
 #include "shell/kxapplication.h"

@@ -11,7 +11,7 @@
 #include "dialogs/kdialogservice.h"
 #include "model/backgroundconversion.h"
 #include "model/backgroundparams.h"
-#include "pdfcore/pdfcoreapplication.h"
+#include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
 #include "runtime/kcoreapplication.h"
 #include "shell/kxapplication.h"

@@ -10,7 +10,7 @@
 
 #include "model/backgroundparams.h"
 
-#include "pdfcore/pdfcoreapplication.h"
+#include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
 #include "runtime/kapptranslators.h"
 #include "runtime/kcoreapplication.h"

@@ -4,8 +4,8 @@
 #include "pdfcore/pdfdocument.h"
 
 #include "pdfcore/backgroundpicture.h"
-#include "pdfcore/pdfcoreapplication.h"
-#include "pdfcore/pdfpagerenderer.h"
+#include "pdfrender/pdfcoreapplication.h"
+#include "pdfrender/pdfpagerenderer.h"
 #include "support/pdffixtures.h"
 #include "support/picturefixtures.h"
 

@@ -3,7 +3,7 @@
 #include "pdfcore/backgroundeditor.h"
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfimagecodec.h"
-#include "pdfcore/pdfpagerenderer.h"
+#include "pdfrender/pdfpagerenderer.h"
 #include "support/pdffixtures.h"
 #include "support/renderercheck.h"
 

@@ -1,7 +1,7 @@
-#include "pdfcore/pdfcoreapplication.h"
+#include "pdfrender/pdfcoreapplication.h"
 
 #include "pdfcore/pdfdocument.h"
-#include "pdfcore/pdfinteractioncontroller.h"
+#include "pdfrender/pdfinteractioncontroller.h"
 #include "support/pdffixtures.h"
 
 #include "core/ipreviewdocument.h"

@@ -1,4 +1,4 @@
-#include "pdfcore/pdfinteractioncontroller.h"
+#include "pdfrender/pdfinteractioncontroller.h"
 
 // Our editor has no pointer tools, no selection and no in-place editing yet, so there
 // is nothing to drop or end: both requests only count, and the document is untouched.

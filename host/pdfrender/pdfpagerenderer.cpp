@@ -1,4 +1,4 @@
-#include "pdfcore/pdfpagerenderer.h"
+#include "pdfrender/pdfpagerenderer.h"
 
 #include "pdfcore/pdfdocument.h"
 

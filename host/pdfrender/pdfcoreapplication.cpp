@@ -1,8 +1,8 @@
-#include "pdfcore/pdfcoreapplication.h"
+#include "pdfrender/pdfcoreapplication.h"
 
 #include "pdfcore/pdfdocument.h"
-#include "pdfcore/pdfinteractioncontroller.h"
-#include "pdfcore/previewdocument.h"
+#include "pdfrender/pdfinteractioncontroller.h"
+#include "pdfrender/previewdocument.h"
 
 #include <QDir>
 #include <QFile>

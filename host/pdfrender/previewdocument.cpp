@@ -1,7 +1,7 @@
-#include "pdfcore/previewdocument.h"
+#include "pdfrender/previewdocument.h"
 
 #include "pdfcore/pdfdocument.h"
-#include "pdfcore/pdfpagerenderer.h"
+#include "pdfrender/pdfpagerenderer.h"
 
 #include <mutex>
 
