@@ -1,12 +1,15 @@
-// The custom page text of the settings dialog against a reference of the grammar written
-// here from its rules, without regular expressions: suffixes, the item grammar, the chain
-// of ranges, the split at both commas, em dashes as range dashes, the seven-digit cut and
-// the check against the page count. Any disagreement in the validity or the page list is
-// a fault.
+// The custom page grammar against a reference written here from its rules, without
+// regular expressions: suffixes, the item grammar, the chain of ranges, the split at both
+// commas, em dashes as range dashes, the seven-digit cut and the check against the page
+// count. Every input goes through the grammar itself; a sample of them also through the
+// settings dialog, to see that the dialog keeps to it. Any disagreement in the validity
+// or the page list is a fault.
 #include "fuzzsupport.h"
 
 #include "dialog/kxpdfbackgrounddlg.h"
+#include "model/pagerangetext.h"
 
+#include "fakeview.h"
 #include "recordingpdfcore.h"
 #include "recordingpdfdocument.h"
 #include "scripteddialogservice.h"
@@ -235,13 +238,6 @@ QString listText(const std::vector<int32_t> &list)
     return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-class FakeView : public IKView
-{
-public:
-    IPdfDocument *document = nullptr;
-    IPdfDocument *pdfDocument() override { return document; }
-};
-
 struct Host
 {
     Host()
@@ -292,6 +288,50 @@ void writeSeeds()
         FuzzSupport::writeSeed(qPrintable(QStringLiteral("text-%1").arg(++n)), seedOf(10, t));
 }
 
+// One input in this many also goes through the dialog, which is slow beside the grammar.
+constexpr unsigned kDialogSample = 16;
+
+void checkGrammar(const QString &text, int pages, const std::vector<int32_t> &parsed, bool expected)
+{
+    const PageIndexList list = PageRangeText::pages(text, pages);
+    if (std::vector<int32_t>(list.cbegin(), list.cend()) != parsed)
+        FuzzSupport::fault(QStringLiteral("pages of \"%1\" (%2 pages): grammar %3, reference %4")
+                               .arg(shown(text)).arg(pages)
+                               .arg(listText(std::vector<int32_t>(list.cbegin(), list.cend())), listText(parsed)));
+    if (PageRangeText::matchesGrammar(text) != Reference::passesPatterns(text))
+        FuzzSupport::fault(QStringLiteral("shape of \"%1\": grammar and reference disagree").arg(shown(text)));
+    if (PageRangeText::isValid(text, pages) != expected)
+        FuzzSupport::fault(QStringLiteral("\"%1\" (%2 pages): grammar says %3, reference %4")
+                               .arg(shown(text)).arg(pages).arg(expected ? "invalid" : "valid", expected ? "valid" : "invalid"));
+}
+
+void checkDialog(const QString &text, int pages, const std::vector<int32_t> &parsed, bool expected)
+{
+    g_host->document.pages = pages;
+    g_host->document.clearCalls();
+
+    // Parsing alone, as the update mode runs it on a stored text.
+    g_host->input->setText(text);
+    g_host->dialog->parseInputPages();
+    if (dialogList() != parsed)
+        FuzzSupport::fault(QStringLiteral("parse of \"%1\" (%2 pages): dialog %3, reference %4")
+                               .arg(shown(text)).arg(pages).arg(listText(dialogList()), listText(parsed)));
+
+    // Validation, from a known list: a text refused by the patterns leaves it alone.
+    g_host->input->setText(QStringLiteral("3,1"));
+    g_host->dialog->parseInputPages();
+    g_host->input->setText(text);
+    const bool valid = g_host->dialog->isInputPagesValid();
+    if (valid != expected)
+        FuzzSupport::fault(QStringLiteral("\"%1\" (%2 pages): dialog says %3, reference %4")
+                               .arg(shown(text)).arg(pages).arg(valid ? "valid" : "invalid", expected ? "valid" : "invalid"));
+    const std::vector<int32_t> list =
+        Reference::passesPatterns(text) ? parsed : std::vector<int32_t>{2, 0};
+    if (dialogList() != list)
+        FuzzSupport::fault(QStringLiteral("list after validating \"%1\" (%2 pages): dialog %3, reference %4")
+                               .arg(shown(text)).arg(pages).arg(listText(dialogList()), listText(list)));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -309,30 +349,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const int pages = 1 + data[0] % 40;
     const QString text = textOf(data + 1, size - 1);
-    g_host->document.pages = pages;
-    g_host->document.clearCalls();
-
-    // Parsing alone, as the update mode runs it on a stored text.
-    g_host->input->setText(text);
-    g_host->dialog->parseInputPages();
     const std::vector<int32_t> parsed = Reference::parse(text, pages);
-    if (dialogList() != parsed)
-        FuzzSupport::fault(QStringLiteral("parse of \"%1\" (%2 pages): dialog %3, reference %4")
-                               .arg(shown(text)).arg(pages).arg(listText(dialogList()), listText(parsed)));
-
-    // Validation, from a known list: a text refused by the patterns leaves it alone.
-    g_host->input->setText(QStringLiteral("3,1"));
-    g_host->dialog->parseInputPages();
-    g_host->input->setText(text);
-    const bool valid = g_host->dialog->isInputPagesValid();
     const bool expected = Reference::valid(text, pages);
-    if (valid != expected)
-        FuzzSupport::fault(QStringLiteral("\"%1\" (%2 pages): dialog says %3, reference %4")
-                               .arg(shown(text)).arg(pages).arg(valid ? "valid" : "invalid", expected ? "valid" : "invalid"));
-    const std::vector<int32_t> list =
-        Reference::passesPatterns(text) ? parsed : std::vector<int32_t>{2, 0};
-    if (dialogList() != list)
-        FuzzSupport::fault(QStringLiteral("list after validating \"%1\" (%2 pages): dialog %3, reference %4")
-                               .arg(shown(text)).arg(pages).arg(listText(dialogList()), listText(list)));
+    checkGrammar(text, pages, parsed, expected);
+    static unsigned inputs = 0;
+    if (inputs++ % kDialogSample == 0)
+        checkDialog(text, pages, parsed, expected);
     return 0;
 }

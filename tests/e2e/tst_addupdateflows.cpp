@@ -10,6 +10,7 @@
 #include "app/pluginloader.h"
 
 #include "dialog/kxpdfbackgrounddlg.h"
+#include "model/pictureacceptance.h"
 #include "dialogs/kdialogservice.h"
 #include "pdfcore/backgroundpicture.h"
 #include "pdfrender/pdfcoreapplication.h"
@@ -365,7 +366,7 @@ void TestAddUpdateFlows::addThenUpdateFromTheRibbon()
 void TestAddUpdateFlows::pictureBoundMatchesTheCore()
 {
     // The dialog refuses a picture before decoding it by the bound the core applies.
-    QCOMPARE(KxPdfBackGroundDlg::kMaxPicturePixelBytes, BackgroundPicture::maxPixelBytes());
+    QCOMPARE(PictureAcceptance::kMaxPixelBytes, BackgroundPicture::maxPixelBytes());
 }
 
 QTEST_MAIN(TestAddUpdateFlows)

@@ -8,6 +8,8 @@
 
 #include "events/usageevents.h"
 #include "model/backgroundconversion.h"
+#include "model/pagerangetext.h"
+#include "model/pictureacceptance.h"
 #include "workers/krostringsmapimpl.h"
 #include "workers/kxpdfaddbackgroundthread.h"
 #include "workers/kxpdfgetbackgroundimgthread.h"
@@ -31,14 +33,12 @@
 #include "shell/kxapplication.h"
 #include "shell/kxmainwindow.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -62,41 +62,9 @@ namespace {
 constexpr IID kHeldServiceIid = kbase::guidFromString("{7B1D3459-647C-4E31-B968-965975674158}");
 
 constexpr int kRotationLimit = 360;
-constexpr int kNumberDigits = 7;
-
-// A page number of the custom text: its first seven characters, ASCII digits only;
-// anything else (empty, a letter, another script's digits) reads as 0.
-int pageNumber(const QString &piece)
-{
-    const QString digits = piece.left(kNumberDigits);
-    if (digits.isEmpty())
-        return 0;
-    int value = 0;
-    for (QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return 0;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value;
-}
-
 // Option bits of the host's open-file dialog for the picture choice.
 constexpr uint32_t kOpenFileOptions = 0x484206;
 constexpr uint32_t kShowRecentTabBit = 1u << 24;
-
-// A picture file may have 20 MiB, compared in single precision as the size in MiB.
-bool isPictureFileTooLarge(qint64 bytes)
-{
-    const double mebibytes = double(bytes) * (1.0 / 1024) * (1.0 / 1024);
-    return float(mebibytes) > 20.0f;
-}
-// One byte more than the largest size that passes, to read no more than that.
-constexpr qint64 kPictureReadLimit = qint64(20) * 1024 * 1024 + 2;
-
-bool needsTooMuchMemory(const QSize &size)
-{
-    return qint64(size.width()) * qint64(size.height()) * 4 > KxPdfBackGroundDlg::kMaxPicturePixelBytes;
-}
 
 // Removes whatever is at `path`, a symbolic link included (it is removed, not followed),
 // so that the preview is always written into a new file of our own.
@@ -497,23 +465,8 @@ void KxPdfBackGroundDlg::onInputPagesChange()
 
 bool KxPdfBackGroundDlg::isInputPagesValid()
 {
-    const QString text = m_form->inputpage->text();
-    if (text.isEmpty())
-        return false;
-    static const QString suffixes[] = {
-        QStringLiteral("-"),           QStringLiteral(","),           QStringLiteral("-,"),          QStringLiteral(",-"),
-        QString(QChar(0xFF0C)),        QStringLiteral("-") + QChar(0xFF0C), QString(QChar(0xFF0C)) + QStringLiteral("-")};
-    for (const QString &suffix : suffixes) {
-        if (text.endsWith(suffix, Qt::CaseSensitive))
-            return false;
-    }
-    QRegExp grammar(QStringLiteral("^(([1-9]\\d*)(-|(\\x2014){1,2})?[,\\xff0c]?([1-9]\\d*)?)*$"), Qt::CaseSensitive,
-                    QRegExp::RegExp);
-    if (!grammar.exactMatch(text))
-        return false;
-    QRegExp chain(QStringLiteral("(([1-9]+[0-9]*)+-([1-9]+[0-9]*)+-)+"), Qt::CaseSensitive, QRegExp::RegExp);
-    chain.setMinimal(true);
-    if (chain.indexIn(text, 0) != -1)
+    // A text of the wrong shape leaves the page list as it was.
+    if (!PageRangeText::matchesGrammar(m_form->inputpage->text()))
         return false;
     parseInputPages();
     IPdfDocument *document = coreDocument();
@@ -526,31 +479,9 @@ bool KxPdfBackGroundDlg::isInputPagesValid()
 
 void KxPdfBackGroundDlg::parseInputPages()
 {
-    m_pageIndexList.clear();
-    // A range is expanded up to one page past the end of the document: that entry
-    // already makes the text invalid, and 1-9999999 stays a short list.
     IPdfDocument *document = coreDocument();
-    const int limit = document ? document->pageCount() : m_pageCount;
-    const QStringList parts = m_form->inputpage->text().split(QRegExp(QStringLiteral("[,\\xff0c]")), Qt::KeepEmptyParts);
-    const QString emDash(QChar(0x2014));
-    for (const QString &part : parts) {
-        m_form->btnOk->setEnabled(true);
-        QString item = part;
-        item.replace(emDash + emDash, QStringLiteral("-"));
-        item.replace(emDash, QStringLiteral("-"));
-        const QStringList ends = item.split(QLatin1Char('-'), Qt::KeepEmptyParts);
-        if (ends.size() == 2) {
-            const int a = pageNumber(ends.at(0)), b = pageNumber(ends.at(1));
-            const int lo = std::min(a, b), hi = std::max(a, b);
-            for (int page = lo; page <= hi; ++page) {
-                m_pageIndexList.append(page - 1);
-                if (page > limit)
-                    break;
-            }
-        } else {
-            m_pageIndexList.append(pageNumber(part) - 1);
-        }
-    }
+    m_pageIndexList = PageRangeText::pages(m_form->inputpage->text(), document ? document->pageCount() : m_pageCount);
+    m_form->btnOk->setEnabled(true);
 }
 
 void KxPdfBackGroundDlg::fillPageSelection(BackgroundParams &record)
@@ -1096,40 +1027,20 @@ void KxPdfBackGroundDlg::choosePicture()
     if (chosen == 0)
         return;
 
-    const QFileInfo info(path);
-    if (isPictureFileTooLarge(info.size())) {
-        showTipPrompt(tr("Image file is too large, please select a picture smaller than 20M."), tr("&Comfirm"));
-        return;
-    }
     QByteArray bytes;
-    // Only a plain file: a device or pipe could block or never end.
-    QFile file(path);
-    if (info.isFile() && file.open(QIODevice::ReadOnly)) {
-        bytes = file.read(kPictureReadLimit);
-        file.close();
-    }
-    if (isPictureFileTooLarge(bytes.size())) {
+    QImage image;
+    PictureAcceptance::Verdict verdict = PictureAcceptance::readFile(path, &bytes);
+    if (verdict == PictureAcceptance::FileTooLarge) {
         showTipPrompt(tr("Image file is too large, please select a picture smaller than 20M."), tr("&Comfirm"));
         return;
     }
-    // A small file can hold a huge picture: its size is read from the header first, so
-    // that a picture the core would refuse is never decoded.
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QSize declared = reader.size();
-    QImage image;
-    // A photograph taken sideways carries its turn in EXIF; it is placed upright, as viewers show it.
-    reader.setAutoTransform(true);
-    if (!declared.isValid() || !needsTooMuchMemory(declared))
-        image = reader.read();
-    if (image.isNull() || needsTooMuchMemory(image.size())) {
+    if (verdict == PictureAcceptance::Accepted)
+        verdict = PictureAcceptance::decode(bytes, &image);
+    if (verdict != PictureAcceptance::Accepted) {
         showTipPrompt(tr("Image Data Is Null.Please select file source again."), tr("&Comfirm"));
         return;
     }
     m_picture.reset(new QImage(std::move(image)));
-    m_picturePath = path;
     m_form->filePathLineEdit->setText(path);
 }
 

@@ -80,8 +80,6 @@ public:
     // The two preview files; they live in the host's working folder while the dialog is open.
     static const QString &previewFileName1();
     static const QString &previewFileName2();
-    // The largest picture, in bytes of its 32-bit pixels, that the PDF core takes.
-    static constexpr qint64 kMaxPicturePixelBytes = qint64(256) * 1024 * 1024;
 
     uint32_t mode() const { return m_mode; }
     int pageCount() const { return m_pageCount; }
@@ -172,7 +170,6 @@ private:
     ComPtr<IPdfCoreService> m_service;
     IPdfDocument *m_document = nullptr;            // borrowed: the active view's document
     std::unique_ptr<QImage> m_picture;             // owned: the chosen picture
-    QString m_picturePath;
     int32_t m_pageCount = 0;
     int32_t m_currentPreviewPage = 0;
     PageIndexList m_pageIndexList;

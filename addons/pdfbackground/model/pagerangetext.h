@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/pageindexlist.h"
+
+#include <QString>
+
+// The grammar of the custom page text ("1,3,5-9"), shared by the settings dialog and the
+// command line. Items are separated by "," or the full-width "，"; an item is a page
+// number, or two joined by "-" or one or two em dashes "—". Page numbers are 1-based,
+// start with 1-9 and count their first seven characters only (ASCII digits; any other
+// character makes the number 0). A range may be written backwards and always gives its
+// pages in ascending order. Texts ending in a dash or comma, and chains like "1-3-5",
+// are refused.
+namespace PageRangeText {
+
+// Whether the text has the shape of a page list (its numbers not yet checked against a document).
+bool matchesGrammar(const QString &text);
+
+// The 0-based pages the text names, in the order written, duplicates kept. A range is
+// expanded up to one page past `pageCount` at most: that entry already makes the text
+// invalid, and "1-9999999" stays a short list.
+PageIndexList pages(const QString &text, int pageCount);
+
+// The highest page number the text names (its numbers read as pages() reads them).
+int highestPage(const QString &text);
+
+// matchesGrammar() and every page of pages() within a document of `pageCount` pages.
+// *pages (when given) receives the list whenever the grammar matches.
+bool isValid(const QString &text, int pageCount, PageIndexList *pages = nullptr);
+
+} // namespace PageRangeText

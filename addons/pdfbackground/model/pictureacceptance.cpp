@@ -1,0 +1,76 @@
+#include "pictureacceptance.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+bool PictureAcceptance::isFileTooLarge(qint64 bytes)
+{
+    const double mebibytes = double(bytes) * (1.0 / 1024) * (1.0 / 1024);
+    return float(mebibytes) > 20.0f;
+}
+
+bool PictureAcceptance::needsTooMuchMemory(const QSize &size)
+{
+    return qint64(size.width()) * qint64(size.height()) * 4 > kMaxPixelBytes;
+}
+
+PictureAcceptance::Verdict PictureAcceptance::readFile(const QString &path, QByteArray *bytes)
+{
+    bytes->clear();
+    const QFileInfo info(path);
+    if (isFileTooLarge(info.size()))
+        return FileTooLarge;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return Unreadable;
+    *bytes = file.read(kFileReadLimit);
+    // The file may have grown since it was measured.
+    if (isFileTooLarge(bytes->size())) {
+        bytes->clear();
+        return FileTooLarge;
+    }
+    return Accepted;
+}
+
+PictureAcceptance::Verdict PictureAcceptance::inspect(const QByteArray &bytes, QSize *shownSize)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize declared = reader.size();
+    if (!reader.canRead() || !declared.isValid() || declared.isEmpty())
+        return NotAPicture;
+    if (needsTooMuchMemory(declared))
+        return TooManyPixels;
+    if (shownSize)
+        *shownSize = reader.transformation() & QImageIOHandler::TransformationRotate90 ? declared.transposed() : declared;
+    return Accepted;
+}
+
+PictureAcceptance::Verdict PictureAcceptance::decode(const QByteArray &bytes, QImage *image)
+{
+    *image = QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    // A small file can hold a huge picture: the size in its header is checked first, so
+    // that a picture the core would refuse is never decoded.
+    const QSize declared = reader.size();
+    if (declared.isValid() && needsTooMuchMemory(declared))
+        return TooManyPixels;
+    reader.setAutoTransform(true);
+    QImage decoded = reader.read();
+    if (decoded.isNull())
+        return NotAPicture;
+    if (needsTooMuchMemory(decoded.size()))
+        return TooManyPixels;
+    *image = std::move(decoded);
+    return Accepted;
+}
