@@ -1,11 +1,13 @@
-// Picture bytes as the user's file would give them: decoded (upright, as its EXIF says),
-// bounded by the core's pixel limit, attached through the core, painted as a page
-// background and found again. A picture the core takes but cannot give back pixel for
-// pixel (or, for a photograph kept as JPEG, at its size), or a bound applied differently before and after decoding, is a fault.
+// Picture bytes as the user's file would give them, two ways. Decoded here (upright, as
+// its EXIF says), bounded by the core's pixel limit, attached as pixels, painted as a page
+// background and found again: a picture the core takes but cannot give back pixel for
+// pixel, or a bound applied differently before and after decoding, is a fault. And handed
+// to the core as the file's bytes: a picture it takes must paint, be found again at the
+// size it reported, and a JPEG must be in the document byte for byte.
 #include "fuzzsupport.h"
 
 #include "pdfcore/backgroundpicture.h"
-#include "pdfcore/pdfimagecodec.h"
+#include "core/ipdfbackgroundsources.h"
 #include "pdfcore/pdfdocument.h"
 #include "support/picturefixtures.h"
 #include "support/pdffixtures.h"
@@ -16,6 +18,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
 
 namespace {
 
@@ -46,6 +51,52 @@ bool samePixels(const QImage &a, const QImage &b)
     return true;
 }
 
+// The stream data of the first DCTDecode image in the document, as stored.
+QByteArray storedJpeg(PdfDocument *doc)
+{
+    std::unique_lock lock(doc->mutex());
+    for (QPDFObjectHandle &object : doc->qpdf().getAllObjects()) {
+        if (!object.isStream() || !object.getDict().getKey("/Filter").isNameAndEquals("/DCTDecode"))
+            continue;
+        std::shared_ptr<Buffer> raw = object.getRawStreamData();
+        return QByteArray(reinterpret_cast<const char *>(raw->getBuffer()), int(raw->getSize()));
+    }
+    return QByteArray();
+}
+
+// The file's bytes handed to the core as they are.
+void attachFile(const QByteArray &bytes)
+{
+    ComPtr<PdfDocument> doc = PdfDocument::openInMemory(g_fixture, QString(), nullptr, nullptr);
+    IPdfBackgroundSources *sources = nullptr;
+    if (doc->QueryInterface(IPdfBackgroundSources::kIid, reinterpret_cast<void **>(&sources)) != S_OK || !sources)
+        FuzzSupport::fault(QStringLiteral("the document does not take picture files"));
+    ComPtr<IPdfBackgroundSources> held = ComPtr<IPdfBackgroundSources>::adopt(sources);
+    BackgroundParams record;
+    int32_t width = 0, height = 0;
+    const HRESULT attached = sources->attachPictureFile(&record, bytes, &width, &height);
+    if (attached != S_OK) {
+        if (record.imageData || (attached != E_INVALIDARG && attached != E_OUTOFMEMORY))
+            FuzzSupport::fault(QStringLiteral("a refused picture file left 0x%1").arg(uint(attached), 0, 16));
+        return;
+    }
+    if (width <= 0 || height <= 0)
+        FuzzSupport::fault(QStringLiteral("a picture file was taken at %1 x %2").arg(width).arg(height));
+    record.sourceType = 1;
+    if (doc->addBackground(&record, {}, nullptr) != S_OK || doc->renderSnapshot().isEmpty())
+        FuzzSupport::fault(QStringLiteral("a taken picture file could not be painted"));
+    const QByteArray jpeg = storedJpeg(doc.get());
+    if (!jpeg.isEmpty() && jpeg != bytes)
+        FuzzSupport::fault(QStringLiteral("a JPEG was not stored as it was given"));
+    BackgroundParams found;
+    const BackgroundPicture *back =
+        doc->hasBackground(&found, nullptr) ? BackgroundPicture::fromHandle(found.imageData) : nullptr;
+    if (!back || back->size() != QSize(width, height))
+        FuzzSupport::fault(QStringLiteral("a %1 x %2 picture file was not found again").arg(width).arg(height));
+    doc->releasePicture(&found);
+    doc->releasePicture(&record);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -67,6 +118,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QByteArray bytes = FuzzSupport::bytesOf(data, size);
+    attachFile(bytes);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -95,9 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!g_document->hasBackground(&found, nullptr))
         FuzzSupport::fault(QStringLiteral("an added picture background is not found"));
     const BackgroundPicture *back = BackgroundPicture::fromHandle(found.imageData);
-    // Photographs are stored as JPEG and come back close, not equal; the rest exactly.
-    const bool lossy = back && !back->hasTransparency() && PdfImageCodec::isPhotographic(argb);
-    if (!back || back->image().size() != argb.size() || (!lossy && !samePixels(back->image(), argb)))
+    if (!back || back->image().size() != argb.size() || !samePixels(back->image(), argb))
         FuzzSupport::fault(QStringLiteral("a %1 x %2 picture did not come back pixel for pixel")
                                .arg(argb.width()).arg(argb.height()));
     g_document->releasePicture(&found);

@@ -3,12 +3,13 @@
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/backgroundplacement.h"
 #include "pdfcore/backgroundsettingscodec.h"
-#include "pdfcore/pdfimagecodec.h"
 #include "pdfcore/pdfpagegeometry.h"
+#include "pdfcore/pictureorientation.h"
 
 #include "model/backgroundparams.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
@@ -254,6 +255,31 @@ QPDFObjectHandle findImage(QPDFObjectHandle form, int depth = 0)
     return QPDFObjectHandle();
 }
 
+// How a form turns the image it paints: our form paints it with one matrix (an EXIF
+// orientation, PictureOrientation's numbers); 1 for any other content.
+int paintedOrientation(QPDFObjectHandle form, QPDFObjectHandle image)
+{
+    QPDFObjectHandle xobjects = form.getDict().getKey("/Resources").getKey("/XObject");
+    if (!xobjects.isDictionary() || !xobjects.getKey("/Im0").isSameObjectAs(image))
+        return 1;
+    QByteArray content;
+    try {
+        content = streamBytes(form);
+    } catch (const std::exception &) {
+        return 1;
+    }
+    static const QRegularExpression painting(
+        QStringLiteral("^\\s*q((?:\\s+[-+0-9.]+){6})\\s+cm\\s*/Im0\\s+Do\\s+Q\\s*$"));
+    const QRegularExpressionMatch match = painting.match(QString::fromLatin1(content));
+    if (!match.hasMatch())
+        return 1;
+    const QStringList n = match.captured(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (n.size() != 6)
+        return 1;
+    return PictureOrientation::ofMatrix(QTransform(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble(),
+                                                   n[4].toDouble(), n[5].toDouble()));
+}
+
 } // namespace
 
 BackgroundEditor::BackgroundEditor(QPDF &pdf, PDFBackground::IProgress *progress)
@@ -456,8 +482,9 @@ void BackgroundEditor::readRecord(QPDFObjectHandle form, BackgroundParams *recor
         record->sourceType = image.isInitialized() ? 1 : 0;
     }
     BackgroundPicture *picture = nullptr;
+    // Kept as it is stored: an update that keeps it paints that very image again.
     if (record->sourceType == 1 && image.isInitialized())
-        picture = BackgroundPicture::create(PdfImageCodec::decode(image));
+        picture = BackgroundPicture::fromDocument(m_pdf, image, paintedOrientation(form, image));
     BackgroundPicture::destroy(record->imageData);
     record->imageData = picture;
 }
@@ -519,18 +546,17 @@ QPDFObjectHandle BackgroundEditor::makeForm(const BackgroundParams &record, cons
     std::string content;
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     if (picture) {
-        QImage pixels = picture->image();
-        if (m_pictureSideLimit > 0 && std::max(pixels.width(), pixels.height()) > m_pictureSideLimit)
-            pixels = pixels.scaled(m_pictureSideLimit, m_pictureSideLimit, Qt::KeepAspectRatio,
-                                   Qt::SmoothTransformation);
-        QPDFObjectHandle image = PdfImageCodec::encode(m_pdf, pixels, picture->hasTransparency());
-        m_journal.adopt(image);
-        if (image.getDict().getKey("/SMask").isStream())
-            m_journal.adopt(image.getDict().getKey("/SMask"));
+        std::vector<QPDFObjectHandle> made;
+        QPDFObjectHandle image = picture->imageFor(m_pdf, m_pictureSideLimit, &made);
+        for (const QPDFObjectHandle &object : made)
+            m_journal.adopt(object);
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
         xobjects.replaceKey("/Im0", image);
         resources.replaceKey("/XObject", xobjects);
-        content = "q " + num(width) + " 0 0 " + num(height) + " 0 0 cm /Im0 Do Q\n";
+        // A picture stored turned (an EXIF orientation) is turned upright here.
+        const QTransform m = PictureOrientation::unitSquareTo(picture->orientation(), QSizeF(width, height));
+        content = "q " + num(m.m11()) + " " + num(m.m12()) + " " + num(m.m21()) + " " + num(m.m22()) + " "
+                  + num(m.dx()) + " " + num(m.dy()) + " cm /Im0 Do Q\n";
     } else {
         auto channel = [](float v) { return num(std::clamp(double(v), 0.0, 1.0)); };
         content = channel(record.red) + " " + channel(record.green) + " " + channel(record.blue) + " rg 0 0 "
@@ -597,8 +623,8 @@ BackgroundEditor::Outcome BackgroundEditor::add(const BackgroundParams &record, 
     // One form for all pages. A colour is drawn at the size of the first page and
     // stretched to each page's own size; a picture is drawn at one point per pixel.
     const PdfPageGeometry first = PdfPageGeometry::of(pages[size_t(selected.front())]);
-    const double formWidth = picture ? picture->image().width() : first.viewWidth();
-    const double formHeight = picture ? picture->image().height() : first.viewHeight();
+    const double formWidth = picture ? picture->size().width() : first.viewWidth();
+    const double formHeight = picture ? picture->size().height() : first.viewHeight();
     QPDFObjectHandle form = makeForm(record, picture, formWidth, formHeight);
     QPDFObjectHandle state = m_journal.makeIndirect(QPDFObjectHandle::parse("<< /Type /ExtGState >>"));
     const std::string opacity = num(std::clamp(double(record.opacity), 0.0, 1.0));

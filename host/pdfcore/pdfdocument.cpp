@@ -1,6 +1,7 @@
 #include "pdfcore/pdfdocument.h"
 
 #include "pdfcore/pdfdocumentidentity.h"
+#include "pdfcore/pdfpicturesources.h"
 
 #include "pdfcore/backgroundeditor.h"
 #include "pdfcore/backgroundpicture.h"
@@ -197,11 +198,16 @@ PdfDocument::PdfDocument()
     m_core = ComPtr<PdfCoreDocument>::adopt(new PdfCoreDocument(this));
     m_taskMonitor = ComPtr<PdfTaskMonitor>::adopt(new PdfTaskMonitor(m_saving));
     m_identity = std::make_unique<PdfDocumentIdentity>(this);
+    m_pictureSources = std::make_unique<PdfPictureSources>(this);
 }
 
 void *PdfDocument::queryExtra(REFIID iid)
 {
-    return iid == IPdfCloudFile::kIid ? static_cast<IPdfCloudFile *>(m_identity.get()) : nullptr;
+    if (iid == IPdfCloudFile::kIid)
+        return static_cast<IPdfCloudFile *>(m_identity.get());
+    if (iid == IPdfBackgroundSources::kIid)
+        return static_cast<IPdfBackgroundSources *>(m_pictureSources.get());
+    return nullptr;
 }
 
 PdfDocument::~PdfDocument()

@@ -17,6 +17,7 @@ class QPDF;
 class PdfCoreDocument;
 class PdfDocumentIdentity;
 class PdfDocumentNotifier;
+class PdfPictureSources;
 class PdfTaskMonitor;
 
 // One PDF file opened with qpdf. Every qpdf call happens under the document's mutex,
@@ -96,7 +97,8 @@ public:
 
 protected:
     ~PdfDocument() override;
-    // The document also answers for its identity (IPdfCloudFile).
+    // The document also answers for its identity (IPdfCloudFile) and for pictures
+    // handed over as files (IPdfBackgroundSources).
     void *queryExtra(REFIID iid) override;
 
 private:
@@ -131,4 +133,5 @@ private:
     ComPtr<PdfCoreDocument> m_core;
     ComPtr<PdfTaskMonitor> m_taskMonitor;
     std::unique_ptr<PdfDocumentIdentity> m_identity;
+    std::unique_ptr<PdfPictureSources> m_pictureSources;
 };

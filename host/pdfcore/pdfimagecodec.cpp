@@ -1,7 +1,8 @@
 #include "pdfcore/pdfimagecodec.h"
 
-#include <QBuffer>
-#include <QImageWriter>
+#include "pdfcore/jpegheader.h"
+#include "pdfcore/pngchunks.h"
+
 
 #include <qpdf/Buffer.hh>
 
@@ -89,123 +90,131 @@ bool sizeOf(QPDFObjectHandle dict, int *w, int *h)
     return *w > 0 && *h > 0 && *w <= (1 << 16) && *h <= (1 << 16);
 }
 
-// Flate at zlib's default level, which is what the writer would use.
-bool deflated(const std::string &raw, std::string *out)
+bool deflated(const std::string &raw, int level, std::string *out)
 {
     uLongf size = compressBound(uLong(raw.size()));
     // Not zero-filled: only the part zlib writes is ever touched.
     std::unique_ptr<Bytef[]> buffer(new Bytef[size]);
-    if (compress2(buffer.get(), &size, reinterpret_cast<const Bytef *>(raw.data()), uLong(raw.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (compress2(buffer.get(), &size, reinterpret_cast<const Bytef *>(raw.data()), uLong(raw.size()), level) != Z_OK)
         return false;
     out->assign(reinterpret_cast<const char *>(buffer.get()), size);
     return true;
 }
 
-bool jpegOf(const QImage &image, std::string *out)
+// An image stream of already compressed data, which the writer passes on as it is.
+QPDFObjectHandle newImage(QPDF &pdf, const std::string &data, const char *filter, int width, int height, int bits,
+                          QPDFObjectHandle parms = QPDFObjectHandle::newNull())
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(PdfImageCodec::kJpegQuality);
-    // The alpha, if any, goes to the SMask; the writer drops it from 32-bit pixels.
-    if (!writer.write(image))
+    QPDFObjectHandle stream = pdf.newStream();
+    stream.replaceStreamData(data, QPDFObjectHandle::newName(filter), parms);
+    stream.setFilterOnWrite(false);
+    QPDFObjectHandle dict = stream.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    dict.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+    dict.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+    dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(bits));
+    return stream;
+}
+
+// Sample `index` of a row packed at `bits` per sample; 16-bit samples give their high byte.
+int sampleAt(const unsigned char *row, size_t index, int bits)
+{
+    switch (bits) {
+    case 8: return row[index];
+    case 16: return row[index * 2];
+    default: {
+        const size_t bit = index * size_t(bits);
+        return (row[bit / 8] >> (8 - bits - int(bit % 8))) & ((1 << bits) - 1);
+    }
+    }
+}
+
+// A /Decode array that maps every sample the other way round ([1 0 1 0 ...]), as an
+// Adobe CMYK JPEG needs; other arrays are not used here.
+bool invertedDecode(QPDFObjectHandle decode)
+{
+    if (!decode.isArray() || decode.getArrayNItems() < 2)
         return false;
-    out->assign(bytes.constData(), size_t(bytes.size()));
+    for (int i = 0; i + 1 < decode.getArrayNItems(); i += 2) {
+        if (!decode.getArrayItem(i).isNumber() || !decode.getArrayItem(i + 1).isNumber()
+            || decode.getArrayItem(i).getNumericValue() <= decode.getArrayItem(i + 1).getNumericValue())
+            return false;
+    }
     return true;
 }
 
 } // namespace
 
-bool PdfImageCodec::isPhotographic(const QImage &source)
-{
-    // A lossless picture of few colours (a logo, a drawing, a scan of text) fits a
-    // palette; beyond that the picture is treated as a photograph.
-    constexpr int kFewColours = 256;
-    constexpr uint32_t kEmpty = 0xffffffffu; // no RGB value once alpha is masked off
-    constexpr size_t kTableSize = 1024;          // power of two, > 2 x kFewColours
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    uint32_t table[kTableSize];
-    std::fill(std::begin(table), std::end(table), kEmpty);
-    int colours = 0;
-    uint32_t last = kEmpty;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const uint32_t c = row[x] & 0x00ffffffu;
-            if (c == last)
-                continue;
-            last = c;
-            size_t i = (c * 2654435761u) & (kTableSize - 1);
-            while (table[i] != kEmpty && table[i] != c)
-                i = (i + 1) & (kTableSize - 1);
-            if (table[i] == c)
-                continue;
-            if (++colours > kFewColours)
-                return true;
-            table[i] = c;
-        }
-    }
-    return false;
-}
-
-QPDFObjectHandle PdfImageCodec::encode(QPDF &pdf, const QImage &source, bool withAlpha, Encoding encoding)
+QPDFObjectHandle PdfImageCodec::encode(QPDF &pdf, const QImage &source, bool withAlpha, int level)
 {
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
     const int w = image.width();
     const int h = image.height();
-    // Pictures with transparency are artwork laid over the page more than photographs:
-    // their pixels are kept, like those of pictures with few colours.
-    if (encoding == Encoding::Auto)
-        encoding = !withAlpha && isPhotographic(image) ? Encoding::Jpeg : Encoding::Lossless;
-
-    std::string colour;
-    const char *colourFilter = "/DCTDecode";
-    if (encoding == Encoding::Jpeg && !jpegOf(image, &colour))
-        encoding = Encoding::Lossless; // no JPEG writer: keep the pixels instead
     std::string alpha(withAlpha ? size_t(w) * h : 0, '\0');
-    std::string rgb(encoding == Encoding::Lossless ? size_t(w) * h * 3 : 0, '\0');
+    std::string rgb(size_t(w) * h * 3, '\0');
     size_t at = 0;
-    for (int y = 0; y < h && (withAlpha || !rgb.empty()); ++y) {
+    for (int y = 0; y < h; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < w; ++x, ++at) {
-            if (!rgb.empty()) {
-                rgb[at * 3] = char(qRed(row[x]));
-                rgb[at * 3 + 1] = char(qGreen(row[x]));
-                rgb[at * 3 + 2] = char(qBlue(row[x]));
-            }
+            rgb[at * 3] = char(qRed(row[x]));
+            rgb[at * 3 + 1] = char(qGreen(row[x]));
+            rgb[at * 3 + 2] = char(qBlue(row[x]));
             if (withAlpha)
                 alpha[at] = char(qAlpha(row[x]));
         }
     }
-    if (encoding == Encoding::Lossless) {
-        colourFilter = "/FlateDecode";
-        if (!deflated(rgb, &colour))
-            throw std::runtime_error("cannot compress the picture");
-        std::string().swap(rgb);
-    }
-
-    auto makeImage = [&](const std::string &data, const char *filter, const char *space) {
-        QPDFObjectHandle stream = pdf.newStream();
-        stream.replaceStreamData(data, QPDFObjectHandle::newName(filter), QPDFObjectHandle::newNull());
-        // Already compressed as it should be: the writer neither decodes nor recompresses it.
-        stream.setFilterOnWrite(false);
-        QPDFObjectHandle dict = stream.getDict();
-        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
-        dict.replaceKey("/Width", QPDFObjectHandle::newInteger(w));
-        dict.replaceKey("/Height", QPDFObjectHandle::newInteger(h));
-        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(space));
-        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-        return stream;
-    };
-    QPDFObjectHandle stream = makeImage(colour, colourFilter, "/DeviceRGB");
+    std::string colour;
+    if (!deflated(rgb, level, &colour))
+        throw std::runtime_error("cannot compress the picture");
+    std::string().swap(rgb);
+    QPDFObjectHandle stream = newImage(pdf, colour, "/FlateDecode", w, h, 8);
+    stream.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
     if (withAlpha) {
         std::string packed;
-        if (!deflated(alpha, &packed))
+        if (!deflated(alpha, level, &packed))
             throw std::runtime_error("cannot compress the picture's transparency");
-        stream.getDict().replaceKey("/SMask", makeImage(packed, "/FlateDecode", "/DeviceGray"));
+        QPDFObjectHandle mask = newImage(pdf, packed, "/FlateDecode", w, h, 8);
+        mask.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
+        stream.getDict().replaceKey("/SMask", mask);
+    }
+    return stream;
+}
+
+QPDFObjectHandle PdfImageCodec::jpegImage(QPDF &pdf, const QByteArray &file, const JpegHeader &header)
+{
+    QPDFObjectHandle stream = newImage(pdf, std::string(file.constData(), size_t(file.size())), "/DCTDecode",
+                                       header.width, header.height, 8);
+    QPDFObjectHandle dict = stream.getDict();
+    const char *space = header.components == 1 ? "/DeviceGray" : header.components == 3 ? "/DeviceRGB" : "/DeviceCMYK";
+    dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(space));
+    if (header.components == 4 && header.invertedCmyk)
+        dict.replaceKey("/Decode", QPDFObjectHandle::parse("[1 0 1 0 1 0 1 0]"));
+    return stream;
+}
+
+QPDFObjectHandle PdfImageCodec::pngImage(QPDF &pdf, const PngChunks &png)
+{
+    QPDFObjectHandle parms = QPDFObjectHandle::newDictionary();
+    parms.replaceKey("/Predictor", QPDFObjectHandle::newInteger(15));
+    parms.replaceKey("/Colors", QPDFObjectHandle::newInteger(png.colours()));
+    parms.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(png.bitDepth));
+    parms.replaceKey("/Columns", QPDFObjectHandle::newInteger(png.width));
+    QPDFObjectHandle stream = newImage(pdf, std::string(png.imageData.constData(), size_t(png.imageData.size())),
+                                       "/FlateDecode", png.width, png.height, png.bitDepth, parms);
+    QPDFObjectHandle dict = stream.getDict();
+    if (png.paletted()) {
+        // Every index the bit depth can hold gets an entry, black beyond the file's
+        // palette, so that no index can reach past the table.
+        const int entries = 1 << png.bitDepth;
+        std::string lookup(png.palette.constData(), size_t(std::min(png.palette.size(), entries * 3)));
+        lookup.resize(size_t(entries) * 3, '\0');
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newArray({QPDFObjectHandle::newName("/Indexed"),
+                                                                   QPDFObjectHandle::newName("/DeviceRGB"),
+                                                                   QPDFObjectHandle::newInteger(entries - 1),
+                                                                   QPDFObjectHandle::newString(lookup)}));
+    } else {
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(png.colours() == 3 ? "/DeviceRGB" : "/DeviceGray"));
     }
     return stream;
 }
@@ -221,7 +230,8 @@ QImage PdfImageCodec::decode(QPDFObjectHandle stream)
     if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue())
         return QImage();
     QPDFObjectHandle bpc = dict.getKey("/BitsPerComponent");
-    if (!bpc.isInteger() || bpc.getIntValue() != 8)
+    const int bits = bpc.isInteger() ? int(bpc.getIntValue()) : 0;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
         return QImage();
     ColorSpace cs;
     if (!readColorSpace(dict.getKey("/ColorSpace"), &cs))
@@ -233,23 +243,34 @@ QImage PdfImageCodec::decode(QPDFObjectHandle stream)
         return QImage();
     }
     const bool indexed = !cs.lookup.empty();
-    const size_t perPixel = indexed ? 1 : size_t(cs.components);
-    if (data->getSize() < size_t(w) * h * perPixel)
+    const int samples = indexed ? 1 : cs.components;
+    const size_t rowBytes = (size_t(w) * size_t(samples) * size_t(bits) + 7) / 8;
+    if (data->getSize() < rowBytes * size_t(h))
         return QImage();
     QImage out(w, h, QImage::Format_ARGB32);
     if (out.isNull())
         return out;
-    const unsigned char *p = data->getBuffer();
+    const bool inverted = !indexed && invertedDecode(dict.getKey("/Decode"));
+    const int maxSample = (1 << std::min(bits, 8)) - 1;
     const auto *palette = reinterpret_cast<const unsigned char *>(cs.lookup.data());
+    unsigned char pixel[4];
     for (int y = 0; y < h; ++y) {
+        const unsigned char *line = data->getBuffer() + rowBytes * size_t(y);
         auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < w; ++x, p += perPixel) {
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < samples; ++c) {
+                const int v = sampleAt(line, size_t(x) * size_t(samples) + size_t(c), bits);
+                // Palette indices are used as they are; colour samples scale to 0..255.
+                pixel[c] = indexed ? (unsigned char)v : (unsigned char)(v * 255 / maxSample);
+                if (inverted)
+                    pixel[c] = (unsigned char)(255 - pixel[c]);
+            }
             if (indexed) {
-                const size_t index = std::min<size_t>(*p, size_t(cs.maxIndex));
+                const size_t index = std::min<size_t>(pixel[0], size_t(cs.maxIndex));
                 const size_t offset = index * size_t(cs.components);
                 row[x] = offset + size_t(cs.components) <= cs.lookup.size() ? toRgb(palette + offset, cs) : qRgb(0, 0, 0);
             } else {
-                row[x] = toRgb(p, cs);
+                row[x] = toRgb(pixel, cs);
             }
         }
     }

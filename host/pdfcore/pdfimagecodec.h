@@ -1,33 +1,29 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 
 #include <qpdf/QPDF.hh>
 
-// Pictures in and out of PDF image XObjects.
+class JpegHeader;
+class PngChunks;
+
+// Pictures in and out of PDF image XObjects. Nothing is ever stored lossily: a JPEG
+// file is kept as it is, everything else keeps its pixels exactly.
 class PdfImageCodec
 {
 public:
-    // How encode() stores the colour of a picture.
-    enum class Encoding {
-        Auto,     // Lossless for pictures with transparency or few colours, JPEG for opaque photographs
-        Lossless, // Flate: every pixel kept exactly
-        Jpeg,     // DCTDecode at kJpegQuality
-    };
-    // A background sits under the page's content, often faded: at this quality a
-    // photograph looks as it did and costs about what a camera's JPEG of it costs.
-    static constexpr int kJpegQuality = 85;
-
-    // An 8-bit DeviceRGB image of `image`, with a lossless SMask of its alpha when
-    // `withAlpha`. The data is compressed here, once, and marked so that the writer
-    // passes it on as it is.
-    static QPDFObjectHandle encode(QPDF &pdf, const QImage &image, bool withAlpha,
-                                   Encoding encoding = Encoding::Auto);
-    // Whether the picture has more distinct colours than a lossless picture of few
-    // colours would: what Encoding::Auto stores as JPEG.
-    static bool isPhotographic(const QImage &image);
-    // The pixels of an image XObject as ARGB32, its SMask as alpha. Handles 8-bit Gray,
-    // RGB and CMYK (also ICC-based and indexed on those) in any filter qpdf decodes;
-    // a null image for anything else.
+    // An 8-bit DeviceRGB image of `image`, compressed with Flate at `level` (zlib's),
+    // with a Flate SMask of its alpha when `withAlpha`. Compressed here, once, and
+    // marked so that the writer passes it on as it is.
+    static QPDFObjectHandle encode(QPDF &pdf, const QImage &image, bool withAlpha, int level = -1);
+    // A JPEG file's own bytes as a DCTDecode image.
+    static QPDFObjectHandle jpegImage(QPDF &pdf, const QByteArray &file, const JpegHeader &header);
+    // A PNG's compressed data as a FlateDecode image with the PNG predictors; paletted
+    // as an Indexed colour space. `png` must be embeddable().
+    static QPDFObjectHandle pngImage(QPDF &pdf, const PngChunks &png);
+    // The pixels of an image XObject as ARGB32, its SMask as alpha. Handles Gray, RGB
+    // and CMYK (also ICC-based and indexed on those) at 1, 2, 4, 8 or 16 bits, in any
+    // filter qpdf decodes; a null image for anything else.
     static QImage decode(QPDFObjectHandle image);
 };

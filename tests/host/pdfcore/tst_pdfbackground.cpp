@@ -1104,7 +1104,7 @@ void TestPdfBackground::pictureEncoding_data()
             const QRgb c = translucent.pixel(x, y);
             translucent.setPixel(x, y, qRgba(qRed(c), qGreen(c), qBlue(c), 255 - y * 2));
         }
-    QTest::newRow("opaque photograph") << photo << QByteArray("/DCTDecode") << false << false;
+    QTest::newRow("opaque photograph") << photo << QByteArray("/FlateDecode") << true << false;
     QTest::newRow("few colours") << logo << QByteArray("/FlateDecode") << true << false;
     QTest::newRow("photograph with transparency") << translucent << QByteArray("/FlateDecode") << true << true;
 }

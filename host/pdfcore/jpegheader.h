@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+
+// What a PDF needs to know to hold a JPEG file as it is (DCTDecode), read from the
+// file's markers alone: nothing is decoded.
+class JpegHeader
+{
+public:
+    // Reads the markers up to the first scan. False for anything that is not a JPEG a
+    // PDF reader can decode as DCTDecode: 8-bit baseline, extended or progressive
+    // Huffman coding with 1, 3 or 4 components and a height given in the frame header.
+    static bool read(const QByteArray &file, JpegHeader *out);
+
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    // Four components stored as Adobe's convention does (APP14), that is with 0 for full
+    // ink: a PDF reader needs /Decode [1 0 1 0 1 0 1 0] to show them right.
+    bool invertedCmyk = false;
+    int orientation = 1; // EXIF's, 1 when there is none
+
+private:
+    static int exifOrientation(const unsigned char *segment, int length);
+};

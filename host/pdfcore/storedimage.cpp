@@ -1,0 +1,150 @@
+#include "pdfcore/storedimage.h"
+
+#include "pdfcore/backgroundpicture.h"
+#include "pdfcore/pdfimagecodec.h"
+
+#include <qpdf/Buffer.hh>
+
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+// An image, its mask, an ICC profile or a palette stream: a handful of objects. More
+// means the image refers to the rest of its document.
+constexpr int kMaxObjects = 64;
+constexpr int kMaxDepth = 16;
+
+struct TooMuch : std::runtime_error
+{
+    TooMuch() : std::runtime_error("the image refers to too much") {}
+};
+
+// Copies an object graph between documents, reading stream data at once: the source may
+// change or go before the copy is written.
+class ObjectCopier
+{
+public:
+    ObjectCopier(QPDF &to, std::vector<QPDFObjectHandle> *made) : m_to(to), m_made(made) {}
+
+    QPDFObjectHandle copy(QPDFObjectHandle from, int depth = 0)
+    {
+        if (depth > kMaxDepth)
+            throw TooMuch();
+        if (from.isIndirect()) {
+            auto done = m_copies.find(from.getObjGen());
+            if (done != m_copies.end())
+                return done->second;
+            if (int(m_copies.size()) >= kMaxObjects)
+                throw TooMuch();
+        }
+        if (from.isStream())
+            return copyStream(from, depth);
+        if (from.isDictionary() || from.isArray()) {
+            QPDFObjectHandle out = from.isDictionary() ? QPDFObjectHandle::newDictionary() : QPDFObjectHandle::newArray();
+            if (from.isIndirect())
+                out = remember(from, m_to.makeIndirectObject(out));
+            if (from.isDictionary()) {
+                for (auto &[key, value] : from.ditems())
+                    out.replaceKey(key, copy(value, depth + 1));
+            } else {
+                for (auto &item : from.aitems())
+                    out.appendItem(copy(item, depth + 1));
+            }
+            return out;
+        }
+        return from.isNull() ? QPDFObjectHandle::newNull() : from.shallowCopy();
+    }
+
+private:
+    QPDFObjectHandle remember(QPDFObjectHandle from, QPDFObjectHandle copy)
+    {
+        m_copies.emplace(from.getObjGen(), copy);
+        if (m_made)
+            m_made->push_back(copy);
+        return copy;
+    }
+
+    QPDFObjectHandle copyStream(QPDFObjectHandle from, int depth)
+    {
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&m_to);
+        if (from.isIndirect())
+            remember(from, stream);
+        else if (m_made)
+            m_made->push_back(stream);
+        QPDFObjectHandle dict = from.getDict();
+        QPDFObjectHandle out = stream.getDict();
+        for (auto &[key, value] : dict.ditems()) {
+            if (key != "/Length" && key != "/Filter" && key != "/DecodeParms")
+                out.replaceKey(key, copy(value, depth + 1));
+        }
+        std::shared_ptr<Buffer> raw = from.getRawStreamData();
+        stream.replaceStreamData(std::string(reinterpret_cast<const char *>(raw->getBuffer()), raw->getSize()),
+                                 copy(dict.getKey("/Filter"), depth + 1), copy(dict.getKey("/DecodeParms"), depth + 1));
+        // Passed on as stored, whatever the writer would do with other streams.
+        stream.setFilterOnWrite(false);
+        return stream;
+    }
+
+    QPDF &m_to;
+    std::vector<QPDFObjectHandle> *m_made;
+    std::map<QPDFObjGen, QPDFObjectHandle> m_copies;
+};
+
+} // namespace
+
+StoredImage::StoredImage() : m_store(QPDF::create())
+{
+    m_store->emptyPDF();
+}
+
+std::shared_ptr<StoredImage> StoredImage::build(const std::function<QPDFObjectHandle(QPDF &)> &make)
+{
+    std::shared_ptr<StoredImage> image(new StoredImage());
+    image->m_image = make(*image->m_store);
+    return image;
+}
+
+std::shared_ptr<StoredImage> StoredImage::copyOf(QPDFObjectHandle source)
+{
+    std::shared_ptr<StoredImage> image(new StoredImage());
+    try {
+        ObjectCopier copier(*image->m_store, nullptr);
+        image->m_image = copier.copy(source);
+    } catch (const TooMuch &) {
+        return nullptr;
+    }
+    return image;
+}
+
+QPDFObjectHandle StoredImage::copyInto(QPDF &target, std::vector<QPDFObjectHandle> *made) const
+{
+    std::unique_lock lock(m_mutex);
+    ObjectCopier copier(target, made);
+    return copier.copy(m_image);
+}
+
+QImage StoredImage::decode() const
+{
+    const QSize stored = size();
+    std::unique_lock lock(m_mutex);
+    if (stored.isEmpty() || qint64(stored.width()) * stored.height() * 4 > BackgroundPicture::maxPixelBytes())
+        return QImage();
+    return PdfImageCodec::decode(m_image);
+}
+
+QSize StoredImage::size() const
+{
+    std::unique_lock lock(m_mutex);
+    QPDFObjectHandle dict = m_image.getDict();
+    if (!dict.getKey("/Width").isInteger() || !dict.getKey("/Height").isInteger())
+        return QSize();
+    return QSize(dict.getKey("/Width").getIntValueAsInt(), dict.getKey("/Height").getIntValueAsInt());
+}
+
+bool StoredImage::hasMask() const
+{
+    std::unique_lock lock(m_mutex);
+    QPDFObjectHandle dict = m_image.getDict();
+    return dict.getKey("/SMask").isStream() || !dict.getKey("/Mask").isNull();
+}
