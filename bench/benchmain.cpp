@@ -1,5 +1,6 @@
 #include "benchinputs.h"
 #include "benchpreview.h"
+#include "support/letterheadfixture.h"
 
 #include <QGuiApplication>
 
@@ -11,7 +12,7 @@ int usage()
 {
     std::fputs("usage: pdfbg_bench text OUT PAGES | document OUT CHAPTERS | repeat IN OUT TIMES\n"
                "       | photo OUT.jpg W H | bgpage OUT W H #RRGGBB|PICTURE | sharing PDF\n"
-               "       | preview PAGE.pdf PHOTO PHOTOPAGE.pdf RUNS\n",
+               "       | preview PAGE.pdf PHOTO PHOTOPAGE.pdf RUNS | letterhead OUT PAGES\n",
                stderr);
     return 2;
 }
@@ -43,6 +44,8 @@ int main(int argc, char *argv[])
         ok = BenchInputs::writeBackgroundPage(a[2], a[3].toDouble(), a[4].toDouble(), a[5]);
     } else if (what == "sharing" && a.size() == 3) {
         ok = BenchInputs::printSharing(a[2]);
+    } else if (what == "letterhead" && a.size() == 4) {
+        ok = LetterheadFixture::write(a[2], a[3].toInt());
     } else if (what == "preview" && a.size() == 6) {
         ok = BenchPreview::run(a[2], a[3], a[4], a[5].toInt());
     } else {

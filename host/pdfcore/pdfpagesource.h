@@ -1,0 +1,79 @@
+#pragma once
+
+#include "base/comptr.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+class PdfDocument;
+class QPDF;
+
+// A page (or, page by page, the pages) of another PDF file that a background shows: a
+// letterhead, stationery, a printed form. A record's imageData holds one as its handle,
+// like a picture. The file is opened once, with the same refusals and repairs as a
+// document; the pages are handed to a PdfPageImporter as forms of the source's own.
+// Handles are registered, so destroying one the core did not make does no harm. Every
+// member locks the source, so workers may share one handle.
+class PdfPageSource
+{
+public:
+    // Which source page a document page shows; the values are those the record keeps.
+    enum class Mapping : uint32_t {
+        OnePage = 0,   // the chosen page on every page
+        Cycle = 1,     // page i shows source page i, starting again after the last
+        RepeatLast = 2 // page i shows source page i, the last one for all pages after it
+    };
+    // An unknown stored value counts as one page.
+    static Mapping mappingFrom(uint32_t value);
+
+    // Opens `path` as a background of `page` (1-based, used with OnePage). Null with a
+    // readable *errorMessage when the file is not a PDF, needs a password, is damaged
+    // beyond repair or has no such page; a file qpdf repaired opens, with *warnings.
+    static PdfPageSource *open(const QString &path, int page, Mapping mapping, QString *errorMessage,
+                               QStringList *warnings);
+    // The source behind a handle, or null for a handle that is not a live source.
+    static PdfPageSource *fromHandle(void *handle);
+    static void destroy(void *handle);
+
+    QString filePath() const { return m_path; } // absolute
+    int page() const { return m_page; }
+    Mapping mapping() const { return m_mapping; }
+    int pageCount() const { return m_pageCount; }
+
+    // The 0-based source page that 0-based document page `targetPage` shows.
+    int sourcePageFor(int targetPage) const;
+    static int sourcePageFor(int targetPage, int pageCount, Mapping mapping, int chosenPage);
+
+    // Source page `sourcePage` (0-based) as its reader sees it: the visible box, /Rotate
+    // applied.
+    QSizeF pageSize(int sourcePage) const;
+
+    // A form in the source's own document that draws source page `sourcePage` upright,
+    // its visible box at (0,0)-(pageSize), annotations left out. Made once per page, so
+    // that copying it again into the same document gives the same copy.
+    QPDFObjectHandle pageForm(int sourcePage);
+    // A form, in `page`'s own document, that draws the page as its reader sees it: the
+    // visible box at (0,0)-(view size), /Rotate turned; its content follows the page's.
+    static QPDFObjectHandle uprightForm(QPDFObjectHandle page);
+    // The source's document, for copying its objects; only while holding mutex().
+    QPDF &qpdf() const;
+    std::recursive_mutex &mutex() const;
+
+private:
+    PdfPageSource(ComPtr<PdfDocument> document, int page, Mapping mapping);
+    ~PdfPageSource();
+
+    ComPtr<PdfDocument> m_document; // owned reference; its qpdf state reads the file lazily
+    QString m_path;
+    int m_page = 1;
+    Mapping m_mapping = Mapping::OnePage;
+    int m_pageCount = 0;
+    std::map<int, QPDFObjectHandle> m_forms; // by 0-based source page
+};
