@@ -1,14 +1,16 @@
 // The DocSettings XML another tool may have left in a file: read, written back, read
 // again, kept in our own page-piece entry, and used for a real background on a page.
-// A reader that changes a record it refused, settings that do not settle after one
-// round trip, or a background from read settings that cannot be found and removed
-// again are faults.
+// An input that starts with "<<" is read as our own page-piece entry instead. A reader
+// that changes a record it refused, a read record outside the record's rules, settings
+// that do not settle after one round trip, or a background from read settings that
+// cannot be found and removed again are faults.
 #include "fuzzsupport.h"
 
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/backgroundsettingscodec.h"
 #include "pdfcore/pdfdocument.h"
 #include "support/pdffixtures.h"
+#include "support/recordrules.h"
 
 #include "model/backgroundparams.h"
 
@@ -119,6 +121,34 @@ const char *const kSeeds[] = {
     "<BackgroundSettings><Rotation value=\"1.0\"/><Color r=\"0.2\" g=\"0.4\" b=\"0.6\"/></BackgroundSettings>",
 };
 
+void checkRules(const BackgroundParams &r, const char *reader)
+{
+    const QString broken = RecordRules::brokenField(r);
+    if (!broken.isEmpty())
+        FuzzSupport::fault(QStringLiteral("%1 read %2 out of range: %3").arg(QLatin1String(reader), broken, fieldsOf(r)));
+}
+
+// Our own page-piece entry as text: a record read from it keeps to the rules, and a
+// refused one is left as it was.
+void readEntry(const QByteArray &text)
+{
+    QPDFObjectHandle dict;
+    try {
+        dict = QPDFObjectHandle::parse(text.toStdString(), "fuzz input");
+    } catch (const std::exception &) {
+        return;
+    }
+    BackgroundParams read;
+    sentinel(&read);
+    const QString before = fieldsOf(read);
+    if (!BackgroundSettingsCodec::fromPrivateDictionary(dict, &read)) {
+        if (fieldsOf(read) != before)
+            FuzzSupport::fault(QStringLiteral("a refused entry changed the record: %1").arg(fieldsOf(read)));
+        return;
+    }
+    checkRules(read, "our own entry");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -128,6 +158,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     int n = 0;
     for (const char *seed : kSeeds)
         FuzzSupport::writeSeed(qPrintable(QStringLiteral("settings-%1.xml").arg(++n)), QByteArray(seed));
+    BackgroundParams entry;
+    entry.pageRangeText = KWideString(QStringLiteral("1,3-4"));
+    FuzzSupport::writeSeed("entry-1.txt",
+                           QByteArray::fromStdString(BackgroundSettingsCodec::toPrivateDictionary(entry).unparse()));
     const QString path = QDir(FuzzSupport::scratchFolder()).filePath(QStringLiteral("two-pages.pdf"));
     QString error;
     g_fixture = path;
@@ -145,6 +179,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray xml = FuzzSupport::bytesOf(data, size);
+    if (xml.startsWith("<<")) {
+        readEntry(xml);
+        return 0;
+    }
     BackgroundParams read;
     sentinel(&read);
     const QString before = fieldsOf(read);
@@ -156,10 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (picture != (read.sourceType == 1))
         FuzzSupport::fault(QStringLiteral("picture flag and source type disagree"));
-    for (float f : {read.scale, read.opacity, read.red, read.green, read.blue, read.verticalOffset, read.horizontalOffset}) {
-        if (!std::isfinite(f))
-            FuzzSupport::fault(QStringLiteral("a value that is not finite was read: %1").arg(fieldsOf(read)));
-    }
+    checkRules(read, "the settings XML");
 
     // Written and read back, the settings settle after one pass.
     const QByteArray first = BackgroundSettingsCodec::toXml(read);

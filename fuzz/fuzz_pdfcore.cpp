@@ -1,13 +1,15 @@
 // Arbitrary bytes through the user's path in the PDF core: open (read into memory, or
 // read lazily from the file), find the background, remove it, add one, save elsewhere
-// and open the saved file again. A refusal without a message, a saved file that does
-// not open, a failed save that leaves a file behind, or an input file that changed are
-// faults; so is anything a sanitizer reports.
+// and open the saved file again. A refusal without a message, a found record outside
+// the record's rules, a saved file that does not open or has other than the pages that
+// were opened, a failed save that leaves a file behind, or an input file that changed
+// are faults; so is anything a sanitizer reports.
 #include "fuzzsupport.h"
 
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfdocument.h"
 #include "support/pdffixtures.h"
+#include "support/recordrules.h"
 
 #include "model/backgroundparams.h"
 
@@ -77,7 +79,11 @@ void exercise(PdfDocument *doc)
 {
     const int32_t pages = doc->pageCount();
     BackgroundParams found;
-    doc->hasBackground(&found, nullptr);
+    if (doc->hasBackground(&found, nullptr)) {
+        const QString broken = RecordRules::brokenField(found);
+        if (!broken.isEmpty())
+            FuzzSupport::fault(QStringLiteral("a found background has %1 out of range").arg(broken));
+    }
     doc->releasePicture(&found);
 
     std::vector<int32_t> changed;

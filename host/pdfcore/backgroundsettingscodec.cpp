@@ -5,7 +5,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -19,13 +21,32 @@ QPDFObjectHandle integer(long long value)
     return QPDFObjectHandle::newInteger(value);
 }
 
-bool readFloat(QPDFObjectHandle dict, const char *key, float *out)
+// A number as a float, when it is one a float can hold; a number beyond that range (a
+// real of sixty digits, say) is refused rather than read as infinity.
+bool toFloat(double v, float *out)
 {
-    double v = 0;
-    if (!dict.getKey(key).getValueAsNumber(v) || !std::isfinite(v))
+    if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
         return false;
     *out = float(v);
     return true;
+}
+
+// A whole number as a T, when T can hold it.
+template <class T>
+bool toInt(double v, T *out)
+{
+    const double rounded = std::floor(v + 0.5);
+    if (!std::isfinite(v) || rounded < double(std::numeric_limits<T>::min())
+        || rounded > double(std::numeric_limits<T>::max()))
+        return false;
+    *out = T(rounded);
+    return true;
+}
+
+bool readFloat(QPDFObjectHandle dict, const char *key, float *out)
+{
+    double v = 0;
+    return dict.getKey(key).getValueAsNumber(v) && toFloat(v, out);
 }
 
 template <class T>
@@ -34,7 +55,11 @@ bool readInt(QPDFObjectHandle dict, const char *key, T *out)
     QPDFObjectHandle value = dict.getKey(key);
     if (!value.isInteger())
         return false;
-    *out = T(value.getIntValue());
+    const long long v = value.getIntValue();
+    if (v < static_cast<long long>(std::numeric_limits<T>::min())
+        || v > static_cast<long long>(std::numeric_limits<T>::max()))
+        return false;
+    *out = T(v);
     return true;
 }
 
@@ -59,7 +84,8 @@ float attrFloat(const QXmlStreamAttributes &a, const char *name, float fallback)
 {
     bool ok = false;
     const double v = a.value(QLatin1String(name)).toDouble(&ok);
-    return ok && std::isfinite(v) ? float(v) : fallback;
+    float out = fallback;
+    return ok && toFloat(v, &out) ? out : fallback;
 }
 
 template <class T>
@@ -68,7 +94,29 @@ T attrInt(const QXmlStreamAttributes &a, const char *name, T fallback)
     bool ok = false;
     // Some writers put "1.0" where an integer is meant.
     const double v = a.value(QLatin1String(name)).toDouble(&ok);
-    return ok && std::isfinite(v) ? T(std::lround(v)) : fallback;
+    T out = fallback;
+    return ok && toInt(v, &out) ? out : fallback;
+}
+
+bool isKnownUnit(uint32_t unit)
+{
+    switch (unit) {
+    case OffsetUnitPoint:
+    case OffsetUnitInch:
+    case OffsetUnitMillimetre:
+    case OffsetUnitCentimetre:
+    case OffsetUnitPica:
+    case OffsetUnitPercent:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// `value` limited to low..high; a NaN gives `fallback`.
+float limited(float value, float low, float high, float fallback)
+{
+    return std::isnan(value) ? fallback : std::clamp(value, low, high);
 }
 
 } // namespace
@@ -116,6 +164,40 @@ void BackgroundSettingsCodec::resetToDefaults(BackgroundParams *record)
     record->pageRangeText.clear();
 }
 
+void BackgroundSettingsCodec::bringIntoRange(BackgroundParams *r)
+{
+    const BackgroundParams d;
+    if (r->sourceType > 1)
+        r->sourceType = d.sourceType;
+    // The size: finite and not zero, within 1 % and 1000 % of the page (or of the picture's
+    // own size when positive), the range the dialog and the command line offer.
+    if (!std::isfinite(r->scale) || r->scale == 0.0f)
+        r->scale = d.scale;
+    else if (r->scale < 0)
+        r->scale = std::clamp(r->scale, -kScaleLimit, -kScaleMinimum);
+    else
+        r->scale = std::clamp(r->scale, kScaleMinimum, kScaleLimit);
+    // Within -360..360 as the dialog keeps it; whole turns beyond change nothing.
+    if (r->rotation < -360 || r->rotation > 360)
+        r->rotation %= 360;
+    r->opacity = limited(r->opacity, 0.0f, 1.0f, d.opacity);
+    r->red = limited(r->red, 0.0f, 1.0f, d.red);
+    r->green = limited(r->green, 0.0f, 1.0f, d.green);
+    r->blue = limited(r->blue, 0.0f, 1.0f, d.blue);
+    if (r->verticalAlign > 2)
+        r->verticalAlign = d.verticalAlign;
+    if (r->horizontalAlign > 2)
+        r->horizontalAlign = d.horizontalAlign;
+    if (!isKnownUnit(r->offsetUnit))
+        r->offsetUnit = d.offsetUnit;
+    r->verticalOffset = limited(r->verticalOffset, -kOffsetLimit, kOffsetLimit, d.verticalOffset);
+    r->horizontalOffset = limited(r->horizontalOffset, -kOffsetLimit, kOffsetLimit, d.horizontalOffset);
+    r->pageIndex1 = std::max(r->pageIndex1, -1);
+    r->pageIndex2 = std::max(r->pageIndex2, -1);
+    r->evenPages = r->evenPages ? 1 : 0;
+    r->oddPages = r->oddPages ? 1 : 0;
+}
+
 QPDFObjectHandle BackgroundSettingsCodec::toPrivateDictionary(const BackgroundParams &r)
 {
     QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
@@ -158,11 +240,13 @@ bool BackgroundSettingsCodec::fromPrivateDictionary(QPDFObjectHandle d, Backgrou
     QPDFObjectHandle color = d.getKey("/Color");
     if (color.isArray() && color.getArrayNItems() == 3) {
         double v[3];
+        float f[3];
         if (color.getArrayItem(0).getValueAsNumber(v[0]) && color.getArrayItem(1).getValueAsNumber(v[1])
-            && color.getArrayItem(2).getValueAsNumber(v[2])) {
-            r->red = float(v[0]);
-            r->green = float(v[1]);
-            r->blue = float(v[2]);
+            && color.getArrayItem(2).getValueAsNumber(v[2]) && toFloat(v[0], &f[0]) && toFloat(v[1], &f[1])
+            && toFloat(v[2], &f[2])) {
+            r->red = f[0];
+            r->green = f[1];
+            r->blue = f[2];
         }
     }
     readInt(d, "/VerticalAlign", &r->verticalAlign);
@@ -177,6 +261,7 @@ bool BackgroundSettingsCodec::fromPrivateDictionary(QPDFObjectHandle d, Backgrou
     readInt(d, "/EvenPages", &r->evenPages);
     readInt(d, "/OddPages", &r->oddPages);
     readText(d, "/PageRange", &r->pageRangeText);
+    bringIntoRange(r);
     return true;
 }
 
@@ -235,7 +320,7 @@ bool BackgroundSettingsCodec::fromXml(const QByteArray &bytes, BackgroundParams 
         return false;
     resetToDefaults(r);
     bool picture = false;
-    float vertValue = 0, horizValue = 0;
+    double vertValue = 0, horizValue = 0;
     while (xml.readNextStartElement()) {
         const QXmlStreamAttributes a = xml.attributes();
         const QStringRef name = xml.name();
@@ -273,9 +358,10 @@ bool BackgroundSettingsCodec::fromXml(const QByteArray &bytes, BackgroundParams 
         xml.skipCurrentElement();
     }
     const double offsetFactor = r->offsetUnit == OffsetUnitPercent ? 100.0 : 1.0;
-    r->verticalOffset = float(vertValue * offsetFactor);
-    r->horizontalOffset = float(horizValue * offsetFactor);
+    r->verticalOffset = float(std::clamp(vertValue * offsetFactor, -double(kOffsetLimit), double(kOffsetLimit)));
+    r->horizontalOffset = float(std::clamp(horizValue * offsetFactor, -double(kOffsetLimit), double(kOffsetLimit)));
     r->sourceType = picture ? 1 : 0;
+    bringIntoRange(r);
     if (pictureSource)
         *pictureSource = picture;
     return true;

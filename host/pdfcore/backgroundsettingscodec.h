@@ -21,6 +21,16 @@ public:
     // *pictureSource tells whether the settings name a source file.
     static bool fromXml(const QByteArray &xml, BackgroundParams *record, bool *pictureSource = nullptr);
 
+    // Brings every field of a record read from a file into the record's own range:
+    // opacity and colour channels 0..1, a finite scale of 0.01..10 either sign, rotation
+    // within a turn, finite offsets within +-1000, known alignments and units, page flags
+    // 0 or 1. What is out of range is limited to it; what means nothing (NaN, an unknown
+    // code) takes the default. Both readers end with it.
+    static void bringIntoRange(BackgroundParams *record);
+    static constexpr float kScaleMinimum = 0.01f;
+    static constexpr float kScaleLimit = 10.0f;
+    static constexpr float kOffsetLimit = 1000.0f;
+
     // Every field back to the record's defaults; the picture handle is left alone.
     static void resetToDefaults(BackgroundParams *record);
     // A PDF number that reads back as the same float.

@@ -5,6 +5,7 @@
 #include "pdfcore/pdfimagecodec.h"
 #include "pdfrender/pdfpagerenderer.h"
 #include "support/pdffixtures.h"
+#include "support/recordrules.h"
 #include "support/renderercheck.h"
 
 #include "model/backgroundconversion.h"
@@ -23,6 +24,7 @@
 
 #include <QRandomGenerator>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -303,6 +305,25 @@ int membershipsWithArrays(const QString &path, int *total)
     return arrays;
 }
 
+double fieldOf(const BackgroundParams &r, const QString &field)
+{
+    const QMap<QString, double> fields{{"scale", r.scale},
+                                       {"rotation", r.rotation},
+                                       {"opacity", r.opacity},
+                                       {"red", r.red},
+                                       {"green", r.green},
+                                       {"blue", r.blue},
+                                       {"valign", r.verticalAlign},
+                                       {"halign", r.horizontalAlign},
+                                       {"voffset", r.verticalOffset},
+                                       {"hoffset", r.horizontalOffset},
+                                       {"unit", r.offsetUnit},
+                                       {"pageStart", r.pageIndex1},
+                                       {"even", r.evenPages},
+                                       {"source", r.sourceType}};
+    return fields.value(field, std::nan(""));
+}
+
 } // namespace
 
 class TestPdfBackground : public QObject
@@ -322,6 +343,8 @@ private slots:
     void roundTrip();
     void addThenDeleteRestoresContent();
     void sharedContentStaysShared();
+    void foundSettingsAreInRange_data();
+    void foundSettingsAreInRange();
     void foreignBackground_data();
     void foreignBackground();
     void updateReplacesEveryBackground();
@@ -727,6 +750,100 @@ void TestPdfBackground::sharedContentStaysShared()
     // A few hundred bytes for the shared objects, and little for each page.
     const qint64 growth = QFileInfo(out).size() - QFileInfo(plain).size();
     QVERIFY2(growth < 1500 + 100 * count, qPrintable(QString::number(growth)));
+}
+
+void TestPdfBackground::foundSettingsAreInRange_data()
+{
+    // Settings XML of another tool (xml) or a value in our own page-piece entry (key and
+    // value), and the field it must come back as.
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("expected");
+
+    auto settings = [](const QByteArray &elements) {
+        return "<BackgroundSettings version=\"8.0\">" + elements + "</BackgroundSettings>";
+    };
+    const QByteArray sixtyDigits = "1" + QByteArray(59, '0');
+    const QByteArray none;
+    QTest::newRow("xml: opacity of sixty digits")
+        << settings("<Opacity value=\"" + sixtyDigits + "\"/>") << none << none << "opacity" << 1.0;
+    QTest::newRow("xml: opacity above 1") << settings("<Opacity value=\"2.5\"/>") << none << none << "opacity" << 1.0;
+    QTest::newRow("xml: opacity below 0") << settings("<Opacity value=\"-0.5\"/>") << none << none << "opacity" << 0.0;
+    QTest::newRow("xml: channel NaN") << settings("<Color r=\"nan\" g=\"0\" b=\"0\"/>") << none << none << "red"
+                                      << 1.0;
+    QTest::newRow("xml: channel above 1") << settings("<Color r=\"0\" g=\"7\" b=\"0\"/>") << none << none
+                                          << "green" << 1.0;
+    QTest::newRow("xml: scale infinite") << settings("<Scale value=\"-inf\"/>") << none << none << "scale" << -1.0;
+    QTest::newRow("xml: scale of sixty digits")
+        << settings("<Scale value=\"-" + sixtyDigits + "\"/>") << none << none << "scale" << -1.0;
+    QTest::newRow("xml: scale zero") << settings("<Scale value=\"0\"/>") << none << none << "scale" << -1.0;
+    QTest::newRow("xml: scale beyond 1000 %") << settings("<Scale value=\"-40\"/>") << none << none << "scale"
+                                             << -10.0;
+    QTest::newRow("xml: rotation beyond an integer")
+        << settings("<Rotation value=\"1e12\"/>") << none << none << "rotation" << 0.0;
+    QTest::newRow("xml: rotation past a turn") << settings("<Rotation value=\"450\"/>") << none << none
+                                               << "rotation" << 90.0;
+    QTest::newRow("xml: percent offset overflowing")
+        << settings("<Alignment vertalign=\"1\" horizalign=\"1\" vertvalue=\"1e37\" horizvalue=\"0\" unit=\"10\"/>")
+        << none << none << "voffset" << 1000.0;
+    QTest::newRow("xml: unknown unit") << settings("<Alignment unit=\"7\"/>") << none << none << "unit" << 3.0;
+    QTest::newRow("xml: negative unit") << settings("<Alignment unit=\"-1\"/>") << none << none << "unit" << 3.0;
+    QTest::newRow("xml: unknown alignment") << settings("<Alignment horizalign=\"7\"/>") << none << none << "halign"
+                                            << 1.0;
+    QTest::newRow("xml: page range start below -1")
+        << settings("<PageRange start=\"-5\" end=\"-1\" even=\"5\" odd=\"1\"/>") << none << none << "pageStart"
+        << -1.0;
+    QTest::newRow("xml: page flag 5") << settings("<PageRange start=\"-1\" end=\"-1\" even=\"5\" odd=\"1\"/>")
+                                      << none << none << "even" << 1.0;
+    QTest::newRow("entry: opacity of sixty digits") << none << QByteArray("/Opacity") << sixtyDigits + ".5"
+                                                    << "opacity" << 1.0;
+    QTest::newRow("entry: channels out of range") << none << QByteArray("/Color") << QByteArray("[1 2 -3]") << "green"
+                                                  << 1.0;
+    QTest::newRow("entry: scale of sixty digits") << none << QByteArray("/Scale") << "-" + sixtyDigits + ".5"
+                                                  << "scale" << -1.0;
+    QTest::newRow("entry: rotation beyond 32 bits") << none << QByteArray("/Rotation") << QByteArray("99999999999")
+                                                    << "rotation" << 0.0;
+    QTest::newRow("entry: offset beyond 1000") << none << QByteArray("/VerticalOffset") << QByteArray("5000")
+                                               << "voffset" << 1000.0;
+    QTest::newRow("entry: unknown unit") << none << QByteArray("/Unit") << QByteArray("99") << "unit" << 3.0;
+    QTest::newRow("entry: alignment of 32 bits") << none << QByteArray("/HorizontalAlign")
+                                                 << QByteArray("4294967295") << "halign" << 1.0;
+    QTest::newRow("entry: unknown source") << none << QByteArray("/SourceType") << QByteArray("7") << "source"
+                                           << 0.0;
+}
+
+void TestPdfBackground::foundSettingsAreInRange()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, field);
+    QFETCH(double, expected);
+
+    ComPtr<PdfDocument> doc;
+    if (!xml.isEmpty()) {
+        const QString file = m_dir.filePath("foundsettings.pdf");
+        QVERIFY(PdfFixtures::writeForeignColorBackground(file, 1, 1, 0, 0, 1, xml));
+        doc = PdfDocument::open(file, QString(), nullptr, nullptr);
+        QVERIFY(doc);
+    } else {
+        doc = openFixture("foundsettings.pdf", {PageSpec()});
+        QVERIFY(doc);
+        Record record = newRecord();
+        QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+        std::unique_lock lock(doc->mutex());
+        QPDFObjectHandle xobjects = QPDFObjectHandle(doc->qpdf().getAllPages()[0]).getKey("/Resources").getKey("/XObject");
+        QPDFObjectHandle entry =
+            xobjects.getKey("/PdfBgFm0").getDict().getKey("/PieceInfo").getKey("/PdfBackground").getKey("/Private");
+        QVERIFY(entry.isDictionary());
+        entry.replaceKey(key.toStdString(), QPDFObjectHandle::parse(value.toStdString()));
+    }
+    Record found = newRecord();
+    QVERIFY(doc->hasBackground(found.get(), nullptr));
+    QCOMPARE(RecordRules::brokenField(*found), QString());
+    QCOMPARE(fieldOf(*found, field), expected);
 }
 
 void TestPdfBackground::foreignBackground_data()
