@@ -29,6 +29,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <stdexcept>
 #include <set>
 
 namespace {
@@ -60,11 +62,10 @@ void setError(QString *out, const QString &text)
         *out = text;
 }
 
-// Readers accept a header anywhere in the first kilobyte; so do we, and nothing else.
-bool looksLikePdf(const QByteArray &head)
-{
-    return head.left(1024).contains("%PDF-");
-}
+// How much of a file's start is read to find its header. qpdf itself looks further
+// and opens what it can; the header's place is only needed to tell the user of junk
+// before it, or that a file qpdf refused is not a PDF at all.
+constexpr qint64 kHeadBytes = 64 * 1024;
 
 // Copies a value of another document into `to`, following indirect references through
 // qpdf (which copies each object once) and rebuilding direct containers here.
@@ -93,7 +94,7 @@ QPDFObjectHandle copyForeign(QPDF &to, QPDFObjectHandle value)
 // path we write must not send our bytes into somebody else's file. So over a link we
 // write a new file beside it and rename that over the link itself, which rename(2)
 // replaces without following.
-bool writeAtomically(QPDF &pdf, const QString &path, bool preserveEncryption, QString *errorMessage)
+bool writeAtomically(const QString &path, const std::function<void(QIODevice *)> &write, QString *errorMessage)
 {
     const bool overLink = QFileInfo(path).isSymLink();
     const QString written =
@@ -104,11 +105,7 @@ bool writeAtomically(QPDF &pdf, const QString &path, bool preserveEncryption, QS
         return false;
     }
     try {
-        QIODevicePipeline pipe(&file);
-        QPDFWriter writer(pdf);
-        writer.setOutputPipeline(&pipe);
-        writer.setPreserveEncryption(preserveEncryption);
-        writer.write();
+        write(&file);
     } catch (const std::exception &e) {
         file.cancelWriting();
         setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, detailOf(e)));
@@ -124,6 +121,34 @@ bool writeAtomically(QPDF &pdf, const QString &path, bool preserveEncryption, QS
         return false;
     }
     return true;
+}
+
+void writePdf(QPDF &pdf, QIODevice *device, bool preserveEncryption)
+{
+    QIODevicePipeline pipe(device);
+    QPDFWriter writer(pdf);
+    writer.setOutputPipeline(&pipe);
+    writer.setPreserveEncryption(preserveEncryption);
+    writer.write();
+}
+
+bool writeAtomically(QPDF &pdf, const QString &path, bool preserveEncryption, QString *errorMessage)
+{
+    return writeAtomically(path, [&](QIODevice *file) { writePdf(pdf, file, preserveEncryption); }, errorMessage);
+}
+
+// The number of pages qpdf reads from `bytes`, or -1 when it cannot read them.
+int pagesReadBack(const QByteArray &bytes, const QString &password)
+{
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        const QByteArray pass = password.toUtf8();
+        pdf.processMemoryFile("saved copy", bytes.constData(), size_t(bytes.size()), pass.constData());
+        return int(pdf.getAllPages().size());
+    } catch (const std::exception &) {
+        return -1;
+    }
 }
 
 QByteArray writeToMemory(QPDF &pdf, bool forRendering)
@@ -181,6 +206,11 @@ std::shared_ptr<QPDF> loadPdf(const QString &path, const QByteArray *data, const
                                pass.constData());
     else
         pdf->processFile(QFile::encodeName(path).constData(), pass.constData());
+    // A repaired trailer may lack /Size, and QPDFWriter writes its count only under a key
+    // the trailer has: without it every file we wrote would be damaged again, and read
+    // back only by reconstruction, which need not find the same pages.
+    if (!pdf->getTrailer().hasKey("/Size"))
+        pdf->getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
     // Every page then carries its own boxes and resources, so pages can be changed and
     // measured one by one. Reading the page tree also finds most damage now, not later.
     if (pageTreeHandsDown(*pdf))
@@ -235,12 +265,17 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         setError(errorMessage, tr("Cannot open \"%1\": %2").arg(displayName(path), file.errorString()));
         return nullptr;
     }
-    QByteArray data = inMemory ? file.readAll() : file.read(1024);
+    QByteArray data = inMemory ? file.readAll() : file.read(kHeadBytes);
     file.close();
-    if (!looksLikePdf(data)) {
-        setError(errorMessage, tr("\"%1\" is not a PDF file.").arg(displayName(path)));
-        return nullptr;
-    }
+    const int header = data.left(int(kHeadBytes)).indexOf("%PDF-");
+    auto refusedAsDamaged = [&](const std::exception &e) {
+        // What qpdf cannot open is only called a PDF when it says it is one.
+        if (header < 0)
+            setError(errorMessage, tr("\"%1\" is not a PDF file.").arg(displayName(path)));
+        else
+            setError(errorMessage,
+                     tr("\"%1\" is damaged and cannot be repaired: %2").arg(displayName(path), detailOf(e)));
+    };
 
     auto doc = ComPtr<PdfDocument>::adopt(new PdfDocument());
     if (inMemory)
@@ -253,11 +288,11 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
                                        ? tr("\"%1\" is protected by a password.").arg(displayName(path))
                                        : tr("The password for \"%1\" is not correct.").arg(displayName(path)));
         } else {
-            setError(errorMessage, tr("\"%1\" is damaged and cannot be repaired: %2").arg(displayName(path), detailOf(e)));
+            refusedAsDamaged(e);
         }
         return nullptr;
     } catch (const std::exception &e) {
-        setError(errorMessage, tr("\"%1\" is damaged and cannot be repaired: %2").arg(displayName(path), detailOf(e)));
+        refusedAsDamaged(e);
         return nullptr;
     }
 
@@ -279,7 +314,14 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
             if (sigFlags.isInteger())
                 doc->m_sigFlags = int32_t(sigFlags.getIntValue());
         }
+        // qpdf reads past junk before the header without a word (and warns when it finds no
+        // header at all); either way the file was damaged.
+        doc->m_repaired = header != 0 || pdf.anyWarnings();
         if (warnings) {
+            if (header > 0)
+                warnings->append(tr("\"%1\" was damaged and has been repaired: %2 bytes before the PDF header were skipped")
+                                     .arg(displayName(path))
+                                     .arg(header));
             for (const QPDFExc &w : pdf.getWarnings())
                 warnings->append(tr("\"%1\" was damaged and has been repaired: %2")
                                      .arg(displayName(path), QString::fromStdString(w.getMessageDetail())));
@@ -330,13 +372,43 @@ bool PdfDocument::save(const QString &path, QString *errorMessage)
 {
     std::unique_lock lock(m_mutex);
     m_saving->store(true);
-    const bool done = writeAtomically(*m_pdf, path, true, errorMessage);
+    const bool done = m_repaired || m_pdf->anyWarnings() ? saveReadBack(path, errorMessage)
+                                                         : writeAtomically(*m_pdf, path, true, errorMessage);
     m_saving->store(false);
     if (done) {
         m_path = QFileInfo(path).absoluteFilePath();
         setModified(false);
     }
     return done;
+}
+
+bool PdfDocument::saveReadBack(const QString &path, QString *errorMessage)
+{
+    QByteArray bytes;
+    int pages = 0;
+    try {
+        pages = int(m_pdf->getAllPages().size());
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        writePdf(*m_pdf, &buffer, true);
+    } catch (const std::exception &e) {
+        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, detailOf(e)));
+        return false;
+    }
+    const int readBack = pagesReadBack(bytes, m_password);
+    if (readBack != pages) {
+        setError(errorMessage,
+                 tr("Cannot write \"%1\": the repaired document would not read back with its %2 pages (%3 found); "
+                    "nothing was written.")
+                     .arg(path)
+                     .arg(pages)
+                     .arg(std::max(readBack, 0)));
+        return false;
+    }
+    return writeAtomically(path, [&](QIODevice *file) {
+        if (file->write(bytes) != bytes.size())
+            throw std::runtime_error(file->errorString().toStdString());
+    }, errorMessage);
 }
 
 QByteArray PdfDocument::renderSnapshot(QString *errorMessage) const

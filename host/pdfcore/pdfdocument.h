@@ -106,6 +106,9 @@ private:
     static ComPtr<PdfDocument> openWith(const QString &path, const QString &password, bool inMemory,
                                         QString *errorMessage, QStringList *warnings);
     void setModified(bool modified);
+    // save() for a document qpdf had to repair: written to memory and read back first,
+    // so a copy that would not keep every page replaces nothing.
+    bool saveReadBack(const QString &path, QString *errorMessage);
     // Makes `target` the current state and keeps the current one in `other`.
     bool swapState(QByteArray &target, bool targetModified, QByteArray &other, bool &otherModified);
     // Adds a background, after removing every existing one when `replace`; the whole
@@ -122,6 +125,7 @@ private:
     int32_t m_permissionMode = 0;
     uint32_t m_permissionFlags = 0xFFFFFFFFu;
     int32_t m_sigFlags = 0;
+    bool m_repaired = false;       // qpdf repaired damage when the file was opened
     std::atomic<bool> m_modified{false};
     std::atomic<quint64> m_revision{1};
     std::shared_ptr<std::atomic<bool>> m_saving;

@@ -91,6 +91,22 @@ QByteArray onePage(const QByteArray &pageExtra, const QByteArray &treeExtra, con
                            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
 }
 
+// Two pages as a fuzzer left them: garbage tokens in the catalog, a trailer without
+// /Size and a startxref that points nowhere. qpdf repairs all three.
+QByteArray fuzzedTwoPages()
+{
+    const QByteArray content = "0 0 100 100 re f";
+    QByteArray pdf = handWrittenPdf({"<< /Pages 2 0 R /Type /Catalog ] ] 0 R ) endobj >> xx >>",
+                                     "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R >>",
+                                     "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
+                                         + "\nendstream"});
+    pdf.replace(pdf.indexOf("/Size 6 "), 8, QByteArray());
+    pdf.truncate(pdf.lastIndexOf("startxref"));
+    return pdf + "startxref\n9999\n%%EOF\n";
+}
+
 using Record = std::unique_ptr<BackgroundParams, void (*)(BackgroundParams *)>;
 
 Record newRecord()
@@ -246,6 +262,9 @@ void TestHostileInput::damagedFiles_data()
     brokenXref.replace(brokenXref.lastIndexOf("startxref"), 15, "startxref\n9999");
     QTest::newRow("broken xref") << brokenXref << true << true << "";
     QTest::newRow("5000 levels of page tree") << deepPageTree(5000) << true << false << "";
+    QTest::newRow("1 KB of junk before the header") << QByteArray(1024, 'j') + m_simple << true << true << "";
+    QTest::newRow("junk without a PDF in it") << QByteArray(70000, 'j') << false << false << "is not a PDF file";
+    QTest::newRow("fuzzed, catalog garbage, trailer without Size, broken xref") << fuzzedTwoPages() << true << true << "";
 }
 
 void TestHostileInput::damagedFiles()
@@ -277,6 +296,9 @@ void TestHostileInput::damagedFiles()
         const QString saved = path(QStringLiteral("saved-%1.pdf").arg(inMemory));
         QString saveError;
         QVERIFY2(doc->save(saved, &saveError), qPrintable(saveError));
+        // What we write is sound again, whatever the input was.
+        QString check;
+        QVERIFY2(PdfFixtures::qpdfCheck(saved, &check), qPrintable(check));
         ComPtr<PdfDocument> again = PdfDocument::open(saved, QString(), &error, nullptr);
         QVERIFY2(again, qPrintable(error));
         QCOMPARE(again->pageCount(), doc->pageCount());
