@@ -1,8 +1,13 @@
 #include "editorwindow.h"
 
 #include "documentopener.h"
+#include "documentprinter.h"
+#include "navigationbar.h"
+#include "pagerenderqueue.h"
 #include "pageview.h"
 #include "ribbonbar.h"
+#include "thumbnailpanel.h"
+#include "windowstatestore.h"
 
 #include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
@@ -21,6 +26,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -46,10 +55,11 @@ EditorWindow::EditorWindow(PdfCoreApplication *core, const QString &pluginProble
     setObjectName(QStringLiteral("editorWindow"));
     setAcceptDrops(true);
     qRegisterMetaType<QVector<int>>();
-    createMenus();
     createCentralArea();
+    createMenus();
     createStatusBar(pluginProblem);
     resize(1100, 860);
+    restoreWindowState();
     showDocument(nullptr);
 }
 
@@ -62,7 +72,10 @@ EditorWindow::~EditorWindow()
     setActiveCoreView(nullptr);
     if (m_core)
         m_core->setActiveDocument(nullptr);
-    m_pageView->setDocument(nullptr);
+    m_pageView->setDocument(nullptr, nullptr);
+    m_thumbnails->setDocument(nullptr, nullptr);
+    // Its thread is joined before the document it draws goes.
+    m_renderQueue.reset();
 }
 
 void EditorWindow::createMenus()
@@ -76,6 +89,9 @@ void EditorWindow::createMenus()
     m_saveAction = file->addAction(tr("&Save"), this, &EditorWindow::save, QKeySequence::Save);
     m_saveAsAction = file->addAction(tr("Save &As..."), this, &EditorWindow::saveAs, QKeySequence::SaveAs);
     m_closeAction = file->addAction(tr("&Close"), this, &EditorWindow::closeDocument, QKeySequence::Close);
+    file->addSeparator();
+    m_printAction = file->addAction(tr("&Print..."), this, &EditorWindow::print, QKeySequence::Print);
+    m_printAction->setObjectName(QStringLiteral("printAction"));
     file->addSeparator();
     file->addAction(tr("&Quit"), this, &QWidget::close, QKeySequence::Quit);
 
@@ -91,16 +107,52 @@ void EditorWindow::createMenus()
 void EditorWindow::createViewMenu()
 {
     QMenu *view = menuBar()->addMenu(tr("&View"));
-    auto zooms = new QActionGroup(this);
-    QAction *fitWidth = view->addAction(tr("Fit &Width"), this, [this] { m_pageView->setZoom(PageView::Zoom::FitWidth); },
-                                        QKeySequence(tr("Ctrl+1")));
-    QAction *fitPage = view->addAction(tr("Fit &Page"), this, [this] { m_pageView->setZoom(PageView::Zoom::FitPage); },
-                                       QKeySequence(tr("Ctrl+2")));
-    for (QAction *action : {fitWidth, fitPage}) {
+    createZoomActions(view);
+    view->addSeparator();
+    m_goToAction = view->addAction(tr("&Go to Page..."), this, &EditorWindow::goToPage, QKeySequence(tr("Ctrl+G")));
+    m_goToAction->setObjectName(QStringLiteral("goToPageAction"));
+    m_thumbnailsAction = view->addAction(tr("&Thumbnails"), this, &EditorWindow::setThumbnailsShown,
+                                         QKeySequence(tr("F4")));
+    m_thumbnailsAction->setObjectName(QStringLiteral("thumbnailsAction"));
+    m_thumbnailsAction->setCheckable(true);
+    m_thumbnailsAction->setChecked(true);
+}
+
+void EditorWindow::createZoomActions(QMenu *view)
+{
+    QAction *zoomIn = view->addAction(tr("Zoom &In"), m_pageView, &PageView::zoomIn);
+    // Ctrl+= as well: on most keyboards "+" needs Shift.
+    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(tr("Ctrl+="))});
+    zoomIn->setObjectName(QStringLiteral("zoomInAction"));
+    QAction *zoomOut = view->addAction(tr("Zoom &Out"), m_pageView, &PageView::zoomOut, QKeySequence::ZoomOut);
+    zoomOut->setObjectName(QStringLiteral("zoomOutAction"));
+    QAction *actual = view->addAction(tr("&Actual Size"), m_pageView, &PageView::zoomActualSize,
+                                      QKeySequence(tr("Ctrl+0")));
+    actual->setObjectName(QStringLiteral("actualSizeAction"));
+    view->addSeparator();
+    auto fits = new QActionGroup(this);
+    // A zoom factor is neither fit, so neither entry is checked then.
+    fits->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    m_fitWidthAction = view->addAction(tr("Fit &Width"), this, [this] { m_pageView->setZoom(PageView::Zoom::FitWidth); },
+                                       QKeySequence(tr("Ctrl+1")));
+    m_fitPageAction = view->addAction(tr("Fit &Page"), this, [this] { m_pageView->setZoom(PageView::Zoom::FitPage); },
+                                      QKeySequence(tr("Ctrl+2")));
+    m_fitWidthAction->setObjectName(QStringLiteral("fitWidthAction"));
+    m_fitPageAction->setObjectName(QStringLiteral("fitPageAction"));
+    for (QAction *action : {m_fitWidthAction, m_fitPageAction}) {
         action->setCheckable(true);
-        zooms->addAction(action);
+        fits->addAction(action);
     }
-    fitWidth->setChecked(true);
+    for (QAction *action : {zoomIn, zoomOut, actual, m_fitWidthAction, m_fitPageAction})
+        m_zoomActions.append(action);
+    connect(m_pageView, &PageView::zoomChanged, this, &EditorWindow::showZoomMode);
+    showZoomMode();
+}
+
+void EditorWindow::showZoomMode()
+{
+    m_fitWidthAction->setChecked(m_pageView->zoom() == PageView::Zoom::FitWidth);
+    m_fitPageAction->setChecked(m_pageView->zoom() == PageView::Zoom::FitPage);
 }
 
 void EditorWindow::createCentralArea()
@@ -111,15 +163,31 @@ void EditorWindow::createCentralArea()
     layout->setSpacing(0);
     m_ribbon = new RibbonBar(this);
     m_pageView = new PageView;
+    m_thumbnails = new ThumbnailPanel;
+    // The thumbnails lie beside the pages, under the ribbon, which spans the window.
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setObjectName(QStringLiteral("viewSplitter"));
+    m_splitter->addWidget(m_thumbnails);
+    m_splitter->addWidget(m_pageView);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setCollapsible(1, false);
+    m_splitter->setSizes({m_thumbnails->sizeHint().width(), 1000});
     layout->addWidget(m_ribbon);
-    layout->addWidget(m_pageView, 1);
+    layout->addWidget(m_splitter, 1);
     setCentralWidget(central);
+    connect(m_thumbnails, &ThumbnailPanel::pageChosen, m_pageView, &PageView::goToPage);
+    connect(m_pageView, &PageView::currentPageChanged, m_thumbnails, &ThumbnailPanel::setCurrentPage);
+}
+
+void EditorWindow::setThumbnailsShown(bool shown)
+{
+    m_thumbnails->setVisible(shown);
+    m_thumbnailsAction->setChecked(shown);
 }
 
 void EditorWindow::createStatusBar(const QString &pluginProblem)
 {
-    m_pageCountLabel = new QLabel;
-    m_pageCountLabel->setObjectName(QStringLiteral("pageCountLabel"));
+    m_navigation = new NavigationBar(m_pageView);
     m_pluginLabel = new QLabel;
     m_pluginLabel->setObjectName(QStringLiteral("pluginStatusLabel"));
     if (m_ribbon->commands().isEmpty()) {
@@ -127,7 +195,7 @@ void EditorWindow::createStatusBar(const QString &pluginProblem)
                                                        : pluginProblem);
     }
     statusBar()->addWidget(m_pluginLabel, 1);
-    statusBar()->addPermanentWidget(m_pageCountLabel);
+    statusBar()->addPermanentWidget(m_navigation);
 }
 
 QList<KCommand *> EditorWindow::commands() const
@@ -231,8 +299,14 @@ void EditorWindow::showDocument(ComPtr<PdfDocument> document)
 {
     if (m_document)
         disconnect(m_document->notifier(), nullptr, this, nullptr);
-    // The view and the core learn of the new document before the old reference goes.
-    m_pageView->setDocument(document.get());
+    // The view and the core learn of the new document before the old reference goes;
+    // the old queue's thread is joined before it.
+    std::unique_ptr<PageRenderQueue> oldQueue = std::move(m_renderQueue);
+    if (document)
+        m_renderQueue.reset(new PageRenderQueue(document.get()));
+    m_pageView->setDocument(document.get(), m_renderQueue.get());
+    m_thumbnails->setDocument(document.get(), m_renderQueue.get());
+    oldQueue.reset();
     if (m_core)
         m_core->setActiveDocument(document.get());
     m_document = document;
@@ -254,15 +328,17 @@ void EditorWindow::refreshState()
     if (open) {
         setWindowTitle(tr("%1[*] - PDF Editor").arg(QFileInfo(m_document->filePath()).fileName()));
         setWindowModified(m_document->isModified());
-        m_pageCountLabel->setText(tr("Page count: %1").arg(m_pageView->pageCount()));
     } else {
         setWindowTitle(tr("PDF Editor"));
         setWindowModified(false);
-        m_pageCountLabel->setText(tr("No document"));
     }
     m_saveAction->setEnabled(open);
     m_saveAsAction->setEnabled(open);
     m_closeAction->setEnabled(open);
+    m_printAction->setEnabled(open);
+    m_goToAction->setEnabled(open);
+    for (QAction *action : qAsConst(m_zoomActions))
+        action->setEnabled(open);
     m_undoAction->setEnabled(open && m_document->canUndo());
     m_redoAction->setEnabled(open && m_document->canRedo());
 }
@@ -273,6 +349,57 @@ void EditorWindow::chooseAndOpen()
     const QString path = QFileDialog::getOpenFileName(this, tr("Open PDF"), start, tr(kPdfFilter));
     if (!path.isEmpty())
         openFile(path);
+}
+
+void EditorWindow::goToPage()
+{
+    m_navigation->focusPageField();
+}
+
+void EditorWindow::print()
+{
+    if (!m_document)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(m_document->filePath()).fileName());
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("printDialog"));
+    dialog.setMinMax(1, m_pageView->pageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (printer.printRange() == QPrinter::CurrentPage)
+        printer.setFromTo(m_pageView->currentPage() + 1, m_pageView->currentPage() + 1);
+    printTo(&printer);
+}
+
+bool EditorWindow::printTo(QPrinter *printer)
+{
+    if (!m_document)
+        return false;
+    QProgressDialog progress(tr("Printing..."), tr("Stop"), 0, m_pageView->pageCount(), this);
+    progress.setObjectName(QStringLiteral("printProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const auto onPage = [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    };
+    QString error;
+    bool cancelled = false;
+    const bool printed = DocumentPrinter(m_document.get()).print(printer, onPage, &error, &cancelled);
+    progress.reset();
+    if (printed) {
+        statusBar()->showMessage(tr("Printed."), 3000);
+    } else if (cancelled) {
+        statusBar()->showMessage(error, 3000);
+    } else {
+        QMessageBox box(QMessageBox::Critical, tr("Cannot print"), error, QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("printError"));
+        box.exec();
+    }
+    return printed;
 }
 
 void EditorWindow::undo()
@@ -380,6 +507,7 @@ void EditorWindow::onPagesChanged(int first, int last, const QVector<int> &pages
     if (!m_document)
         return;
     m_pageView->refreshPages(first, last, pages, useList);
+    m_thumbnails->refreshPages(first, last, pages, useList);
     refreshState();
     updateCommands();
 }
@@ -391,8 +519,48 @@ void EditorWindow::onModifiedChanged(bool)
 
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
-    if (settleUnsavedChanges())
-        event->accept();
-    else
+    if (!settleUnsavedChanges()) {
         event->ignore();
+        return;
+    }
+    saveWindowState();
+    event->accept();
+}
+
+void EditorWindow::restoreWindowState()
+{
+    const WindowStateStore state = WindowStateStore::load();
+    if (!state.geometry.isEmpty())
+        restoreGeometry(state.geometry);
+    if (!state.panels.isEmpty())
+        m_splitter->restoreState(state.panels);
+    setThumbnailsShown(state.thumbnailsShown);
+    if (state.zoom == QLatin1String("page")) {
+        m_pageView->setZoom(PageView::Zoom::FitPage);
+    } else {
+        bool ok = false;
+        const double factor = state.zoom.toDouble(&ok);
+        if (ok && factor > 0)
+            m_pageView->setZoomFactor(factor);
+    }
+}
+
+void EditorWindow::saveWindowState() const
+{
+    WindowStateStore state;
+    state.geometry = saveGeometry();
+    state.panels = m_splitter->saveState();
+    state.thumbnailsShown = !m_thumbnails->isHidden();
+    switch (m_pageView->zoom()) {
+    case PageView::Zoom::FitWidth:
+        state.zoom = QStringLiteral("width");
+        break;
+    case PageView::Zoom::FitPage:
+        state.zoom = QStringLiteral("page");
+        break;
+    case PageView::Zoom::Factor:
+        state.zoom = QString::number(m_pageView->zoomFactor(), 'g', 4);
+        break;
+    }
+    state.save();
 }

@@ -10,7 +10,14 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class KCommand;
+class NavigationBar;
+class PageRenderQueue;
+class QPrinter;
+class QSplitter;
+class ThumbnailPanel;
 class PageView;
 class PdfCoreApplication;
 class PdfDocument;
@@ -21,7 +28,8 @@ class QMimeData;
 class RibbonBar;
 
 // The editor's main window: a menu, the ribbon with the background entries, the page
-// view and a status bar; a PDF file dropped on it is opened. It owns the open document and keeps the host in step with it:
+// view with a thumbnails panel beside it, and a status bar with the page and zoom
+// fields; a PDF file dropped on it is opened. It remembers its size, panels and zoom. It owns the open document and keeps the host in step with it:
 // the PDF core's active document, the window's active view and the state of every
 // ribbon command.
 class EditorWindow : public KxMainWindow
@@ -44,6 +52,15 @@ public:
 
     PdfDocument *document() const { return m_document.get(); }
     PageView *pageView() const { return m_pageView; }
+    ThumbnailPanel *thumbnailPanel() const { return m_thumbnails; }
+    // Prints the document on `printer` as it is set up, with a progress window; false
+    // (with a message shown, unless the user stopped it) when it could not be printed.
+    bool printTo(QPrinter *printer);
+
+public slots:
+    void setThumbnailsShown(bool shown);
+
+public:
     QList<KCommand *> commands() const;
     // Lets every ribbon command refresh its enabled and visible state.
     void updateCommands();
@@ -60,6 +77,8 @@ protected:
 
 private slots:
     void chooseAndOpen();
+    void print();
+    void goToPage();
     void undo();
     void redo();
     void fillRecentMenu();
@@ -70,6 +89,7 @@ private slots:
 private:
     void createMenus();
     void createViewMenu();
+    void createZoomActions(QMenu *view);
     void createCentralArea();
     void createStatusBar(const QString &pluginProblem);
     // Shows `document` (or nothing) and tells the host about it.
@@ -79,18 +99,31 @@ private:
     bool settleUnsavedChanges();
     void refreshState();
     void afterHistoryStep();
+    void restoreWindowState();
+    void saveWindowState() const;
+    void showZoomMode();
 
     PdfCoreApplication *m_core;     // borrowed
     ComPtr<PdfDocument> m_document; // the open document, or null
+    // Draws m_document's pages for the view and the thumbnails; goes before the document.
+    std::unique_ptr<PageRenderQueue> m_renderQueue;
     RibbonBar *m_ribbon = nullptr;  // owned through Qt parents, as are the widgets below
     PageView *m_pageView = nullptr;
-    QLabel *m_pageCountLabel = nullptr;
+    ThumbnailPanel *m_thumbnails = nullptr;
+    QSplitter *m_splitter = nullptr;
+    NavigationBar *m_navigation = nullptr;
     QLabel *m_pluginLabel = nullptr;
+    QAction *m_fitWidthAction = nullptr;
+    QAction *m_fitPageAction = nullptr;
+    QAction *m_printAction = nullptr;
+    QAction *m_goToAction = nullptr;
+    QAction *m_thumbnailsAction = nullptr;
     QAction *m_saveAction = nullptr;
     QAction *m_saveAsAction = nullptr;
     QAction *m_closeAction = nullptr;
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
+    QList<QAction *> m_zoomActions; // enabled with a document
     QMenu *m_recentMenu = nullptr;
     RecentFiles m_recent;
 };

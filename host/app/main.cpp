@@ -31,7 +31,9 @@ struct Options
     QString file;
     QString screenshot;
     QString entry;
-    bool fitPage = false;
+    QString zoom;  // "width", "page", a percentage, or empty to keep the remembered zoom
+    int page = 0;  // 1-based; 0 keeps the first page
+    bool hideThumbnails = false;
 };
 
 Options parseOptions(const QCoreApplication &app)
@@ -49,9 +51,16 @@ Options parseOptions(const QCoreApplication &app)
                                                 "AddBackGround_Insert) and picture the dialog it opens instead."),
                                  QStringLiteral("entry"));
     parser.addOption(run);
-    const QCommandLineOption zoom(QStringLiteral("zoom"), QStringLiteral("Fit the pages by <mode>: width or page."),
-                                  QStringLiteral("mode"), QStringLiteral("width"));
+    const QCommandLineOption zoom(QStringLiteral("zoom"),
+                                  QStringLiteral("Show the pages at <zoom>: width or page (fitted), or a percentage "
+                                                 "of their real size such as 150."),
+                                  QStringLiteral("zoom"));
     parser.addOption(zoom);
+    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Go to page <number> once the document is open."),
+                                  QStringLiteral("number"));
+    parser.addOption(page);
+    const QCommandLineOption noThumbnails(QStringLiteral("no-thumbnails"), QStringLiteral("Hide the thumbnails panel."));
+    parser.addOption(noThumbnails);
     parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("The PDF file to open."),
                                  QStringLiteral("[document]"));
     parser.process(app);
@@ -62,12 +71,25 @@ Options parseOptions(const QCoreApplication &app)
         std::fprintf(stderr, "pdfeditor: --run needs --screenshot\n");
         std::exit(2);
     }
-    const QString mode = parser.value(zoom);
-    if (mode != QLatin1String("width") && mode != QLatin1String("page")) {
-        std::fprintf(stderr, "pdfeditor: --zoom takes \"width\" or \"page\", not \"%s\"\n", qPrintable(mode));
+    options.zoom = parser.value(zoom);
+    bool percent = false;
+    const int zoomPercent = options.zoom.toInt(&percent);
+    if (!options.zoom.isEmpty() && options.zoom != QLatin1String("width") && options.zoom != QLatin1String("page")
+        && (!percent || zoomPercent <= 0)) {
+        std::fprintf(stderr, "pdfeditor: --zoom takes \"width\", \"page\" or a percentage, not \"%s\"\n",
+                     qPrintable(options.zoom));
         std::exit(2);
     }
-    options.fitPage = mode == QLatin1String("page");
+    if (parser.isSet(page)) {
+        bool number = false;
+        options.page = parser.value(page).toInt(&number);
+        if (!number || options.page < 1) {
+            std::fprintf(stderr, "pdfeditor: --page takes a page number from 1, not \"%s\"\n",
+                         qPrintable(parser.value(page)));
+            std::exit(2);
+        }
+    }
+    options.hideThumbnails = parser.isSet(noThumbnails);
     if (!parser.positionalArguments().isEmpty())
         options.file = parser.positionalArguments().constFirst();
     return options;
@@ -79,8 +101,14 @@ int runEditor(PdfCoreApplication *core, const PluginLoader &plugin, const Option
     // Prompts and progress windows of the plug-in are placed over the editor.
     ComPtr<KDialogService> dialogs = ComPtr<KDialogService>::adopt(new KDialogService(&window));
     core->setDialogService(dialogs.get());
-    if (options.fitPage)
+    if (options.zoom == QLatin1String("width"))
+        window.pageView()->setZoom(PageView::Zoom::FitWidth);
+    else if (options.zoom == QLatin1String("page"))
         window.pageView()->setZoom(PageView::Zoom::FitPage);
+    else if (!options.zoom.isEmpty())
+        window.pageView()->setZoomFactor(options.zoom.toInt() / 100.0);
+    if (options.hideThumbnails)
+        window.setThumbnailsShown(false);
     window.show();
     std::unique_ptr<ScreenshotTaker> screenshot;
     if (!options.screenshot.isEmpty()) {
@@ -91,7 +119,10 @@ int runEditor(PdfCoreApplication *core, const PluginLoader &plugin, const Option
     // Opened from the event loop, so that its messages (and the screenshot's quitting)
     // run inside exec().
     if (!options.file.isEmpty())
-        QTimer::singleShot(0, &window, [&window, &options] { window.openFile(options.file); });
+        QTimer::singleShot(0, &window, [&window, &options] {
+            if (window.openFile(options.file) && options.page > 0)
+                window.pageView()->goToPage(options.page - 1);
+        });
     const int result = QApplication::exec();
     core->setDialogService(nullptr);
     return result;

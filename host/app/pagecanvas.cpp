@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,28 +35,43 @@ void PageCanvas::setPages(const QVector<QSizeF> &pageSizes)
     relayout();
 }
 
+int PageCanvas::margin()
+{
+    return kMargin;
+}
+
 void PageCanvas::fitWidth(int width)
 {
-    double widest = 0;
-    for (const Page &page : qAsConst(m_pages))
-        widest = std::max(widest, page.size.width());
-    const int target = std::max(width - 2 * kMargin, kMinimumWidth);
-    setScale(widest > 0 ? target / widest : 1.0);
+    setScale(scaleToFitWidth(width));
 }
 
 void PageCanvas::fitPage(const QSize &area)
 {
+    setScale(scaleToFitPage(area));
+}
+
+double PageCanvas::scaleToFitWidth(int width) const
+{
+    double widest = 0;
+    for (const Page &page : m_pages)
+        widest = std::max(widest, page.size.width());
+    const int target = std::max(width - 2 * kMargin, kMinimumWidth);
+    return widest > 0 ? target / widest : m_scale;
+}
+
+double PageCanvas::scaleToFitPage(const QSize &area) const
+{
     double widest = 0;
     double tallest = 0;
-    for (const Page &page : qAsConst(m_pages)) {
+    for (const Page &page : m_pages) {
         widest = std::max(widest, page.size.width());
         tallest = std::max(tallest, page.size.height());
     }
     if (widest <= 0 || tallest <= 0)
-        return;
+        return m_scale;
     const double byWidth = std::max(area.width() - 2 * kMargin, kMinimumWidth) / widest;
     const double byHeight = std::max(area.height() - 2 * kMargin, kMinimumWidth) / tallest;
-    setScale(std::min(byWidth, byHeight));
+    return std::min(byWidth, byHeight);
 }
 
 void PageCanvas::setScale(double scale)
@@ -94,27 +110,28 @@ QRect PageCanvas::pageRect(int page) const
     return QRect(x, m_tops.value(page, kMargin), w, h);
 }
 
+int PageCanvas::pageAt(int y) const
+{
+    if (m_tops.isEmpty())
+        return -1;
+    // The last page whose top is above y: the gap under a page belongs to it.
+    const auto after = std::upper_bound(m_tops.cbegin(), m_tops.cend(), y);
+    return after == m_tops.cbegin() ? 0 : int(after - m_tops.cbegin()) - 1;
+}
+
 bool PageCanvas::needsPicture(int page) const
 {
     const Page &p = m_pages.at(page);
     return p.stale || std::abs(p.imageScale - m_scale) > 1e-9;
 }
 
-void PageCanvas::setPicture(int page, const QImage &image, double scale)
+void PageCanvas::setPicture(int page, int generation, const QImage &image, double scale, const QString &error)
 {
+    if (page < 0 || page >= m_pages.size() || m_pages.at(page).generation != generation)
+        return;
     Page &p = m_pages[page];
     p.image = image;
-    p.error.clear();
-    p.imageScale = scale;
-    p.stale = false;
-    update(pageRect(page));
-}
-
-void PageCanvas::setPictureError(int page, const QString &message, double scale)
-{
-    Page &p = m_pages[page];
-    p.image = QImage();
-    p.error = message;
+    p.error = image.isNull() ? error : QString();
     p.imageScale = scale;
     p.stale = false;
     update(pageRect(page));
@@ -125,12 +142,15 @@ void PageCanvas::markStale(int page)
     if (page < 0 || page >= m_pages.size())
         return;
     m_pages[page].stale = true;
+    ++m_pages[page].generation;
 }
 
 void PageCanvas::markAllStale()
 {
-    for (Page &page : m_pages)
+    for (Page &page : m_pages) {
         page.stale = true;
+        ++page.generation;
+    }
 }
 
 QSize PageCanvas::sizeHint() const

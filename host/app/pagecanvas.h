@@ -28,16 +28,27 @@ public:
     void fitWidth(int width);
     // Lays the pages out so that the largest fits into `area`, margins included.
     void fitPage(const QSize &area);
+    // The scale fitWidth() or fitPage() would set, without setting it.
+    double scaleToFitWidth(int width) const;
+    double scaleToFitPage(const QSize &area) const;
+    // Pixels per point, set directly (a zoom factor).
+    void setScale(double scale);
     // Pixels per point of the current layout.
     double scale() const { return m_scale; }
     // Where page `page` is drawn, in this widget's coordinates.
     QRect pageRect(int page) const;
+    // The page at height `y`, or the one nearest to it; -1 without pages.
+    int pageAt(int y) const;
+    // The space around the strip and between pages, in pixels.
+    static int margin();
 
     // Whether the page needs a (new) picture at the current scale.
     bool needsPicture(int page) const;
-    void setPicture(int page, const QImage &image, double scale);
-    // The picture could not be made; the page shows `message` instead.
-    void setPictureError(int page, const QString &message, double scale);
+    // Counts the changes of the page's content; a picture is for one of them.
+    int generation(int page) const { return m_pages.at(page).generation; }
+    // A picture (or, when `image` is null, why there is none) made at `scale` for
+    // `generation`; one made for an older generation is dropped.
+    void setPicture(int page, int generation, const QImage &image, double scale, const QString &error = QString());
     // The content changed: pictures are kept for painting but redone.
     void markStale(int page);
     void markAllStale();
@@ -54,10 +65,10 @@ private:
         QImage image;           // last picture, maybe from another scale or revision
         QString error;          // why the picture could not be made
         double imageScale = 0;  // the scale `image` (or `error`) was made for
+        int generation = 0;     // raised by every change of the content
         bool stale = true;
     };
 
-    void setScale(double scale);
     void relayout();
     void paintPage(QPainter &painter, int page) const;
 

@@ -1,31 +1,45 @@
 #include "pageview.h"
 
 #include "pagecanvas.h"
+#include "pagerenderqueue.h"
 
 #include "pdfcore/pdfdocument.h"
-#include "pdfrender/pdfpagerenderer.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The steps of Zoom In and Zoom Out, as factors of the real size.
+const double kZoomSteps[] = {0.1, 0.25, 0.33, 0.5, 0.67, 0.75, 0.9, 1.0, 1.1, 1.25,
+                             1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0};
+constexpr double kStepTolerance = 0.005;
+} // namespace
 
 PageView::PageView(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanvas), m_emptyHint(new QLabel)
 {
     setObjectName(QStringLiteral("pageView"));
     setWidget(m_canvas);
-    // The canvas sizes itself to the fitted pages; the scroll area only scrolls it.
+    // The canvas sizes itself to the zoomed pages; the scroll area only scrolls it.
     setWidgetResizable(false);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
     QPalette palette = viewport()->palette();
     palette.setColor(QPalette::Window, PageCanvas::backdrop());
     viewport()->setPalette(palette);
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(40);
+    horizontalScrollBar()->setSingleStep(40);
 
     // Without a document the view tells what to do instead of showing an empty grey.
     m_emptyHint->setObjectName(QStringLiteral("emptyHint"));
@@ -40,14 +54,23 @@ PageView::PageView(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanv
 
 PageView::~PageView() = default;
 
-void PageView::setDocument(PdfDocument *document)
+void PageView::setDocument(PdfDocument *document, PageRenderQueue *queue)
 {
+    if (m_queue)
+        disconnect(m_queue, nullptr, this, nullptr);
     m_document = document;
+    m_queue = document ? queue : nullptr;
+    if (m_queue)
+        connect(m_queue, &PageRenderQueue::pageRendered, this, &PageView::onPageRendered);
     m_emptyHint->setVisible(!document);
-    m_renderer.reset(document ? new PdfPageRenderer(document) : nullptr);
     readPageSizes();
+    m_canvas->setScale(scaleForZoom());
     verticalScrollBar()->setValue(0);
-    fitToZoom();
+    horizontalScrollBar()->setValue(0);
+    m_currentPage = -1;
+    updateCurrentPage();
+    emit pageCountChanged(pageCount());
+    emit zoomChanged();
     scheduleRender();
 }
 
@@ -61,6 +84,11 @@ int PageView::pageCount() const
     return m_canvas->pageCount();
 }
 
+int PageView::currentPage() const
+{
+    return m_currentPage;
+}
+
 QRect PageView::pageRectInViewport(int page) const
 {
     if (page < 0 || page >= m_canvas->pageCount())
@@ -70,7 +98,7 @@ QRect PageView::pageRectInViewport(int page) const
 
 bool PageView::isRenderingIdle() const
 {
-    return nextPageToRender() < 0;
+    return visiblePagesNeedingPictures().isEmpty();
 }
 
 void PageView::refreshPages(int first, int last, const QVector<int> &pages, bool useList)
@@ -81,6 +109,8 @@ void PageView::refreshPages(int first, int last, const QVector<int> &pages, bool
     if (m_document && m_document->pageCount() != before) {
         readPageSizes();
         fitToZoom();
+        emit pageCountChanged(pageCount());
+        updateCurrentPage();
     } else if (useList) {
         for (int page : pages)
             m_canvas->markStale(page);
@@ -93,17 +123,219 @@ void PageView::refreshPages(int first, int last, const QVector<int> &pages, bool
     scheduleRender();
 }
 
+void PageView::goToPage(int page)
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    verticalScrollBar()->setValue(pageStop(page));
+    // The scroll bar may not move (the page is there already, or the end is reached),
+    // but the user asked for this page: it is the current one.
+    if (m_currentPage != page) {
+        m_currentPage = page;
+        emit currentPageChanged(page);
+    }
+}
+
+void PageView::zoomIn()
+{
+    const double factor = zoomFactor();
+    for (double step : kZoomSteps) {
+        if (step > factor + kStepTolerance) {
+            setZoomFactor(step);
+            return;
+        }
+    }
+}
+
+void PageView::zoomOut()
+{
+    const double factor = zoomFactor();
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it) {
+        if (*it < factor - kStepTolerance) {
+            setZoomFactor(*it);
+            return;
+        }
+    }
+}
+
+void PageView::zoomActualSize()
+{
+    setZoomFactor(1.0);
+}
+
+double PageView::minimumZoom()
+{
+    return kZoomSteps[0];
+}
+
+double PageView::maximumZoom()
+{
+    return std::end(kZoomSteps)[-1];
+}
+
+void PageView::setZoom(Zoom zoom)
+{
+    if (zoom == m_zoom)
+        return;
+    if (zoom == Zoom::Factor)
+        m_factor = zoomFactor();
+    m_zoom = zoom;
+    fitToZoom();
+}
+
+void PageView::setZoomFactor(double factor)
+{
+    factor = std::clamp(factor, minimumZoom(), maximumZoom());
+    if (m_zoom == Zoom::Factor && std::abs(factor - m_factor) < 1e-9)
+        return;
+    m_zoom = Zoom::Factor;
+    m_factor = factor;
+    fitToZoom();
+}
+
+double PageView::zoomFactor() const
+{
+    return m_canvas->scale() / actualSizeScale();
+}
+
+double PageView::actualSizeScale() const
+{
+    return logicalDpiX() / 72.0;
+}
+
+double PageView::scaleForZoom() const
+{
+    switch (m_zoom) {
+    case Zoom::FitPage:
+        return m_canvas->scaleToFitPage(viewport()->size());
+    case Zoom::FitWidth:
+        return m_canvas->scaleToFitWidth(viewport()->width());
+    case Zoom::Factor:
+        break;
+    }
+    return m_factor * actualSizeScale();
+}
+
+void PageView::fitToZoom()
+{
+    const double scale = scaleForZoom();
+    if (std::abs(scale - m_canvas->scale()) < 1e-9) {
+        emit zoomChanged();
+        return;
+    }
+    // The point across the middle of the view stays there.
+    const int page = m_canvas->pageAt(verticalScrollBar()->value() + viewport()->height() / 2);
+    double within = 0;
+    if (page >= 0) {
+        const QRect rect = m_canvas->pageRect(page);
+        within = rect.height() > 0
+                     ? double(verticalScrollBar()->value() + viewport()->height() / 2 - rect.top()) / rect.height()
+                     : 0;
+    }
+    const double horizontal = horizontalScrollBar()->maximum() > 0
+                                  ? double(horizontalScrollBar()->value()) / horizontalScrollBar()->maximum()
+                                  : 0.5;
+    m_canvas->setScale(scale);
+    if (page >= 0) {
+        const QRect rect = m_canvas->pageRect(page);
+        verticalScrollBar()->setValue(rect.top() + int(std::lround(within * rect.height())) - viewport()->height() / 2);
+        horizontalScrollBar()->setValue(int(std::lround(horizontal * horizontalScrollBar()->maximum())));
+    }
+    emit zoomChanged();
+    scheduleRender();
+}
+
 void PageView::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     fitToZoom();
+    updateCurrentPage();
     scheduleRender();
 }
 
 void PageView::scrollContentsBy(int dx, int dy)
 {
     QScrollArea::scrollContentsBy(dx, dy);
+    updateCurrentPage();
     scheduleRender();
+}
+
+void PageView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        pageDown();
+        break;
+    case Qt::Key_PageUp:
+        pageUp();
+        break;
+    case Qt::Key_Home:
+        goToPage(0);
+        break;
+    case Qt::Key_End:
+        goToPage(pageCount() - 1);
+        break;
+    default:
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void PageView::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    const int delta = event->angleDelta().y();
+    if (delta > 0)
+        zoomIn();
+    else if (delta < 0)
+        zoomOut();
+    event->accept();
+}
+
+int PageView::pageStop(int page) const
+{
+    // Half the margin above the page shows, so the page's edge can be seen.
+    return std::max(0, m_canvas->pageRect(page).top() - PageCanvas::margin() / 2);
+}
+
+void PageView::pageDown()
+{
+    // A screen further, but never past the top of the next page: a page that fits
+    // the view is turned like a page, a zoomed one is read a screen at a time.
+    QScrollBar *bar = verticalScrollBar();
+    const int value = bar->value();
+    int target = value + bar->pageStep();
+    for (int page = std::max(m_canvas->pageAt(value), 0); page < pageCount(); ++page) {
+        const int stop = pageStop(page);
+        if (stop > value) {
+            target = std::min(target, stop);
+            break;
+        }
+    }
+    bar->setValue(target);
+}
+
+void PageView::pageUp()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int value = bar->value();
+    int target = value - bar->pageStep();
+    for (int page = std::min(m_canvas->pageAt(value), pageCount() - 1); page >= 0; --page) {
+        const int stop = pageStop(page);
+        if (stop < value) {
+            target = std::max(target, stop);
+            break;
+        }
+    }
+    bar->setValue(target);
 }
 
 void PageView::readPageSizes()
@@ -121,21 +353,22 @@ void PageView::readPageSizes()
     m_canvas->setPages(sizes);
 }
 
-void PageView::setZoom(Zoom zoom)
+void PageView::updateCurrentPage()
 {
-    if (zoom == m_zoom)
+    const QScrollBar *bar = verticalScrollBar();
+    int page = m_canvas->pageAt(bar->value() + viewport()->height() / 2);
+    // At either end of the strip, the first or last page is the one the user is on,
+    // even when a neighbour covers the middle of the view.
+    if (page >= 0 && bar->maximum() > 0 && bar->value() >= bar->maximum())
+        page = std::max(page, m_canvas->pageAt(bar->value() + viewport()->height() - 1));
+    if (page >= 0 && bar->value() <= 0)
+        page = std::min(page, m_canvas->pageAt(0));
+    if (page >= 0 && m_currentPage >= 0 && page != m_currentPage && pageStop(m_currentPage) == bar->value())
+        page = m_currentPage; // a page gone to stays current while the view rests on it
+    if (page == m_currentPage)
         return;
-    m_zoom = zoom;
-    fitToZoom();
-    scheduleRender();
-}
-
-void PageView::fitToZoom()
-{
-    if (m_zoom == Zoom::FitPage)
-        m_canvas->fitPage(viewport()->size());
-    else
-        m_canvas->fitWidth(viewport()->width());
+    m_currentPage = page;
+    emit currentPageChanged(page);
 }
 
 void PageView::scheduleRender()
@@ -143,39 +376,58 @@ void PageView::scheduleRender()
     if (m_renderScheduled)
         return;
     m_renderScheduled = true;
-    QTimer::singleShot(0, this, &PageView::renderNextVisiblePage);
+    QTimer::singleShot(0, this, &PageView::requestVisiblePages);
 }
 
-int PageView::nextPageToRender() const
+QVector<int> PageView::visiblePagesNeedingPictures() const
 {
-    if (!m_renderer)
-        return -1;
+    QVector<int> pages;
+    if (!m_queue)
+        return pages;
     const QRect visible(-m_canvas->pos(), viewport()->size());
-    for (int page = 0; page < m_canvas->pageCount(); ++page) {
-        if (m_canvas->pageRect(page).intersects(visible) && m_canvas->needsPicture(page))
-            return page;
+    const int first = std::max(m_canvas->pageAt(visible.top()), 0);
+    for (int page = first; page < m_canvas->pageCount(); ++page) {
+        const QRect rect = m_canvas->pageRect(page);
+        if (rect.top() > visible.bottom())
+            break;
+        if (rect.intersects(visible) && m_canvas->needsPicture(page))
+            pages.append(page);
     }
-    return -1;
+    return pages;
 }
 
-void PageView::renderNextVisiblePage()
+void PageView::requestVisiblePages()
 {
     m_renderScheduled = false;
-    const int page = nextPageToRender();
-    if (page < 0) {
+    const QVector<int> pages = visiblePagesNeedingPictures();
+    if (pages.isEmpty()) {
+        if (m_queue)
+            m_queue->setWanted(PageRenderQueue::PageViewClient, {});
         emit renderingIdle();
         return;
     }
-    const double scale = m_canvas->scale();
-    // Render at the screen's pixel density so text stays sharp on high-DPI screens.
-    const double dpi = 72.0 * scale * devicePixelRatioF();
-    QString error;
-    QImage image = m_renderer->render(page, dpi, &error);
+    // Rendered at the screen's pixel density so text stays sharp on high-DPI screens.
+    const double dpi = 72.0 * m_canvas->scale() * devicePixelRatioF();
+    QVector<PageRenderQueue::Request> requests;
+    requests.reserve(pages.size());
+    for (int page : pages)
+        requests.append({page, dpi, m_canvas->generation(page)});
+    m_queue->setWanted(PageRenderQueue::PageViewClient, requests);
+}
+
+void PageView::onPageRendered(int client, int page, int generation, double dpi, const QImage &image,
+                              const QString &error)
+{
+    if (client != PageRenderQueue::PageViewClient || sender() != m_queue.data() || page >= pageCount())
+        return;
+    const double scale = dpi / (72.0 * devicePixelRatioF());
     if (image.isNull()) {
-        m_canvas->setPictureError(page, tr("This page cannot be shown.\n%1").arg(error), scale);
+        m_canvas->setPicture(page, generation, image, scale, tr("This page cannot be shown.\n%1").arg(error));
     } else {
-        image.setDevicePixelRatio(devicePixelRatioF());
-        m_canvas->setPicture(page, image, scale);
+        QImage picture = image;
+        picture.setDevicePixelRatio(devicePixelRatioF());
+        m_canvas->setPicture(page, generation, picture, scale);
     }
-    scheduleRender();
+    if (!m_queue->isBusy(PageRenderQueue::PageViewClient))
+        scheduleRender();
 }

@@ -3,6 +3,7 @@
 #include "commandbutton.h"
 #include "pageview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPixmap>
@@ -17,6 +18,8 @@ constexpr int kSettleMs = 300;
 constexpr int kTimeoutMs = 30000;
 // The dialog renders its preview on a worker after it shows; this is ample for one page.
 constexpr int kDialogSettleMs = 2000;
+// An entry that shows no window of its own within this long is pictured as the editor.
+constexpr int kNothingShownMs = 3000;
 const char kSettingsDialog[] = "KxPdfBackGroundDlg";
 } // namespace
 
@@ -69,44 +72,67 @@ void ScreenshotTaker::closeModalDialogs()
 void ScreenshotTaker::pollEntry()
 {
     if (m_clock.elapsed() >= kTimeoutMs) {
-        quitWithError(QStringLiteral("the settings dialog of %1 did not come up in time").arg(m_entry));
+        std::fprintf(stderr, "screenshot: %s brought up no window in time; picturing what is there\n",
+                     qPrintable(m_entry));
+        QWidget *modal = QApplication::activeModalWidget();
+        pictureAndQuit(modal ? modal : m_window.data());
         return;
     }
-    if (!m_entryClicked) {
-        if (!isReady())
-            return;
-        auto button = m_window ? m_window->findChild<CommandButton *>(m_entry) : nullptr;
-        if (!button || !button->isEnabled()) {
-            quitWithError(QStringLiteral("there is no usable ribbon entry %1").arg(m_entry));
-            return;
+    if (!m_entryRun) {
+        if (isReady() && runEntry()) {
+            m_entryRun = true;
+            m_entryClock.start();
         }
-        m_entryClicked = true;
-        // The click runs the dialog's own event loop; this timer goes on ticking in it.
-        QTimer::singleShot(0, button, &QAbstractButton::click);
         return;
     }
     QWidget *modal = QApplication::activeModalWidget();
     if (!m_dialog) {
-        if (!modal || !modal->isVisible())
-            return;
-        if (modal->objectName() != QLatin1String(kSettingsDialog)) {
-            // A prompt on the way (a background to replace, say) is no picture of ours.
-            closeModalDialogs();
-            return;
+        if (modal && modal->isVisible()) {
+            m_dialog = modal;
+            m_dialogClock.start();
+        } else if (m_entryClock.elapsed() >= kNothingShownMs) {
+            // The entry did its work without a window of its own (or is refused
+            // quietly): the editor is what there is to see.
+            pictureAndQuit(m_window, 1);
         }
-        m_dialog = modal;
-        m_dialogClock.start();
         return;
     }
-    if (m_dialogClock.elapsed() < kDialogSettleMs)
+    // The settings dialog draws its preview on a worker after it shows; any other window
+    // (a prompt, the print dialog) only needs to settle.
+    const bool settingsDialog = m_dialog->objectName() == QLatin1String(kSettingsDialog);
+    if (m_dialogClock.elapsed() < (settingsDialog ? kDialogSettleMs : kSettleMs))
         return;
+    pictureAndQuit(m_dialog);
+}
+
+bool ScreenshotTaker::runEntry()
+{
+    if (!m_window)
+        return false;
+    auto button = m_window->findChild<CommandButton *>(m_entry);
+    auto action = button ? nullptr : m_window->findChild<QAction *>(m_entry);
+    if ((!button || !button->isEnabled()) && (!action || !action->isEnabled())) {
+        quitWithError(QStringLiteral("there is no usable ribbon entry or action %1").arg(m_entry));
+        return false;
+    }
+    // The entry runs its windows' own event loops; this timer goes on ticking in them.
+    if (button)
+        QTimer::singleShot(0, button, &QAbstractButton::click);
+    else
+        QTimer::singleShot(0, action, &QAction::trigger);
+    return true;
+}
+
+void ScreenshotTaker::pictureAndQuit(QWidget *window, int failureCode)
+{
     m_timer.stop();
-    const bool saved = m_dialog->window()->grab().save(m_path);
+    const bool saved = window && window->window()->grab().save(m_path);
     if (!saved)
         std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(m_path));
-    m_dialog->close();
-    // Quit once the dialog's loop has ended and the entry's flow is over.
-    QTimer::singleShot(0, qApp, [saved] { QApplication::exit(saved ? 0 : 1); });
+    closeModalDialogs();
+    // Every event loop ends, the windows' own included, whatever the entry does next.
+    const int code = saved ? 0 : failureCode;
+    QTimer::singleShot(0, qApp, [code] { QApplication::exit(code); });
 }
 
 void ScreenshotTaker::quitWithError(const QString &message)

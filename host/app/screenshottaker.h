@@ -11,9 +11,12 @@ class QWidget;
 
 // Saves a picture of the editor window once it is on screen and the pages that can be
 // seen are drawn, then ends the program: the exit code is 0 when the picture was written.
-// With an entry to run, it clicks that ribbon entry instead and pictures the settings
-// dialog the entry opens, once its preview had time to draw. Used for the README's
-// pictures and for looking at the editor without a display.
+// With an entry to run, it clicks that ribbon entry (or triggers that menu action)
+// instead and pictures whatever window the entry brings up first: the settings dialog
+// once its preview had time to draw, a prompt, a print dialog, or the editor itself when
+// the entry opens nothing. The windows are closed before the program ends, so it never
+// waits for a user. Used for the README's pictures and for looking at the editor
+// without a display.
 class ScreenshotTaker : public QObject
 {
     Q_OBJECT
@@ -21,7 +24,8 @@ public:
     // Both borrowed; the window outlives the taker.
     ScreenshotTaker(QWidget *window, PageView *view, const QString &path, QObject *parent = nullptr);
 
-    // The object name of a ribbon entry ("AddBackGround_Insert") to run before the picture.
+    // The object name of a ribbon entry ("AddBackGround_Insert") or of a menu action
+    // ("printAction") to run before the picture.
     void setEntryToRun(const QString &entry) { m_entry = entry; }
     void start();
 
@@ -32,16 +36,20 @@ private:
     bool isReady() const;
     void closeModalDialogs();
     void takeAndQuit();
-    // For an entry to run: clicks it once the window is ready, then waits for its dialog.
+    // For an entry to run: runs it once the window is ready, then waits for a window.
     void pollEntry();
+    bool runEntry();
+    // Pictures `window`, closes every modal window and ends the program.
+    void pictureAndQuit(QWidget *window, int failureCode = 1);
     void quitWithError(const QString &message);
 
     QPointer<QWidget> m_window;
     QPointer<PageView> m_view;
     QString m_path;
     QString m_entry;
-    bool m_entryClicked = false;
-    QPointer<QWidget> m_dialog;  // the settings dialog once it is up
+    bool m_entryRun = false;
+    QElapsedTimer m_entryClock;  // since the entry ran
+    QPointer<QWidget> m_dialog;  // the first window the entry brought up
     QElapsedTimer m_dialogClock; // since it came up
     QTimer m_timer;
     QElapsedTimer m_clock;

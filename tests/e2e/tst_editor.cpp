@@ -238,7 +238,7 @@ QString TestEditor::pageCountText() const
 void TestEditor::sampleIsShown()
 {
     QVERIFY(openSample());
-    QCOMPARE(pageCountText(), QStringLiteral("Page count: 4"));
+    QCOMPARE(pageCountText(), QStringLiteral("/ 4"));
     QVERIFY2(m_window->windowTitle().contains(QLatin1String("sample.pdf")), qPrintable(m_window->windowTitle()));
     QVERIFY(!m_window->isWindowModified());
 
@@ -390,7 +390,7 @@ void TestEditor::unopenableFileKeepsCurrentDocument()
     // What was open before is still open, shown and known to the host.
     QCOMPARE(m_window->document(), before);
     QCOMPARE(m_core->activeCoreDocument(), before);
-    QCOMPARE(pageCountText(), QStringLiteral("Page count: 4"));
+    QCOMPARE(pageCountText(), QStringLiteral("/ 4"));
     if (m_plugin.isLoaded()) {
         for (const QString &name : kEntryNames)
             QVERIFY2(entry(name)->isEnabled(), qPrintable(name));
@@ -407,7 +407,7 @@ void TestEditor::repairedFileOpensWithWarning()
     DialogDriver driver(acceptMessageBoxes);
     QVERIFY(m_window->openFile(broken));
     QCOMPARE(driver.seen, QStringList{QStringLiteral("openWarning")});
-    QCOMPARE(pageCountText(), QStringLiteral("Page count: 4"));
+    QCOMPARE(pageCountText(), QStringLiteral("/ 4"));
 }
 
 void TestEditor::protectedFile_data()
@@ -453,7 +453,7 @@ void TestEditor::protectedFile()
     QCOMPARE(bool(m_window->document()), opens);
     if (!opens)
         return;
-    QCOMPARE(pageCountText(), QStringLiteral("Page count: 4"));
+    QCOMPARE(pageCountText(), QStringLiteral("/ 4"));
     QTRY_VERIFY(m_window->pageView()->isRenderingIdle());
 }
 
@@ -506,7 +506,7 @@ void TestEditor::unsavedChanges()
         DialogDriver again(acceptMessageBoxes);
         QVERIFY(m_window->openFile(path));
         QVERIFY(again.seen.isEmpty());
-        QCOMPARE(pageCountText(), QStringLiteral("Page count: 4"));
+        QCOMPARE(pageCountText(), QStringLiteral("/ 4"));
     }
 }
 
@@ -655,7 +655,7 @@ void TestEditor::drop()
     if (opens) {
         QTRY_VERIFY(m_window->document());
         QCOMPARE(m_window->document()->filePath(), url.toLocalFile());
-        QCOMPARE(pageCountText(), QStringLiteral("Page count: 4"));
+        QCOMPARE(pageCountText(), QStringLiteral("/ 4"));
     } else {
         QTRY_COMPARE(driver.seen, QStringList{message});
         QVERIFY(!m_window->document());

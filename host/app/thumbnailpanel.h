@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QListWidget>
+#include <QPointer>
+#include <QSizeF>
+#include <QVector>
+
+class PageRenderQueue;
+class PdfDocument;
+
+// The side panel of page thumbnails: one small picture per page with its number under
+// it. Only the thumbnails that can be seen are drawn, on the render queue's thread after
+// the page view's pages; a change of the document's pages draws theirs again. Choosing
+// one asks the view to go there; the view's current page is the one marked here.
+class ThumbnailPanel : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit ThumbnailPanel(QWidget *parent = nullptr);
+
+    // Shows the pages of `document` (borrowed), drawn through `queue` (borrowed), or none.
+    void setDocument(PdfDocument *document, PageRenderQueue *queue);
+    // The box a thumbnail is fitted into, in pixels.
+    static QSize thumbnailBox();
+    // True when every thumbnail that can be seen shows the page's current state.
+    bool isRenderingIdle() const;
+    QSize sizeHint() const override;
+
+public slots:
+    void setCurrentPage(int page);
+    // The content of pages changed: -1, -1 means all, useList picks `pages` instead.
+    void refreshPages(int first, int last, const QVector<int> &pages, bool useList);
+
+signals:
+    // The user chose page `page` (0-based).
+    void pageChosen(int page);
+    // Every thumbnail that can be seen is drawn.
+    void renderingIdle();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private slots:
+    void requestVisibleThumbnails();
+    void onPageRendered(int client, int page, int generation, double dpi, const QImage &image, const QString &error);
+
+private:
+    struct Thumbnail
+    {
+        QSizeF size;        // points
+        int generation = 0; // raised by every change of the page
+        bool drawn = false; // shows the current generation
+    };
+
+    void fillItems();
+    void markStale(int page);
+    void scheduleRequest();
+    QVector<int> visibleRowsNeedingPictures() const;
+    double dpiFor(int page) const;
+
+    PdfDocument *m_document = nullptr; // borrowed
+    QPointer<PageRenderQueue> m_queue; // borrowed
+    QVector<Thumbnail> m_thumbnails;
+    bool m_requestScheduled = false;
+    bool m_followingView = false; // marking the view's page, not the user's choice
+};

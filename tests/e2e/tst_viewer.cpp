@@ -1,0 +1,524 @@
+// The editor as a viewer: zoom, going to pages, the thumbnails, printing, what the
+// window remembers, and the screenshot option, on the sample document the build draws.
+
+#include "app/editorwindow.h"
+#include "app/pageview.h"
+#include "app/thumbnailpanel.h"
+#include "app/windowstatestore.h"
+
+#include "model/backgroundparams.h"
+
+#include "pdfrender/pdfcoreapplication.h"
+#include "pdfcore/pdfdocument.h"
+#include "runtime/kapptranslators.h"
+#include "runtime/kcoreapplication.h"
+#include "shell/kxapplication.h"
+#include "support/testhostconfig.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A colour no page of the sample has, so finding it means the background is there.
+const QColor kBackground(230, 77, 26);
+
+bool isBackground(QRgb pixel)
+{
+    const QColor c(pixel);
+    return std::abs(c.red() - kBackground.red()) < 24 && std::abs(c.green() - kBackground.green()) < 24
+           && std::abs(c.blue() - kBackground.blue()) < 24;
+}
+
+// The share of `image`'s pixels in the background's colour.
+double backgroundShare(const QImage &image)
+{
+    if (image.isNull())
+        return 0;
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += isBackground(image.pixel(x, y)) ? 1 : 0;
+    }
+    return double(count) / (qint64(image.width()) * image.height());
+}
+
+void addBackground(PdfDocument *document)
+{
+    BackgroundParams record;
+    record.red = kBackground.redF();
+    record.green = kBackground.greenF();
+    record.blue = kBackground.blueF();
+    document->notifyBackgroundChangeStarting(true);
+    QCOMPARE(document->addBackground(&record, {}, nullptr), S_OK);
+    // As the plug-in does once its change is made: every page changed.
+    document->notifyPagesChanged(PageRange(), 0);
+}
+
+// Closes every message box that comes up, remembering their object names.
+class MessageBoxCloser : public QObject
+{
+public:
+    MessageBoxCloser()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                seen.append(box->objectName());
+                box->accept();
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList seen;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestViewer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void zoom_data();
+    void zoom();
+    void zoomField_data();
+    void zoomField();
+    void pageKeys_data();
+    void pageKeys();
+    void pageFieldAndGoTo();
+    void thumbnailsFollowChangesAndUndo();
+    void thumbnailsChooseAndHide();
+    void printShowsTheBackground();
+    void refusedPrinterSaysSo();
+    void windowRemembersItsState();
+    void screenshotPicturesWhateverIsUp_data();
+    void screenshotPicturesWhateverIsUp();
+
+private:
+    void newWindow();
+    void openSample();
+    PageView *view() const { return m_window->pageView(); }
+    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
+    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    void waitForThumbnails();
+
+    TestHostConfig m_config;
+    std::unique_ptr<KAppTranslators> m_translators;
+    ComPtr<PdfCoreApplication> m_core;
+    std::unique_ptr<EditorWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestViewer::initTestCase()
+{
+    QVERIFY2(QFile::exists(QStringLiteral(PDFBG_SAMPLE_PDF)), PDFBG_SAMPLE_PDF " was not generated");
+    m_translators.reset(new KAppTranslators);
+    KCoreApplication::setTranslator(m_translators.get());
+    m_core = ComPtr<PdfCoreApplication>::adopt(new PdfCoreApplication);
+    KxApplication::setCoreApplication(m_core.get());
+}
+
+void TestViewer::cleanupTestCase()
+{
+    m_window.reset();
+    KxApplication::setCoreApplication(nullptr);
+    m_core.reset();
+    KCoreApplication::setTranslator(nullptr);
+    m_translators.reset();
+}
+
+void TestViewer::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+    WindowStateStore::clear();
+    newWindow();
+}
+
+void TestViewer::cleanup()
+{
+    m_window.reset();
+    m_dir.reset();
+}
+
+void TestViewer::newWindow()
+{
+    m_window.reset();
+    m_window.reset(new EditorWindow(m_core.get()));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestViewer::openSample()
+{
+    const QString path = m_dir->filePath(QStringLiteral("sample.pdf"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(QStringLiteral(PDFBG_SAMPLE_PDF), path));
+    QVERIFY(m_window->openFile(path));
+    QTRY_VERIFY(view()->isRenderingIdle());
+}
+
+void TestViewer::waitForThumbnails()
+{
+    QTRY_VERIFY(m_window->thumbnailPanel()->isRenderingIdle());
+}
+
+void TestViewer::zoom_data()
+{
+    QTest::addColumn<QString>("start");  // "width" or a factor
+    QTest::addColumn<QString>("input");  // a key sequence, or "wheel+" / "wheel-"
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("Ctrl++ steps up") << "1.0" << "Ctrl++" << 1.1;
+    QTest::newRow("Ctrl+= as Ctrl++") << "1.0" << "Ctrl+=" << 1.1;
+    QTest::newRow("Ctrl+- steps down") << "1.0" << "Ctrl+-" << 0.9;
+    QTest::newRow("between steps, up to the next") << "1.6" << "Ctrl++" << 1.75;
+    QTest::newRow("Ctrl+0 from a fit") << "width" << "Ctrl+0" << 1.0;
+    QTest::newRow("Ctrl+wheel up") << "2.0" << "wheel+" << 2.5;
+    QTest::newRow("Ctrl+wheel down") << "2.0" << "wheel-" << 1.75;
+    QTest::newRow("the largest stays") << "8.0" << "Ctrl++" << 8.0;
+    QTest::newRow("the smallest stays") << "0.1" << "Ctrl+-" << 0.1;
+}
+
+void TestViewer::zoom()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, input);
+    QFETCH(double, expected);
+    openSample();
+    if (start != QLatin1String("width"))
+        view()->setZoomFactor(start.toDouble());
+    view()->setFocus();
+    if (input.startsWith(QLatin1String("wheel"))) {
+        const QPoint at = view()->viewport()->rect().center();
+        QWheelEvent wheel(at, view()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, input.endsWith('+') ? 120 : -120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view()->viewport(), &wheel);
+    } else {
+        QTest::keySequence(m_window.get(), QKeySequence(input));
+    }
+    QCOMPARE(view()->zoom(), PageView::Zoom::Factor);
+    QVERIFY2(std::abs(view()->zoomFactor() - expected) < 1e-6, qPrintable(QString::number(view()->zoomFactor())));
+    // The field says it, and the pages are drawn at it: a page is as many pixels wide
+    // as its points at the screen's density times the zoom.
+    QCOMPARE(child<QComboBox>("zoomField")->currentText(), QStringLiteral("%1 %").arg(std::lround(expected * 100)));
+    const double expectedWidth = 595 * view()->logicalDpiX() / 72.0 * expected; // the sample is A4
+    QVERIFY(std::abs(view()->pageRectInViewport(0).width() - expectedWidth) <= 1);
+    QTRY_VERIFY(view()->isRenderingIdle());
+}
+
+void TestViewer::zoomField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("expectedZoom"); // PageView::Zoom
+    QTest::addColumn<double>("expectedFactor");
+
+    QTest::newRow("a percentage") << "150" << int(PageView::Zoom::Factor) << 1.5;
+    QTest::newRow("with its sign") << "75 %" << int(PageView::Zoom::Factor) << 0.75;
+    QTest::newRow("beyond the largest") << "5000" << int(PageView::Zoom::Factor) << 8.0;
+    QTest::newRow("not a number keeps the zoom") << "big" << int(PageView::Zoom::FitWidth) << 0.0;
+    QTest::newRow("a fit by its name") << "Fit Page" << int(PageView::Zoom::FitPage) << 0.0;
+}
+
+void TestViewer::zoomField()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, expectedZoom);
+    QFETCH(double, expectedFactor);
+    openSample();
+    auto field = child<QComboBox>("zoomField");
+    QVERIFY(field && field->isEnabled());
+    QCOMPARE(field->currentText(), QStringLiteral("Fit Width"));
+    field->lineEdit()->selectAll();
+    QTest::keyClicks(field->lineEdit(), typed);
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    QCOMPARE(int(view()->zoom()), expectedZoom);
+    if (expectedFactor > 0)
+        QVERIFY(std::abs(view()->zoomFactor() - expectedFactor) < 1e-6);
+    // The menu's fit entries follow the zoom, whoever changed it.
+    QCOMPARE(action("fitWidthAction")->isChecked(), view()->zoom() == PageView::Zoom::FitWidth);
+    QCOMPARE(action("fitPageAction")->isChecked(), view()->zoom() == PageView::Zoom::FitPage);
+}
+
+void TestViewer::pageKeys_data()
+{
+    QTest::addColumn<QString>("zoom"); // "page" or a factor
+    QTest::addColumn<int>("startPage");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expectedPage");
+    QTest::addColumn<bool>("pageAtTop"); // the page's top is at the top of the view
+
+    QTest::newRow("Page Down turns a whole page") << "page" << 0 << int(Qt::Key_PageDown) << 1 << true;
+    QTest::newRow("Page Up turns back") << "page" << 2 << int(Qt::Key_PageUp) << 1 << true;
+    QTest::newRow("End") << "page" << 0 << int(Qt::Key_End) << 3 << false;
+    QTest::newRow("Home") << "page" << 3 << int(Qt::Key_Home) << 0 << true;
+    // Zoomed in, Page Down reads on a screen at a time on the same page.
+    QTest::newRow("Page Down in a zoomed page") << "4.0" << 1 << int(Qt::Key_PageDown) << 1 << false;
+}
+
+void TestViewer::pageKeys()
+{
+    QFETCH(QString, zoom);
+    QFETCH(int, startPage);
+    QFETCH(int, key);
+    QFETCH(int, expectedPage);
+    QFETCH(bool, pageAtTop);
+    openSample();
+    if (zoom == QLatin1String("page"))
+        view()->setZoom(PageView::Zoom::FitPage);
+    else
+        view()->setZoomFactor(zoom.toDouble());
+    view()->goToPage(startPage);
+    QCOMPARE(view()->currentPage(), startPage);
+    const int before = view()->pageRectInViewport(startPage).top();
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key(key));
+    QCOMPARE(view()->currentPage(), expectedPage);
+    const QRect page = view()->pageRectInViewport(expectedPage);
+    if (pageAtTop) {
+        QVERIFY2(page.top() >= 0 && page.top() <= 16, qPrintable(QString::number(page.top())));
+    } else {
+        QVERIFY(page.intersects(view()->viewport()->rect()));
+        if (expectedPage == startPage)
+            QCOMPARE(page.top(), before - view()->verticalScrollBar()->pageStep());
+    }
+    QCOMPARE(child<QLineEdit>("pageField")->text(), QString::number(expectedPage + 1));
+    QTRY_VERIFY(view()->isRenderingIdle());
+}
+
+void TestViewer::pageFieldAndGoTo()
+{
+    auto field = child<QLineEdit>("pageField");
+    auto count = child<QLabel>("pageCountLabel");
+    QVERIFY(field && count);
+    QVERIFY(!field->isEnabled());
+    QVERIFY(!action("goToPageAction")->isEnabled());
+    openSample();
+    QCOMPARE(count->text(), QStringLiteral("/ 4"));
+    QCOMPARE(field->text(), QStringLiteral("1"));
+
+    // Ctrl+G puts the cursor into the field with its text selected: typing replaces it.
+    QTest::keySequence(m_window.get(), QKeySequence(QStringLiteral("Ctrl+G")));
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->selectedText(), QStringLiteral("1"));
+    QTest::keyClicks(field, QStringLiteral("3"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(view()->currentPage(), 2);
+    QVERIFY(view()->pageRectInViewport(2).top() <= 16);
+    QCOMPARE(field->text(), QStringLiteral("3"));
+
+    // A page that is not there, or no number, goes nowhere; the field shows the page again.
+    for (const QString &typed : {QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("x")}) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(view()->currentPage(), 2);
+        QCOMPARE(field->text(), QStringLiteral("3"));
+    }
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("2"));
+    view()->setFocus(); // leaving the field half typed
+    QCOMPARE(field->text(), QStringLiteral("3"));
+
+    // Scrolling by hand moves the current page too.
+    view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->minimum());
+    QCOMPARE(field->text(), QStringLiteral("1"));
+}
+
+void TestViewer::thumbnailsFollowChangesAndUndo()
+{
+    openSample();
+    ThumbnailPanel *panel = m_window->thumbnailPanel();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->count(), 4);
+    waitForThumbnails();
+    auto thumbnail = [panel](int page) {
+        return panel->item(page)->icon().pixmap(ThumbnailPanel::thumbnailBox()).toImage();
+    };
+    const QImage plain = thumbnail(0);
+    QCOMPARE(backgroundShare(plain), 0.0);
+
+    // The change notice draws them again with the background under the text.
+    addBackground(m_window->document());
+    QTRY_VERIFY(backgroundShare(thumbnail(0)) > 0.3);
+    waitForThumbnails();
+    QVERIFY(backgroundShare(thumbnail(3)) > 0.3);
+    QTRY_VERIFY(view()->isRenderingIdle());
+    const QRect page = view()->pageRectInViewport(0).intersected(view()->viewport()->rect());
+    QVERIFY(backgroundShare(view()->viewport()->grab(page).toImage()) > 0.3);
+
+    // And undo takes it away again, from the thumbnails as from the pages.
+    QTest::keySequence(m_window.get(), QKeySequence::Undo);
+    QTRY_COMPARE(backgroundShare(thumbnail(0)), 0.0);
+    QTRY_VERIFY(view()->isRenderingIdle());
+    QCOMPARE(backgroundShare(view()->viewport()->grab(page).toImage()), 0.0);
+    QTest::keySequence(m_window.get(), QKeySequence::Redo);
+    QTRY_VERIFY(backgroundShare(thumbnail(0)) > 0.3);
+}
+
+void TestViewer::thumbnailsChooseAndHide()
+{
+    openSample();
+    ThumbnailPanel *panel = m_window->thumbnailPanel();
+    waitForThumbnails();
+    // Choosing a thumbnail goes to its page; going to a page marks its thumbnail.
+    QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, panel->visualItemRect(panel->item(2)).center());
+    QCOMPARE(view()->currentPage(), 2);
+    view()->goToPage(1);
+    QCOMPARE(panel->currentRow(), 1);
+
+    // F4 hides the panel and gives its room to the pages; F4 again shows it.
+    const int width = view()->width();
+    QTest::keyClick(m_window.get(), Qt::Key_F4);
+    QVERIFY(panel->isHidden());
+    QVERIFY(!action("thumbnailsAction")->isChecked());
+    QTRY_VERIFY(view()->width() > width);
+    QTest::keyClick(m_window.get(), Qt::Key_F4);
+    QVERIFY(panel->isVisible());
+    waitForThumbnails();
+}
+
+void TestViewer::printShowsTheBackground()
+{
+    openSample();
+    addBackground(m_window->document());
+    const QString output = m_dir->filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(output);
+    printer.setResolution(100);
+    printer.setPageSize(QPageSize(QPageSize::A4)); // the sample's pages
+    printer.setFromTo(2, 3);
+    printer.setPrintRange(QPrinter::PageRange);
+    QVERIFY(m_window->printTo(&printer));
+
+    // The two pages asked for, each with the background all over its margins.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {output});
+    QVERIFY(info.waitForFinished(20000));
+    QVERIFY2(info.readAllStandardOutput().contains("Pages:           2"), "the printed file has not two pages");
+    QProcess draw;
+    const QString prefix = m_dir->filePath(QStringLiteral("printed"));
+    draw.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), output,
+                                            prefix});
+    QVERIFY(draw.waitForFinished(20000));
+    QCOMPARE(draw.exitCode(), 0);
+    for (const QString &name : {QStringLiteral("printed-1.png"), QStringLiteral("printed-2.png")}) {
+        const QImage page(m_dir->filePath(name));
+        QVERIFY2(!page.isNull(), qPrintable(name));
+        QVERIFY2(isBackground(page.pixel(3, 3)), qPrintable(QColor(page.pixel(3, 3)).name()));
+        QVERIFY(backgroundShare(page) > 0.3);
+    }
+}
+
+void TestViewer::refusedPrinterSaysSo()
+{
+    openSample();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_dir->filePath(QStringLiteral("no/such/folder/printed.pdf")));
+    MessageBoxCloser closer;
+    QVERIFY(!m_window->printTo(&printer));
+    QCOMPARE(closer.seen, QStringList{QStringLiteral("printError")});
+    // The document is as it was and the editor goes on.
+    QVERIFY(!m_window->document()->isModified());
+    QVERIFY(action("printAction")->isEnabled());
+}
+
+void TestViewer::windowRemembersItsState()
+{
+    // Kept with the test's own configuration, never the user's.
+    QVERIFY(WindowStateStore::storePath().startsWith(QFileInfo(m_config.path()).absolutePath()));
+    openSample();
+    view()->setZoomFactor(1.5);
+    m_window->setThumbnailsShown(false);
+    m_window->resize(900, 700);
+    QVERIFY(m_window->close());
+
+    newWindow();
+    QCOMPARE(m_window->size(), QSize(900, 700));
+    QVERIFY(m_window->thumbnailPanel()->isHidden());
+    QCOMPARE(view()->zoom(), PageView::Zoom::Factor);
+    QVERIFY(std::abs(view()->zoomFactor() - 1.5) < 1e-6);
+
+    // A fit is remembered as a fit, and the panel as shown.
+    view()->setZoom(PageView::Zoom::FitPage);
+    m_window->setThumbnailsShown(true);
+    QVERIFY(m_window->close());
+    newWindow();
+    QCOMPARE(view()->zoom(), PageView::Zoom::FitPage);
+    QVERIFY(!m_window->thumbnailPanel()->isHidden());
+}
+
+void TestViewer::screenshotPicturesWhateverIsUp_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("expectedExit");
+    QTest::addColumn<bool>("wholeEditor"); // the picture is of the editor, not a window over it
+
+    // The document has no background: the entry answers with a prompt, not the dialog.
+    QTest::newRow("a prompt") << "UpdateBackGround_Edit" << 0 << false;
+    QTest::newRow("the print dialog") << "printAction" << 0 << false;
+    QTest::newRow("no window at all") << "" << 0 << true;
+    QTest::newRow("no such entry") << "NoSuchEntry" << 1 << true;
+}
+
+void TestViewer::screenshotPicturesWhateverIsUp()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, expectedExit);
+    QFETCH(bool, wholeEditor);
+    const QString picture = m_dir->filePath(QStringLiteral("shot.png"));
+    QStringList arguments{QStringLiteral("--screenshot"), picture};
+    if (!entry.isEmpty())
+        arguments << QStringLiteral("--run") << entry;
+    arguments << QStringLiteral(PDFBG_SAMPLE_PDF);
+    QProcess editor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("PDFBG_HOST_CONFIG"), m_config.path());
+    editor.setProcessEnvironment(environment);
+    editor.start(QStringLiteral(PDFBG_EDITOR), arguments);
+    QVERIFY(editor.waitForStarted());
+    // The editor ends by itself; a window waiting for a user would keep it here.
+    if (!editor.waitForFinished(25000)) {
+        editor.kill();
+        editor.waitForFinished();
+        QFAIL("the editor did not end");
+    }
+    QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(editor.exitCode(), expectedExit);
+    if (expectedExit != 0)
+        return;
+    const QImage shot(picture);
+    QVERIFY(!shot.isNull());
+    QCOMPARE(shot.size() == QSize(1100, 860), wholeEditor);
+}
+
+QTEST_MAIN(TestViewer)
+#include "tst_viewer.moc"
