@@ -4,8 +4,26 @@
 #include "clirunner.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
+
+namespace {
+
+// Qt reads bytes that are not text in the system's encoding as U+FFFD, so such a file
+// name would name another file: we would read the wrong one or write beside the one meant.
+QString argumentNotText(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        const QString read = QFile::decodeName(raw);
+        if (QFile::encodeName(read) != raw)
+            return QStringLiteral("\"%1\" is not valid text in this system's encoding; rename the file").arg(read);
+    }
+    return QString();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -13,8 +31,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("pdfbackground"));
 
     CliOptions options;
-    QString error;
-    if (!options.parse(app.arguments().mid(1), &error)) {
+    QString error = argumentNotText(argc, argv);
+    if (!error.isEmpty() || !options.parse(app.arguments().mid(1), &error)) {
         CliRunner::printMessage(error);
         CliRunner::printMessage(QStringLiteral("try \"pdfbackground --help\""));
         return CliExitUsage;

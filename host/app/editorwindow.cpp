@@ -238,7 +238,23 @@ bool EditorWindow::save()
 {
     if (!m_document)
         return false;
+    if (m_document->fileChangedOnDisk() && !confirmOverwritingChangedFile())
+        return false;
     return saveTo(m_document->filePath());
+}
+
+// Another program wrote the file after we opened it: saving in place would lose its
+// changes without a word, so the user decides.
+bool EditorWindow::confirmOverwritingChangedFile()
+{
+    QMessageBox box(QMessageBox::Warning, tr("File changed on disk"),
+                    tr("\"%1\" was changed by another program after it was opened here.")
+                        .arg(QFileInfo(m_document->filePath()).fileName()),
+                    QMessageBox::Save | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("fileChangedOnDisk"));
+    box.setInformativeText(tr("Saving replaces that version with this document. Save anyway?"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Save;
 }
 
 bool EditorWindow::saveAs()

@@ -95,6 +95,7 @@ private:
     // Shows `document` (or nothing) and tells the host about it.
     void showDocument(ComPtr<PdfDocument> document);
     bool saveTo(const QString &path);
+    bool confirmOverwritingChangedFile();
     // Asks what to do with unsaved changes; false when the user cancels.
     bool settleUnsavedChanges();
     void refreshState();

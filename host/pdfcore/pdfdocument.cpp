@@ -3,6 +3,7 @@
 #include "pdfcore/pdfdocumentidentity.h"
 #include "pdfcore/pdfpicturesources.h"
 
+#include "pdfcore/atomicfilewriter.h"
 #include "pdfcore/backgroundeditor.h"
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfcoredocument.h"
@@ -18,8 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <mutex>
-#include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -88,36 +87,24 @@ QPDFObjectHandle copyForeign(QPDF &to, QPDFObjectHandle value)
     return value.shallowCopy();
 }
 
-// Writes through a temporary file in the target's folder, renamed over the target only
-// when complete, so a failure at any point leaves the target as it was.
-// QSaveFile writes through a symbolic link to whatever it points at; a link planted at a
-// path we write must not send our bytes into somebody else's file. So over a link we
-// write a new file beside it and rename that over the link itself, which rename(2)
-// replaces without following.
+// Writes through a file that gets its name only when complete (AtomicFileWriter), so a
+// failure or a kill at any point leaves the target as it was and nothing beside it.
 bool writeAtomically(const QString &path, const std::function<void(QIODevice *)> &write, QString *errorMessage)
 {
-    const bool overLink = QFileInfo(path).isSymLink();
-    const QString written =
-        overLink ? path + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate64(), 0, 16) : path;
-    QSaveFile file(written);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, file.errorString()));
+    AtomicFileWriter file(path);
+    QString why;
+    if (!file.open(&why)) {
+        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, why));
         return false;
     }
     try {
-        write(&file);
+        write(file.device());
     } catch (const std::exception &e) {
-        file.cancelWriting();
         setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, detailOf(e)));
         return false;
     }
-    if (!file.commit()) {
-        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, file.errorString()));
-        return false;
-    }
-    if (overLink && ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
-        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        QFile::remove(written);
+    if (!file.commit(&why)) {
+        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, why));
         return false;
     }
     return true;
@@ -130,6 +117,8 @@ void writePdf(QPDF &pdf, QIODevice *device, bool preserveEncryption)
     writer.setOutputPipeline(&pipe);
     writer.setPreserveEncryption(preserveEncryption);
     writer.write();
+    if (!pipe.failure().isEmpty())
+        throw std::runtime_error(pipe.failure().toStdString());
 }
 
 bool writeAtomically(QPDF &pdf, const QString &path, bool preserveEncryption, QString *errorMessage)
@@ -260,6 +249,8 @@ ComPtr<PdfDocument> PdfDocument::openInMemory(const QString &path, const QString
 ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &password, bool inMemory,
                                           QString *errorMessage, QStringList *warnings)
 {
+    // Taken before the first byte is read: a change made while we read counts as a change.
+    const PdfFileStamp stampBeforeReading = PdfFileStamp::of(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(errorMessage, tr("Cannot open \"%1\": %2").arg(displayName(path), file.errorString()));
@@ -331,6 +322,7 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         return nullptr;
     }
     doc->m_path = QFileInfo(path).absoluteFilePath();
+    doc->m_fileStamp = stampBeforeReading;
     doc->m_password = password;
     return doc;
 }
@@ -377,6 +369,7 @@ bool PdfDocument::save(const QString &path, QString *errorMessage)
     m_saving->store(false);
     if (done) {
         m_path = QFileInfo(path).absoluteFilePath();
+        m_fileStamp = PdfFileStamp::of(m_path);
         setModified(false);
     }
     return done;
@@ -409,6 +402,13 @@ bool PdfDocument::saveReadBack(const QString &path, QString *errorMessage)
         if (file->write(bytes) != bytes.size())
             throw std::runtime_error(file->errorString().toStdString());
     }, errorMessage);
+}
+
+bool PdfDocument::fileChangedOnDisk() const
+{
+    std::unique_lock lock(m_mutex);
+    const PdfFileStamp now = PdfFileStamp::of(m_path);
+    return now.isValid() && now != m_fileStamp;
 }
 
 QByteArray PdfDocument::renderSnapshot(QString *errorMessage) const

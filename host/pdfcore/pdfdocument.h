@@ -4,6 +4,7 @@
 
 #include "base/comptr.h"
 #include "base/kunknownimpl.h"
+#include "pdfcore/pdffilestamp.h"
 
 #include <QByteArray>
 #include <mutex>
@@ -41,6 +42,10 @@ public:
     // target only when complete; `path` may be the file the document came from. On
     // failure the target is untouched and *errorMessage says why.
     bool save(const QString &path, QString *errorMessage);
+    // Whether saving in place would overwrite another version of the file than the one the
+    // document was opened from or last saved to: another program rewrote it or put another
+    // file in its place. A file that is gone is no change: saving loses nothing then.
+    bool fileChangedOnDisk() const;
     // Borrowed; lives as long as the document.
     PdfDocumentNotifier *notifier() const;
     // One step back to the state before the last background change.
@@ -121,6 +126,7 @@ private:
     std::shared_ptr<QPDF> m_pdf;   // owned; replaced as a whole by undo()
     QByteArray m_backing;          // the bytes an in-memory m_pdf reads from
     QString m_path;
+    PdfFileStamp m_fileStamp;      // of m_path when opened or last saved
     QString m_password;
     int32_t m_permissionMode = 0;
     uint32_t m_permissionFlags = 0xFFFFFFFFu;

@@ -4,22 +4,39 @@
 
 #include <stdexcept>
 
+namespace {
+constexpr int kBlockSize = 64 * 1024;
+}
+
 QIODevicePipeline::QIODevicePipeline(QIODevice *device)
     : Pipeline("qiodevice", nullptr), m_device(device)
 {
+    m_block.reserve(kBlockSize);
 }
 
 void QIODevicePipeline::write(unsigned char const *data, size_t len)
 {
-    while (len > 0) {
-        const qint64 written = m_device->write(reinterpret_cast<const char *>(data), qint64(len));
-        if (written <= 0)
-            throw std::runtime_error(m_device->errorString().toStdString());
-        data += written;
-        len -= size_t(written);
-    }
+    m_block.append(reinterpret_cast<const char *>(data), int(len));
+    if (m_block.size() >= kBlockSize && !flushBlock())
+        throw std::runtime_error(m_failure.toStdString());
 }
 
 void QIODevicePipeline::finish()
 {
+    flushBlock();
+}
+
+bool QIODevicePipeline::flushBlock()
+{
+    const char *data = m_block.constData();
+    qint64 left = m_block.size();
+    while (left > 0 && m_failure.isEmpty()) {
+        const qint64 written = m_device->write(data, left);
+        if (written <= 0)
+            m_failure = m_device->errorString();
+        data += written;
+        left -= written;
+    }
+    m_block.clear();
+    return m_failure.isEmpty();
 }

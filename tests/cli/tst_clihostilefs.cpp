@@ -1,0 +1,193 @@
+// The command line against the file system: an output disk that fills up, a read-only
+// output folder, names that are not UTF-8, and a run that a signal ends while it writes.
+// In every case a clear message, the original file as it was and nothing beside it.
+#include "support/fileprobe.h"
+#include "support/pdffixtures.h"
+#include "support/scratchmount.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString err;
+};
+
+Run finish(QProcess &process)
+{
+    Run run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        run.err = QStringLiteral("the program did not finish");
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Runs the program through the shell, so that an argument may hold any bytes
+// (`script` names the program "$0" and the folder's files by their bytes).
+Run cliInShell(const QString &folder, const QByteArray &script)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(script),
+                                              QStringLiteral(PDFBG_CLI_PROGRAM)});
+    return finish(process);
+}
+
+} // namespace
+
+class TestCliHostileFs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void outputRefused_data();
+    void outputRefused();
+    void nameNotUtf8_data();
+    void nameNotUtf8();
+    void interruptedRun_data();
+    void interruptedRun();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_big;         // 300 pages: writing it takes long enough to be hit by a signal
+    QByteArray m_original; // the one-page file every case tries to replace
+};
+
+void TestCliHostileFs::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_big = m_dir.filePath(QStringLiteral("big.pdf"));
+    QVERIFY(PdfFixtures::writeSimple(m_big, 300));
+    const QString original = m_dir.filePath(QStringLiteral("original.pdf"));
+    QVERIFY(PdfFixtures::writeSimple(original, 1));
+    m_original = FileProbe::bytes(original);
+}
+
+void TestCliHostileFs::outputRefused_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("disk fills") << false << QStringLiteral("No space left on device");
+    QTest::newRow("read-only folder") << true << QStringLiteral("Read-only file system");
+}
+
+void TestCliHostileFs::outputRefused()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    const QString folder = m_dir.filePath(QStringLiteral("mount-%1").arg(readOnly ? "ro" : "full"));
+    QVERIFY(QDir().mkpath(folder));
+    ScratchMount mount;
+    QString why;
+    if (!mount.mount(folder, 64 * 1024, &why))
+        QSKIP(qPrintable(QStringLiteral("no scratch file system (%1)").arg(why)));
+    const QString target = QDir(folder).filePath(QStringLiteral("target.pdf"));
+    QVERIFY(FileProbe::write(target, m_original));
+    if (readOnly)
+        QVERIFY2(mount.makeReadOnly(&why), qPrintable(why));
+
+    // The program starts in this thread's mount namespace, so it sees the mount.
+    QProcess process;
+    process.start(QStringLiteral(PDFBG_CLI_PROGRAM),
+                  {QStringLiteral("add"), m_big, QStringLiteral("-o"), target, QStringLiteral("--color"),
+                   QStringLiteral("ff0000")});
+    const Run run = finish(process);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.err.contains(QLatin1String("target.pdf")) && run.err.contains(reason), qPrintable(run.err));
+    QCOMPARE(FileProbe::bytes(target), m_original);
+    QCOMPARE(FileProbe::rawEntries(folder), QList<QByteArray>{"target.pdf"});
+}
+
+void TestCliHostileFs::nameNotUtf8_data()
+{
+    // The script's arguments: "in" a file of that name holds the original.
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("input") << QByteArray("exec \"$0\" add \"$(printf 'caf\\351.pdf')\" -o out.pdf");
+    QTest::newRow("output") << QByteArray("exec \"$0\" add plain.pdf -o \"$(printf 'caf\\351-out.pdf')\"");
+    QTest::newRow("picture") << QByteArray("exec \"$0\" add plain.pdf -o out.pdf --image \"$(printf 'caf\\351.png')\"");
+}
+
+void TestCliHostileFs::nameNotUtf8()
+{
+    QFETCH(QByteArray, script);
+    const QString folder = m_dir.filePath(QStringLiteral("latin1-%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(FileProbe::write(QDir(folder).filePath(QStringLiteral("plain.pdf")), m_original));
+    const QByteArray raw = QFile::encodeName(folder) + "/caf\xe9.pdf";
+    QVERIFY(QFile::copy(QDir(folder).filePath(QStringLiteral("plain.pdf")), m_dir.filePath("copy.pdf")));
+    QCOMPARE(::rename(QFile::encodeName(m_dir.filePath("copy.pdf")).constData(), raw.constData()), 0);
+    const QList<QByteArray> before = FileProbe::rawEntries(folder);
+
+    const Run run = cliInShell(folder, script);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(QLatin1String("is not valid text")), qPrintable(run.err));
+    QCOMPARE(FileProbe::rawEntries(folder), before);
+    QCOMPARE(FileProbe::bytes(QDir(folder).filePath(QStringLiteral("plain.pdf"))), m_original);
+    ::unlink(raw.constData()); // QTemporaryDir cannot name it
+}
+
+void TestCliHostileFs::interruptedRun_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGKILL") << SIGKILL;
+}
+
+void TestCliHostileFs::interruptedRun()
+{
+    QFETCH(int, signal);
+    const QString folder = m_dir.filePath(QStringLiteral("signal-%1").arg(signal));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("target.pdf"));
+    QVERIFY(FileProbe::write(target, m_original));
+
+    const QStringList arguments{QStringLiteral("add"), m_big, QStringLiteral("-o"), target,
+                                QStringLiteral("--color"), QStringLiteral("00ff00")};
+    // A whole run, timed, to spread the signals over its reading, adding and writing.
+    QElapsedTimer clock;
+    clock.start();
+    QProcess whole;
+    whole.start(QStringLiteral(PDFBG_CLI_PROGRAM), arguments);
+    QCOMPARE(finish(whole).exitCode, 0);
+    const qint64 runMs = qMax<qint64>(clock.elapsed(), 10);
+    QVERIFY(FileProbe::write(target, m_original));
+
+    for (int eighth = 1; eighth < 8; ++eighth) {
+        const int delayMs = int(runMs * eighth / 8);
+        QProcess process;
+        process.start(QStringLiteral(PDFBG_CLI_PROGRAM), arguments);
+        QVERIFY(process.waitForStarted());
+        const pid_t pid = pid_t(process.processId());
+        QVERIFY(pid > 0);
+        // Not reaped before waitForFinished, so the id still names our child.
+        if (!process.waitForFinished(delayMs)) {
+            QCOMPARE(::kill(pid, signal), 0);
+            QVERIFY(process.waitForFinished(60000));
+        }
+
+        // The original or a complete file, never one cut short, and nothing else.
+        QCOMPARE(FileProbe::rawEntries(folder), QList<QByteArray>{"target.pdf"});
+        const QByteArray now = FileProbe::bytes(target);
+        if (now != m_original) {
+            QVERIFY2(PdfFixtures::qpdfCheck(target), qPrintable(QStringLiteral("after %1 ms").arg(delayMs)));
+            QVERIFY(FileProbe::write(target, m_original));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCliHostileFs)
+#include "tst_clihostilefs.moc"

@@ -1,0 +1,165 @@
+// The editor's save path against the file system: a disk that fills up, a folder that is
+// read-only even for root, a name that is not UTF-8, and a save that a signal ends. In
+// every case a clear message, the original file as it was and nothing left beside it.
+#include "pdfcore/pdfdocument.h"
+
+#include "support/fileprobe.h"
+#include "support/pdffixtures.h"
+#include "support/scratchmount.h"
+
+#include "model/backgroundconversion.h"
+#include "model/backgroundparams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class TestHostileFs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void saveRefused_data();
+    void saveRefused();
+    void nameNotUtf8();
+    void interruptedSave_data();
+    void interruptedSave();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    QString m_big;          // 300 pages: its save takes long enough to be hit by a signal
+    QByteArray m_original;  // the one-page file every case tries to replace
+    ComPtr<PdfDocument> m_changed; // m_big with a background, not saved
+};
+
+void TestHostileFs::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_big = path(QStringLiteral("big.pdf"));
+    QVERIFY(PdfFixtures::writeSimple(m_big, 300));
+    QVERIFY(PdfFixtures::writeSimple(path(QStringLiteral("original.pdf")), 1));
+    m_original = FileProbe::bytes(path(QStringLiteral("original.pdf")));
+    m_changed = PdfDocument::openInMemory(m_big, QString(), nullptr, nullptr);
+    QVERIFY(m_changed);
+    BackgroundParams record;
+    BackgroundConversion::setColor(record, 0, 0, 255);
+    QCOMPARE(m_changed->addBackground(&record, {}, nullptr), S_OK);
+}
+
+void TestHostileFs::saveRefused_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+    // 64 KiB hold the original, not the 300 pages.
+    QTest::newRow("disk fills") << false << QStringLiteral("No space left on device");
+    QTest::newRow("read-only folder") << true << QStringLiteral("Read-only file system");
+}
+
+void TestHostileFs::saveRefused()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    const QString folder = path(QStringLiteral("mount-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    QVERIFY(QDir().mkpath(folder));
+    ScratchMount mount;
+    QString why;
+    if (!mount.mount(folder, 64 * 1024, &why))
+        QSKIP(qPrintable(QStringLiteral("no scratch file system (%1)").arg(why)));
+    const QString target = QDir(folder).filePath(QStringLiteral("target.pdf"));
+    QVERIFY(FileProbe::write(target, m_original));
+    if (readOnly)
+        QVERIFY2(mount.makeReadOnly(&why), qPrintable(why));
+    const qint64 freeBefore = FileProbe::freeBytes(folder);
+
+    QString error;
+    QVERIFY(!m_changed->save(target, &error));
+    QVERIFY2(error.contains(QLatin1String("target.pdf")) && error.contains(reason), qPrintable(error));
+    QCOMPARE(FileProbe::bytes(target), m_original);
+    QCOMPARE(FileProbe::rawEntries(folder), QList<QByteArray>{"target.pdf"});
+    // No file without a name keeps the space either.
+    QCOMPARE(FileProbe::freeBytes(folder), freeBefore);
+    QVERIFY(m_changed->isModified());
+    QCOMPARE(m_changed->filePath(), QFileInfo(m_big).absoluteFilePath());
+}
+
+void TestHostileFs::nameNotUtf8()
+{
+    // Qt reads such a name with U+FFFD in place of the bytes, which names another file:
+    // the open is refused with the name as shown, and nothing is written anywhere.
+    const QByteArray folder = QFile::encodeName(path(QStringLiteral("latin1")));
+    QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+    const QByteArray raw = folder + "/caf\xe9.pdf";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, m_original.constData(), size_t(m_original.size())), ssize_t(m_original.size()));
+    ::close(fd);
+    const QString asQtSeesIt = QFile::decodeName(raw);
+    QVERIFY(QFile::encodeName(asQtSeesIt) != raw);
+
+    QString error;
+    QVERIFY(!PdfDocument::open(asQtSeesIt, QString(), &error, nullptr));
+    QVERIFY2(error.contains(QFileInfo(asQtSeesIt).fileName()) && error.contains(QLatin1String("No such file")),
+             qPrintable(error));
+    QCOMPARE(FileProbe::rawEntries(QFile::decodeName(folder)), QList<QByteArray>{QByteArray("caf\xe9.pdf")});
+    // The original, read back by its own bytes.
+    const int check = ::open(raw.constData(), O_RDONLY);
+    QVERIFY(check >= 0);
+    QByteArray back(m_original.size() + 1, '\0');
+    back.resize(int(::read(check, back.data(), size_t(back.size()))));
+    ::close(check);
+    ::unlink(raw.constData()); // QTemporaryDir cannot name it either
+    QCOMPARE(back, m_original);
+}
+
+void TestHostileFs::interruptedSave_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGKILL") << SIGKILL;
+}
+
+void TestHostileFs::interruptedSave()
+{
+    QFETCH(int, signal);
+    const QString folder = path(QStringLiteral("signal-%1").arg(signal));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("target.pdf"));
+    QVERIFY(FileProbe::write(target, m_original));
+
+    // Each child saves over and over until the signal ends it, at some point of a write;
+    // three different moments.
+    for (int delayMs : {90, 230, 410}) {
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(signal, SIG_DFL);
+            for (;;)
+                m_changed->save(target, nullptr);
+        }
+        QTest::qWait(delayMs);
+        QCOMPARE(kill(child, signal), 0);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+
+        // The original or a complete save, never a file cut short, and nothing else.
+        QCOMPARE(FileProbe::rawEntries(folder), QList<QByteArray>{"target.pdf"});
+        if (FileProbe::bytes(target) != m_original) {
+            QString error;
+            ComPtr<PdfDocument> saved = PdfDocument::open(target, QString(), &error, nullptr);
+            QVERIFY2(saved, qPrintable(error));
+            QCOMPARE(saved->pageCount(), 300);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHostileFs)
+#include "tst_hostilefs.moc"

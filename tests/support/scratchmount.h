@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// A small tmpfs mounted for one test, so that a test can fill a disk or make a folder
+// read-only for real. Mounting needs root; the mount lives in a mount namespace of the
+// calling thread's own (made at the first use), so no other process ever sees it and a
+// test that dies leaves nothing mounted. The destructor unmounts it.
+class ScratchMount
+{
+public:
+    ScratchMount() = default;
+    ScratchMount(const ScratchMount &) = delete;
+    ScratchMount &operator=(const ScratchMount &) = delete;
+    ~ScratchMount();
+
+    // Mounts a tmpfs of `bytes` on the existing folder `folder`; false and *why otherwise.
+    bool mount(const QString &folder, qint64 bytes, QString *why);
+    // Mounts it again read-only, so that even root cannot write there.
+    bool makeReadOnly(QString *why);
+    void unmount();
+
+private:
+    QString m_folder;
+};
