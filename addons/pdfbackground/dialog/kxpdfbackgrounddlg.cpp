@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegExp>
+#include <QSet>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -669,16 +670,22 @@ void KxPdfBackGroundDlg::adaptToHighDpi()
              ui.horizontalLayout_28, ui.horizontalLayout_19})
         l->setContentsMargins(KVEXAStyle::dpiScaledMargins(l->contentsMargins()));
 
-    for (QWidget *w : {ui.title_widget, static_cast<QWidget *>(ui.filePathLineEdit), ui.widget_4, ui.widget_7})
+    // Each size is scaled once: what the steps before the sweep scaled, the sweep leaves alone.
+    QSet<QWidget *> scaled{ui.btnOk, ui.btnCancel, ui.widget_1};
+    for (QWidget *w : {ui.title_widget, static_cast<QWidget *>(ui.filePathLineEdit), ui.widget_4, ui.widget_7}) {
         w->setFixedHeight(int(KVEXAStyle::dpiScaled(w->minimumHeight())));
-    for (QLabel *l : {ui.hintlabel, ui.labelPageCount, ui.labelErrorInfo_2, ui.labelExample})
+        scaled.insert(w);
+    }
+    for (QLabel *l : {ui.hintlabel, ui.labelPageCount, ui.labelErrorInfo_2, ui.labelExample}) {
         l->setFixedWidth(int(KVEXAStyle::dpiScaled(l->minimumWidth())));
+        scaled.insert(l);
+    }
 
     // The left column as laid out; before a first layout pass its size hint stands in.
     const QSize column = ui.widget_1->size().isEmpty() ? ui.widget_1->sizeHint() : ui.widget_1->size();
     const QList<QWidget *> all = findChildren<QWidget *>();
     for (QWidget *w : all) {
-        if (w == ui.btnOk || w == ui.btnCancel || w == ui.widget_1)
+        if (scaled.contains(w))
             continue;
         if (w->minimumSize() == w->maximumSize() && !w->isWindow())
             w->setFixedSize(KVEXAStyle::dpiScaledSize(w->minimumSize()));

@@ -644,9 +644,13 @@ void TestKxPdfBackGroundDlg::firstShowScalesOnce_data()
     QTest::addColumn<QSize>("dialogSize");
     QTest::addColumn<QSize>("pickerSize");
     QTest::addColumn<QSize>("okSize");
-    QTest::newRow("1.0") << 1.0 << QSize(690, 537) << QSize(150, 28) << QSize(80, 32);
-    QTest::newRow("1.15") << 1.15 << QSize(690, 537) << QSize(150, 28) << QSize(80, 32);
-    QTest::newRow("1.25") << 1.25 << QSize(862, 671) << QSize(187, 35) << QSize(100, 37);
+    // Widths the first show sets itself before it scales every fixed-size widget: that
+    // sweep must not catch them a second time.
+    QTest::addColumn<int>("pageCountWidth");
+    QTest::addColumn<int>("exampleWidth");
+    QTest::newRow("1.0") << 1.0 << QSize(690, 537) << QSize(150, 28) << QSize(80, 32) << 52 << 82;
+    QTest::newRow("1.15") << 1.15 << QSize(690, 537) << QSize(150, 28) << QSize(80, 32) << 52 << 82;
+    QTest::newRow("1.25") << 1.25 << QSize(862, 671) << QSize(187, 35) << QSize(100, 37) << 65 << 102;
 }
 
 void TestKxPdfBackGroundDlg::firstShowScalesOnce()
@@ -655,13 +659,19 @@ void TestKxPdfBackGroundDlg::firstShowScalesOnce()
     QFETCH(QSize, dialogSize);
     QFETCH(QSize, pickerSize);
     QFETCH(QSize, okSize);
+    QFETCH(int, pageCountWidth);
+    QFETCH(int, exampleWidth);
     m_config->set(QStringLiteral("Style"), QStringLiteral("DpiScale"), factor);
+    // The form's own widths: text fitting would set the two labels again after the scaling.
+    m_config->set(QStringLiteral("PdfBackGroundDlg"), QStringLiteral("adjustLayout"), false);
     auto dialog = makeDialog();
     for (int round = 0; round < 2; ++round) {
         dialog->show();
         QCOMPARE(dialog->size(), dialogSize);
         QCOMPARE(child<QWidget>(dialog.get(), "colorComboBox")->size(), pickerSize);
         QCOMPARE(child<QWidget>(dialog.get(), "btnOk")->minimumSize(), okSize);
+        QCOMPARE(child<QWidget>(dialog.get(), "labelPageCount")->minimumWidth(), pageCountWidth);
+        QCOMPARE(child<QWidget>(dialog.get(), "labelExample")->minimumWidth(), exampleWidth);
         dialog->hide();
     }
     QCOMPARE(dialog->styleSheet().contains(QStringLiteral("font-size: 15px")), factor >= 1.2);
