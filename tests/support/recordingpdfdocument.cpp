@@ -141,13 +141,13 @@ HRESULT RecordingPdfDocument::addBackgroundPreview(BackgroundParams *record, con
     return S_OK;
 }
 
-HRESULT RecordingPdfDocument::updateBackground(BackgroundParams *, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress)
+HRESULT RecordingPdfDocument::updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress)
 {
     log(QStringLiteral("updateBackground"));
     lastPages = pages;
     if (duringOperation)
         duringOperation(progress);
-    return S_OK;
+    return onUpdateBackground ? onUpdateBackground(record, pages) : S_OK;
 }
 
 bool RecordingPdfDocument::deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress)

@@ -41,6 +41,7 @@ public:
     // Background operations; without a hook they succeed and find nothing.
     std::function<bool(BackgroundParams *)> onHasBackground;
     std::function<HRESULT(BackgroundParams *, const std::vector<int32_t> &)> onAddBackground;
+    std::function<HRESULT(BackgroundParams *, const std::vector<int32_t> &)> onUpdateBackground;
     std::function<bool(BackgroundParams *, const std::vector<int32_t> &, std::vector<int32_t> &)> onDeleteBackground;
 
     // Page extraction (GUI thread) and the preview's background (the preview worker's thread).

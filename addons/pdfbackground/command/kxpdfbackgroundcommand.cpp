@@ -12,11 +12,11 @@
 #include "shell/iexceptexecguard.h"
 #include "shell/ikview.h"
 #include "shell/kxmainwindow.h"
-#include "workers/khostprompt.h"
+#include "hostaccess/khostprompt.h"
 #include "workers/kxpdfbackgroundthread.h"
 #include "workers/kxpdfdeletebackgroundthread.h"
 #include "workers/kxpdfgetbackgroundthread.h"
-#include "workers/pdfcoreaccess.h"
+#include "hostaccess/pdfcoreaccess.h"
 #include "dialog/kxpdfbackgrounddlg.h"
 #include "dialogs/ikdialogservice.h"
 #include "core/ipdfcoredocument.h"
@@ -123,7 +123,7 @@ void KxPdfBackGroundCommand::onTriggered()
     if (!service)
         return;
     IPdfInteractionController *controller = service->interactionController();
-    IPdfDocument *document = PdfCoreAccess::applicationDocument();
+    IPdfDocument *document = PdfCoreAccess::activeDocument();
     if (!controller || !document)
         return;
     IPdfTaskMonitor *monitor = document->taskMonitor();
@@ -166,14 +166,15 @@ void KxPdfBackGroundCommand::releaseFoundBackground()
 {
     if (!foundBackground)
         return;
-    BackgroundParams::release(foundBackground, PdfCoreAccess::applicationDocument());
+    BackgroundParams::release(foundBackground, PdfCoreAccess::activeDocument());
     foundBackground = nullptr;
 }
 
 void KxPdfBackGroundCommand::startFind()
 {
     ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
-    if (!service)
+    // Without a document the worker would find nothing: no window, no worker.
+    if (!service || !service->activeDocument())
         return;
     if (!prepareProgressWindow(service.get(), tr("FindPageBackGround"), tr("FindingPageBackGround...")))
         return;
@@ -384,6 +385,13 @@ void KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished()
     IPdfDocument *document = service->activeDocument();
     if (!document)
         return;
+    // The core left the document as it was: nothing changed, nothing to tell the view.
+    const HRESULT status = deleteWorker ? deleteWorker->status() : S_OK;
+    if (FAILED(status)) {
+        KHostPrompt::tellFailure(tr("The background could not be deleted."), status, tr("yesok"), QStringLiteral("F"));
+        releaseFoundBackground();
+        return;
+    }
     if (ComPtr<IPdfCoreDocument> core = ComPtr<IPdfCoreDocument>::query(document->coreDocument())) {
         PageRange all;
         all.first = 0;

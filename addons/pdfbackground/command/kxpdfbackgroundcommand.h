@@ -5,11 +5,13 @@
 #include "core/ipdfcoreservice.h"
 #include "shell/ktriggercommand.h"
 
+#include <QPointer>
+
 #include <cstdint>
 
 class KxMainWindow;
-class KxPdfGetBackGroundThread;
-class KxPdfDeleteBackGroundThread;
+#include "workers/kxpdfdeletebackgroundthread.h"
+#include "workers/kxpdfgetbackgroundthread.h"
 struct BackgroundParams;
 
 // The command behind the six background entries (add, update, delete on the edit and the
@@ -56,8 +58,8 @@ private:
 
     uint32_t operation = OperationAdd;
     ComPtr<IKDialogWindow> progressWindow;            // made at the first find or delete, reused
-    KxPdfGetBackGroundThread *findWorker = nullptr;   // not owned: deletes itself after finished()
-    KxPdfDeleteBackGroundThread *deleteWorker = nullptr; // likewise
+    QPointer<KxPdfGetBackGroundThread> findWorker;      // a Qt child; deletes itself after finished()
+    QPointer<KxPdfDeleteBackGroundThread> deleteWorker; // likewise
     BackgroundParams *foundBackground = nullptr;      // owned
     bool backgroundFound = false;
     bool findingInProgress = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workers/krostringsmapimpl.h"
+#include "hostaccess/krostringsmapimpl.h"
 
 // The open-file request of the picture choice: a string map of its own type, read by the
 // host for the length of the call and kept on the caller's stack.

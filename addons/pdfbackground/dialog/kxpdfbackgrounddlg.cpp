@@ -10,11 +10,12 @@
 #include "model/backgroundconversion.h"
 #include "model/pagerangetext.h"
 #include "model/pictureacceptance.h"
-#include "workers/krostringsmapimpl.h"
+#include "hostaccess/khostprompt.h"
+#include "hostaccess/krostringsmapimpl.h"
 #include "workers/kxpdfaddbackgroundthread.h"
 #include "workers/kxpdfgetbackgroundimgthread.h"
 #include "workers/kxpdfupdatebackgroundthread.h"
-#include "workers/pdfcoreaccess.h"
+#include "hostaccess/pdfcoreaccess.h"
 
 #include "base/kbstrtext.h"
 #include "core/ipdfcoredocument.h"
@@ -1154,8 +1155,19 @@ void KxPdfBackGroundDlg::slotUpdateProgress(int value)
 void KxPdfBackGroundDlg::slotCloseProgressDialog()
 {
     int32_t visible = 0;
-    if (m_progressWindow && SUCCEEDED(m_progressWindow->isWindowVisible(&visible)) && visible)
-        m_progressWindow->closeWindow();
+    if (!m_progressWindow || FAILED(m_progressWindow->isWindowVisible(&visible)) || !visible)
+        return;
+    // The update worker halves the core's progress; a finished update is all done.
+    if (m_mode == UpdateMode && applyStatus() == S_OK)
+        slotUpdateProgress(100);
+    m_progressWindow->closeWindow();
+}
+
+HRESULT KxPdfBackGroundDlg::applyStatus() const
+{
+    if (m_mode == UpdateMode)
+        return m_updateWorker ? m_updateWorker->status() : S_OK;
+    return m_addWorker ? m_addWorker->status() : S_OK;
 }
 
 void KxPdfBackGroundDlg::slotSavePdfFinished()
@@ -1164,6 +1176,13 @@ void KxPdfBackGroundDlg::slotSavePdfFinished()
     slotGetBGPreviewThreadFinished();
     // The preview worker is gone; any image it still had on its way no longer counts.
     m_previewIdle = true;
+    const HRESULT status = applyStatus();
+    // A cancel ends as it always did; a failure leaves the document as it was, and the
+    // dialog open with the user's settings.
+    if (FAILED(status) && status != E_ABORT) {
+        reportApplyFailure(status);
+        return;
+    }
     recordSettingsEvent();
     m_form->btnOk->setEnabled(true);
 
@@ -1186,6 +1205,17 @@ void KxPdfBackGroundDlg::slotSavePdfFinished()
         service.reset();
     }
     closeDialog();
+}
+
+void KxPdfBackGroundDlg::reportApplyFailure(HRESULT status)
+{
+    m_form->btnOk->setEnabled(true);
+    KHostPrompt::tellFailure(m_mode == UpdateMode ? tr("The background could not be updated.")
+                                                  : tr("The background could not be added."),
+                             status, tr("&Comfirm"), QStringLiteral("C"));
+    m_cancelled = false;
+    if (m_previewPending)
+        getPreviewImage(true);
 }
 
 void KxPdfBackGroundDlg::recordSettingsEvent()

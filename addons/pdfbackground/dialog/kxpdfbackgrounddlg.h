@@ -153,6 +153,10 @@ private:
     void closeDialog();
     // Cancel and close: refused while an add or update runs; else the dialog goes and says how.
     void leaveWithoutApplying(const QString &operation);
+    // The core's answer to the add or update that has just finished.
+    HRESULT applyStatus() const;
+    // A failed add or update: the user is told why; nothing else happens.
+    void reportApplyFailure(HRESULT status);
     // The usage event of an applied background, read from the controls.
     void recordSettingsEvent();
     // The record the preview and the apply use for the current source.

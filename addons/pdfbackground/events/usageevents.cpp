@@ -1,5 +1,7 @@
 #include "usageevents.h"
 
+#include "hostaccess/pdfcoreaccess.h"
+
 #include "base/comptr.h"
 #include "core/ikapplication.h"
 #include "core/ipdfcloudfile.h"
@@ -42,9 +44,7 @@ void addDocumentIdentity(QHash<QString, QString> &parameters)
 {
     if (!kcmc::support("PDFPostFileId") || !qobject_cast<KxApplication *>(QCoreApplication::instance()))
         return;
-    ComPtr<IPdfCoreService> service = ComPtr<IPdfCoreService>::query(KxApplication::coreApplication());
-    IPdfDocument *document = service ? service->activeDocument() : nullptr;
-    ComPtr<IPdfCloudFile> cloudFile = ComPtr<IPdfCloudFile>::query(document);
+    ComPtr<IPdfCloudFile> cloudFile = ComPtr<IPdfCloudFile>::query(PdfCoreAccess::activeDocument());
     if (!cloudFile)
         return;
     parameters.insert(QStringLiteral("file_id"), cloudFile->fileId());

@@ -24,5 +24,5 @@ void KxPdfAddBackGroundThread::run()
     if (record->sourceType == 1 && !record->imageData)
         return;
     const std::vector<int32_t> vector(pages.cbegin(), pages.cend());
-    document->addBackground(record, vector, progressSink());
+    setStatus(document->addBackground(record, vector, progressSink()));
 }

@@ -23,13 +23,7 @@ void KxPdfDeleteBackGroundThread::run()
     record->pageIndex1 = -1;
     record->evenPages = 1;
     record->oddPages = 1;
-    // One vector is both the pages to look at (none: all) and the pages changed.
-    if (!document->deleteBackground(record, pages, pages, progressSink()))
-        return;
-    PageRange changed;
-    changed.first = -1;
-    changed.last = -1;
-    changed.useList = true;
-    changed.pages = pages;
-    document->notifyPagesChanged(changed, 0);
+    // One vector is both the pages to look at (none: all) and the pages changed. The
+    // owner tells the document of the change, on its own thread.
+    setStatus(document->deleteBackground(record, pages, pages, progressSink()) ? S_OK : E_FAIL);
 }

@@ -6,8 +6,8 @@
 
 struct BackgroundParams;
 
-// Removes the background from every page of the active document and reports the
-// pages it changed to the core.
+// Removes the background from every page of the active document; E_FAIL as its status
+// when the core could not.
 class KxPdfDeleteBackGroundThread : public KxPdfSinkThread
 {
     Q_OBJECT

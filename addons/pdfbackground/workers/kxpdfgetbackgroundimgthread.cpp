@@ -1,6 +1,6 @@
 #include "kxpdfgetbackgroundimgthread.h"
 
-#include "pdfcoreaccess.h"
+#include "hostaccess/pdfcoreaccess.h"
 
 #include "core/ipreviewdocument.h"
 #include "model/backgroundparams.h"

@@ -2,7 +2,7 @@
 
 #include "bgoperatrionprogress.h"
 #include "kxpdfbackgroundthread.h"
-#include "pdfcoreaccess.h"
+#include "hostaccess/pdfcoreaccess.h"
 
 #include <atomic>
 #include <memory>
@@ -20,8 +20,13 @@ public:
     void requestCancel();
     // The sink of the current run, or null before the first run; owned by the worker.
     BGOperatrionProgress *progressSink() const { return progress.load(); }
+    // What the core answered to the run's call: read it after finished(). S_OK before a
+    // run and when the run found no document to work on (its owner sees that itself).
+    HRESULT status() const { return m_status.load(); }
 
 protected:
+    void setStatus(HRESULT status) { m_status.store(status); }
+
     // The common start: the core service and its active document, and a fresh sink.
     // False (and nothing made) when the service or the document is missing.
     bool beginRun(ComPtr<IPdfCoreService> &service, IPdfDocument *&document);
@@ -29,4 +34,5 @@ protected:
 private:
     // Written on the worker's thread while the GUI thread may look for it to cancel.
     std::atomic<BGOperatrionProgress *> progress{nullptr};
+    std::atomic<HRESULT> m_status{S_OK};
 };

@@ -24,6 +24,5 @@ void KxPdfUpdateBackGroundThread::run()
         return;
     progressBase = 0;
     const std::vector<int32_t> vector(pages.cbegin(), pages.cend());
-    document->updateBackground(record, vector, progressSink());
-    progressBase = 99;
+    setStatus(document->updateBackground(record, vector, progressSink()));
 }

@@ -7,7 +7,7 @@
 struct BackgroundParams;
 
 // Replaces the active document's background. The core's progress fills the first half
-// of the bar; 99 marks the end of the core call.
+// of the bar; the owner shows the end of a successful update as 100 %.
 class KxPdfUpdateBackGroundThread : public KxPdfSinkThread
 {
     Q_OBJECT

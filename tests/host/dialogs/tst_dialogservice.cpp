@@ -3,7 +3,7 @@
 #include "dialogs/ikpdfcancelexec.h"
 #include "dialogs/kdialogservice.h"
 #include "dialogs/kprogresswindow.h"
-#include "workers/krostringsmapimpl.h"
+#include "hostaccess/krostringsmapimpl.h"
 
 #include "modaldialogwatcher.h"
 

@@ -78,6 +78,26 @@
         <source>DeletingPageBackGround...</source>
         <translation>Hintergrund wird entfernt...</translation>
     </message>
+    <message>
+        <source>The background could not be deleted.</source>
+        <translation>Der Hintergrund konnte nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>The document&apos;s permissions do not allow changing it.</source>
+        <translation>Die Berechtigungen des Dokuments erlauben keine Änderung.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for this background.</source>
+        <translation>Für diesen Hintergrund reicht der Speicher nicht.</translation>
+    </message>
+    <message>
+        <source>The PDF core cannot apply these settings to this document.</source>
+        <translation>Der PDF-Kern kann diese Einstellungen auf dieses Dokument nicht anwenden.</translation>
+    </message>
+    <message>
+        <source>The PDF core reported error 0x%1; the document is unchanged.</source>
+        <translation>Der PDF-Kern meldete den Fehler 0x%1; das Dokument ist unverändert.</translation>
+    </message>
 </context>
 <context>
     <name>KxPdfBackGroundDlg</name>
@@ -304,6 +324,14 @@
     <message>
         <source>point</source>
         <translation>Punkt</translation>
+    </message>
+    <message>
+        <source>The background could not be added.</source>
+        <translation>Der Hintergrund konnte nicht hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <source>The background could not be updated.</source>
+        <translation>Der Hintergrund konnte nicht aktualisiert werden.</translation>
     </message>
 </context>
 </TS>

@@ -78,6 +78,26 @@
         <source>DeletingPageBackGround...</source>
         <translation>Removing the background...</translation>
     </message>
+    <message>
+        <source>The background could not be deleted.</source>
+        <translation>The background could not be deleted.</translation>
+    </message>
+    <message>
+        <source>The document&apos;s permissions do not allow changing it.</source>
+        <translation>The document&apos;s permissions do not allow changing it.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for this background.</source>
+        <translation>There is not enough memory for this background.</translation>
+    </message>
+    <message>
+        <source>The PDF core cannot apply these settings to this document.</source>
+        <translation>The PDF core cannot apply these settings to this document.</translation>
+    </message>
+    <message>
+        <source>The PDF core reported error 0x%1; the document is unchanged.</source>
+        <translation>The PDF core reported error 0x%1; the document is unchanged.</translation>
+    </message>
 </context>
 <context>
     <name>KxPdfBackGroundDlg</name>
@@ -304,6 +324,14 @@
     <message>
         <source>point</source>
         <translation>point</translation>
+    </message>
+    <message>
+        <source>The background could not be added.</source>
+        <translation>The background could not be added.</translation>
+    </message>
+    <message>
+        <source>The background could not be updated.</source>
+        <translation>The background could not be updated.</translation>
     </message>
 </context>
 </TS>

@@ -38,6 +38,7 @@ private slots:
     void deleteReusesTheFindWindow();
     void windowClosesWhenDocumentGoesDuringFind();
     void noProgressWindowStartsNothing();
+    void failedDeleteIsToldAndChangesNothing();
     void destroyedWhileFindingWaitsForTheWorker();
 
 private:
@@ -219,11 +220,10 @@ void TestCommandFlows::decisionAfterFind()
         QVERIFY(calls.indexOf("notifyBackgroundChangeStarting") < calls.indexOf("notifyExistingBackgroundReplaced"));
         QVERIFY(calls.indexOf("notifyExistingBackgroundReplaced") < calls.indexOf("deleteBackground"));
         const QList<PageRange> notices = m_document->pageNotices();
-        QCOMPARE(notices.size(), 2); // the worker's changed pages, then the whole document
-        QVERIFY(notices[0].useList);
-        QCOMPARE(notices[1].first, 0);
-        QCOMPARE(notices[1].last, 6);
-        QVERIFY(!notices[1].useList);
+        QCOMPARE(notices.size(), 1); // the whole document, from the command; none from the worker
+        QCOMPARE(notices[0].first, 0);
+        QCOMPARE(notices[0].last, 6);
+        QVERIFY(!notices[0].useList);
     }
 }
 
@@ -345,6 +345,25 @@ void TestCommandFlows::destroyedWhileFindingWaitsForTheWorker()
     trigger("AddBackGround_Edit");
     m_command.reset();
     QVERIFY(done);
+}
+
+void TestCommandFlows::failedDeleteIsToldAndChangesNothing()
+{
+    m_document->onHasBackground = [](BackgroundParams *) { return true; };
+    // The core fails the delete and leaves the document as it was.
+    m_document->onDeleteBackground = [](BackgroundParams *, const std::vector<int32_t> &, std::vector<int32_t> &) {
+        return false;
+    };
+    trigger(QStringLiteral("DeleteBackGround_Edit"));
+    settle();
+    QTRY_COMPARE(m_dialogs->prompts.size(), 2);
+    QCOMPARE(m_dialogs->promptValue(0, "Tips"), kDeleteTips);
+    QCOMPARE(m_dialogs->promptValue(1, "Tips"),
+             QStringLiteral("The background could not be deleted. The PDF core reported error 0x80004005; the document is unchanged."));
+    QCOMPARE(m_dialogs->promptValue(1, "OKTips"), QStringLiteral("yesok"));
+    QCOMPARE(m_document->callCount("deleteBackground"), 1);
+    QVERIFY(m_document->pageNotices().isEmpty());
+    QVERIFY(!m_command->foundBackgroundRecord());
 }
 
 QTEST_MAIN(TestCommandFlows)

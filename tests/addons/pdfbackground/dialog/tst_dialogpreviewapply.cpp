@@ -129,6 +129,8 @@ private slots:
     void applyRefusedWithAMessage_data();
     void applyRefusedWithAMessage();
     void cancelInProgressWindowRejects();
+    void coreFailureIsToldAndChangesNothing_data();
+    void coreFailureIsToldAndChangesNothing();
     void applyTakesTheControlsAsShown();
     void refreshDuringApplyLeavesTheRecordAlone();
 
@@ -612,6 +614,10 @@ void TestDialogPreviewApply::applyCallsTheCoreInOrder()
                                  "show"}));
     QVERIFY(window->calls.contains("setText:" + progress));
     QCOMPARE(window->calls.last(), QStringLiteral("close"));
+    // The bar ends full: an update's own reports fill only its first half.
+    if (mode == KxPdfBackGroundDlg::UpdateMode)
+        QCOMPARE(window->calls.mid(window->calls.size() - 3, 2),
+                 (QStringList{"setText:UpdatingBackGround... 100%", "setValue:100"}));
     QVERIFY(!window->visible);
     // The record the core got says odd pages; the preview files are gone.
     QCOMPARE(dialog->ownRecord().oddPages, 1u);
@@ -744,6 +750,48 @@ void TestDialogPreviewApply::cancelInProgressWindowRejects()
     // The completion ran in full all the same.
     QCOMPARE(applyCalls(), (QStringList{"notifyBackgroundChangeStarting", "addBackground", "notifyPagesChanged"}));
     QVERIFY(!window->visible);
+}
+
+void TestDialogPreviewApply::coreFailureIsToldAndChangesNothing_data()
+{
+    QTest::addColumn<uint32_t>("mode");
+    QTest::addColumn<HRESULT>("status");
+    QTest::addColumn<QString>("tips");
+    QTest::newRow("add refused") << uint32_t(KxPdfBackGroundDlg::AddMode) << E_ACCESSDENIED
+                                 << "The background could not be added. The document's permissions do not allow changing it.";
+    QTest::newRow("update failed") << uint32_t(KxPdfBackGroundDlg::UpdateMode) << E_FAIL
+                                   << "The background could not be updated. The PDF core reported error 0x80004005; "
+                                      "the document is unchanged.";
+}
+
+void TestDialogPreviewApply::coreFailureIsToldAndChangesNothing()
+{
+    QFETCH(uint32_t, mode);
+    QFETCH(HRESULT, status);
+    QFETCH(QString, tips);
+    BackgroundParams existing;
+    m_document->onAddBackground = [status](BackgroundParams *, const std::vector<int32_t> &) { return status; };
+    m_document->onUpdateBackground = m_document->onAddBackground;
+    auto dialog = makeDialog(mode, &existing);
+    QVERIFY(settled(dialog.get()));
+    m_document->clearCalls();
+    m_statistics->events.clear();
+
+    child<QPushButton>(dialog.get(), "btnOk")->click();
+    QTRY_VERIFY(!dialog->isApplying());
+    QTRY_COMPARE(m_dialogs->prompts.size(), 1);
+    QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Tips")), tips);
+    QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("OKTips")), QStringLiteral("&Comfirm"));
+    // No page notice, no replaced-background notice, no settings event; the dialog stays
+    // open with its settings, ready for another try.
+    QCOMPARE(applyCalls(), (QStringList{"notifyBackgroundChangeStarting",
+                                        mode == KxPdfBackGroundDlg::UpdateMode ? "updateBackground" : "addBackground"}));
+    QVERIFY(m_document->pageNotices().isEmpty());
+    QCOMPARE(m_statistics->events.size(), 1);
+    QCOMPARE(m_statistics->events[0].second.value("win_operate"), QStringLiteral("confirm"));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(child<QPushButton>(dialog.get(), "btnOk")->isEnabled());
+    QVERIFY(!m_dialogs->progressWindows.value(0)->visible);
 }
 
 void TestDialogPreviewApply::applyTakesTheControlsAsShown()

@@ -27,8 +27,10 @@ private slots:
     void addSkipsPictureWithoutPixels();
     void addHandsPagesInOrder();
     void findWithoutDocumentOnlyFinishes();
-    void deleteReportsChangedPages_data();
-    void deleteReportsChangedPages();
+    void deleteCarriesTheCoresAnswer_data();
+    void deleteCarriesTheCoresAnswer();
+    void addAndUpdateCarryTheCoresStatus_data();
+    void addAndUpdateCarryTheCoresStatus();
     void cancelReachesOnlyTheRunningSink();
     void preview_data();
     void preview();
@@ -128,14 +130,14 @@ void TestWorkers::findWithoutDocumentOnlyFinishes()
     QVERIFY(!worker.progressSink());
 }
 
-void TestWorkers::deleteReportsChangedPages_data()
+void TestWorkers::deleteCarriesTheCoresAnswer_data()
 {
     QTest::addColumn<bool>("deleted");
     QTest::newRow("something deleted") << true;
-    QTest::newRow("nothing found") << false;
+    QTest::newRow("core failed") << false;
 }
 
-void TestWorkers::deleteReportsChangedPages()
+void TestWorkers::deleteCarriesTheCoresAnswer()
 {
     QFETCH(bool, deleted);
     m_record->evenPages = 0;
@@ -153,14 +155,39 @@ void TestWorkers::deleteReportsChangedPages()
     QCOMPARE(m_record->oddPages, 1u);
     QCOMPARE(m_record->pageIndex1, -1);
     QCOMPARE(m_record->pageIndex2, -1);
-    const QList<PageRange> notices = m_document->pageNotices();
-    QCOMPARE(notices.size(), deleted ? 1 : 0);
-    if (deleted) {
-        QVERIFY(notices[0].useList);
-        QCOMPARE(notices[0].first, -1);
-        QCOMPARE(notices[0].last, -1);
-        QCOMPARE(notices[0].pages, (std::vector<int32_t>{0, 2, 5}));
+    QCOMPARE(worker.status(), deleted ? S_OK : E_FAIL);
+    // The command tells the document of the change, on its own thread; the worker never does.
+    QVERIFY(m_document->pageNotices().isEmpty());
+}
+
+void TestWorkers::addAndUpdateCarryTheCoresStatus_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<HRESULT>("answer");
+    for (bool update : {false, true}) {
+        const char *name = update ? "update" : "add";
+        QTest::addRow("%s done", name) << update << S_OK;
+        QTest::addRow("%s nothing to do", name) << update << S_FALSE;
+        QTest::addRow("%s cancelled", name) << update << E_ABORT;
+        QTest::addRow("%s refused", name) << update << E_ACCESSDENIED;
     }
+}
+
+void TestWorkers::addAndUpdateCarryTheCoresStatus()
+{
+    QFETCH(bool, update);
+    QFETCH(HRESULT, answer);
+    m_document->onAddBackground = [answer](BackgroundParams *, const std::vector<int32_t> &) { return answer; };
+    m_document->onUpdateBackground = m_document->onAddBackground;
+    std::unique_ptr<KxPdfSinkThread> worker;
+    if (update)
+        worker = std::make_unique<KxPdfUpdateBackGroundThread>(m_record.get(), PageIndexList{}, nullptr);
+    else
+        worker = std::make_unique<KxPdfAddBackGroundThread>(m_record.get(), PageIndexList{}, nullptr);
+    QCOMPARE(worker->status(), S_OK);
+    runToEnd(worker.get());
+    QCOMPARE(m_document->callCount(update ? "updateBackground" : "addBackground"), 1);
+    QCOMPARE(worker->status(), answer);
 }
 
 void TestWorkers::cancelReachesOnlyTheRunningSink()

@@ -6,7 +6,9 @@
 #include "core/ipdfdocument.h"
 
 // How the plug-in reaches the host's PDF core: the application object, the core service
-// queried from it, and the core's active document.
+// queried from it, and the document the core works on. The document is always found
+// here, through the service; only the command's enabled state and the dialog's page
+// count read the main window's view, which shows the same document.
 class PdfCoreAccess
 {
 public:
@@ -14,6 +16,6 @@ public:
     static IKApplication *application();
     // One reference of our own, released when the pointer goes; empty without a core.
     static ComPtr<IPdfCoreService> service();
-    // The active document of the application object, borrowed; null without one.
-    static IPdfDocument *applicationDocument();
+    // The core service's active document, borrowed; null without a core or a document.
+    static IPdfDocument *activeDocument();
 };

@@ -14,8 +14,8 @@ ComPtr<IPdfCoreService> PdfCoreAccess::service()
     return ComPtr<IPdfCoreService>::query(application());
 }
 
-IPdfDocument *PdfCoreAccess::applicationDocument()
+IPdfDocument *PdfCoreAccess::activeDocument()
 {
-    IKApplication *app = application();
-    return app ? app->activeDocument() : nullptr;
+    const ComPtr<IPdfCoreService> core = service();
+    return core ? core->activeDocument() : nullptr;
 }

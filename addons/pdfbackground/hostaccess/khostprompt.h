@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+
+#include "base/kunknown.h"
+
+// Runs one host prompt built from (key, value) texts, in the order given.
+class KHostPrompt
+{
+public:
+    using Entries = QVector<QPair<QString, QString>>;
+
+    // True when the host made and ran the prompt; *answer then holds its answer code.
+    static bool run(const Entries &entries, int32_t *answer);
+    // Tells the user that a change of the document failed: `what` ("The background could
+    // not be added."), then why, from the core's status; one button.
+    static void tellFailure(const QString &what, HRESULT status, const QString &buttonText, const QString &hotKey);
+    // The reason of a failed core call, for the user.
+    static QString failureReason(HRESULT status);
+};
