@@ -1,9 +1,18 @@
 #include "clioptions.h"
 
+#include "clisettingsjson.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
+
+#include <cstdio>
 
 namespace {
+
+using Id = CliOptionId;
 
 struct IntRange
 {
@@ -39,48 +48,54 @@ bool readChoice(const QString &name, const QString &value, const QStringList &ch
     return true;
 }
 
-const QSet<QString> &settingOptions()
+QStringList choicesOf(Id id)
 {
-    static const QSet<QString> names = {
-        QStringLiteral("--color"),   QStringLiteral("--image"),   QStringLiteral("--rotate"),
-        QStringLiteral("--opacity"), QStringLiteral("--scale"),   QStringLiteral("--valign"),
-        QStringLiteral("--halign"),  QStringLiteral("--voffset"), QStringLiteral("--hoffset"),
-        QStringLiteral("--unit")};
-    return names;
+    return QString::fromLatin1(CliOptionTable::spec(id).valueName).split(QLatin1Char('|'));
 }
 
-const QSet<QString> &valueOptions()
+bool isSetting(const CliOptionSpec &spec)
 {
-    static const QSet<QString> names = settingOptions()
-                                       + QSet<QString>{QStringLiteral("--pages"), QStringLiteral("--password"),
-                                                       QStringLiteral("-o"), QStringLiteral("--output")};
-    return names;
+    return spec.settingKey && spec.id != Id::Pages;
+}
+
+bool isSwitch(const CliOptionSpec &spec)
+{
+    return !spec.valueName;
+}
+
+// Lines of a list file, each one path exactly as written; empty lines are skipped.
+QStringList pathLines(const QByteArray &bytes)
+{
+    QStringList paths;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            paths << QFile::decodeName(line);
+    }
+    return paths;
 }
 
 } // namespace
 
-const QStringList &CliOptions::unitNames()
+QStringList CliOptions::unitNames()
 {
-    static const QStringList names = {QStringLiteral("cm"),   QStringLiteral("inch"), QStringLiteral("percent"),
-                                      QStringLiteral("mm"),   QStringLiteral("pica"), QStringLiteral("point")};
-    return names;
+    return choicesOf(Id::Unit);
 }
 
-const QStringList &CliOptions::verticalAlignNames()
+QStringList CliOptions::verticalAlignNames()
 {
-    static const QStringList names = {QStringLiteral("top"), QStringLiteral("center"), QStringLiteral("bottom")};
-    return names;
+    return choicesOf(Id::Valign);
 }
 
-const QStringList &CliOptions::horizontalAlignNames()
+QStringList CliOptions::horizontalAlignNames()
 {
-    static const QStringList names = {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")};
-    return names;
+    return choicesOf(Id::Halign);
 }
 
 QString CliOptions::usageLine()
 {
-    return QStringLiteral("usage: pdfbackground add|update|remove|show IN.pdf [-o OUT.pdf] [options]");
+    return QStringLiteral("usage: pdfbackground add|update|remove|show IN.pdf... [options]");
 }
 
 QString CliOptions::helpText()
@@ -88,7 +103,8 @@ QString CliOptions::helpText()
     return usageLine() + QStringLiteral(R"(
 
 Puts a background (a colour or a picture) under the content of PDF pages, replaces
-it, removes it or shows its settings.
+it, removes it or shows its settings. Several inputs are worked on at once, each on
+its own; one that fails is reported and the others go on.
 
 Commands:
   add      put a new background on the pages; a background the file already has
@@ -96,53 +112,65 @@ Commands:
   update   change the file's background; every setting not given keeps its
            current value (exit 1 when there is none)
   remove   take the background off the pages (exit 1 when there is none)
-  show     print the background's settings as JSON (exit 1 when there is none)
+  show     print the background's settings as JSON (exit 1 when there is none);
+           with several inputs one JSON object a line, with its "input"
 
-Options:
-  -o, --output FILE   write to FILE instead of back to IN.pdf (may name IN.pdf;
-                      the file is replaced only once it is completely written)
-  --password PW       a user or owner password of an encrypted input
-  --pages all|odd|even|LIST
-                      the pages that take the background, or whose background is
-                      removed; LIST like 1,3,5-9 (page numbers from 1; "，" and
-                      "—" are accepted as comma and dash)   [default: all]
-  --color RRGGBB      a solid colour, e.g. ff8800 or #ff8800  [default: ffffff]
-  --image FILE        a picture (up to 20 MiB, any format Qt reads)
-  --rotate DEG        -360..360, counter-clockwise            [default: 0]
-  --opacity PCT       0..100                                  [default: 100]
-  --scale PCT         1..1000, size relative to the page      [default: 100]
-  --valign top|center|bottom                                  [default: center]
-  --halign left|center|right                                  [default: center]
-  --voffset N         -1000..1000, upward                     [default: 0]
-  --hoffset N         -1000..1000, rightward                  [default: 0]
-  --unit cm|inch|percent|mm|pica|point
-                      unit of both offsets; percent is of the page's height
-                      (vertical) or width (horizontal)        [default: cm]
-  -h, --help          show this text
-
+)") + CliOptionTable::helpText()
+           + QStringLiteral(R"(
 Exit status: 0 done; 1 no background to show, update or remove; 2 usage error;
 3 unreadable, damaged or protected input, unusable picture or unwritable output.
-A progress bar is drawn on stderr when it is a terminal.
+With several inputs, the highest status of any file. A progress bar is drawn on
+stderr when it is a terminal.
 )");
+}
+
+QString CliOptions::targetFor(const QString &input) const
+{
+    if (!output.isEmpty())
+        return output;
+    if (!outputDir.isEmpty())
+        return QDir(outputDir).filePath(QFileInfo(input).fileName());
+    return input;
 }
 
 bool CliOptions::parse(const QStringList &arguments, QString *error)
 {
     QStringList positional;
+    bool answered = false; // --help or --version
+    if (!takeArguments(arguments, &positional, &answered, error))
+        return false;
+    if (answered)
+        return true;
+    if (!takeCommand(positional, error) || !readFilesFrom(error))
+        return false;
+    if (inputs.isEmpty()) {
+        *error = QStringLiteral("%1 needs an input PDF").arg(positional[0]);
+        return false;
+    }
+    if (!checkApplies(error))
+        return false;
+    if (color && image) {
+        *error = QStringLiteral("%1 and %2 exclude each other").arg(CliOptionTable::name(Id::Color),
+                                                                    CliOptionTable::name(Id::Image));
+        return false;
+    }
+    if (!m_settingsPath.isEmpty() && !readSettingsFile(error))
+        return false;
+    return checkTargets(error);
+}
+
+bool CliOptions::takeArguments(const QStringList &arguments, QStringList *positional, bool *answered, QString *error)
+{
     bool optionsEnded = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments[i];
         if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
-            positional << arg;
+            *positional << arg;
             continue;
         }
         if (arg == QLatin1String("--")) {
             optionsEnded = true;
             continue;
-        }
-        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
-            command = Command::Help;
-            return true;
         }
         QString name = arg;
         QString value;
@@ -153,9 +181,21 @@ bool CliOptions::parse(const QStringList &arguments, QString *error)
             value = arg.mid(eq + 1);
             hasValue = true;
         }
-        if (!valueOptions().contains(name)) {
+        const CliOptionSpec *spec = CliOptionTable::find(name);
+        if (!spec) {
             *error = QStringLiteral("unknown option \"%1\"").arg(name);
             return false;
+        }
+        if (isSwitch(*spec)) {
+            if (hasValue) {
+                *error = QStringLiteral("%1 takes no value").arg(name);
+                return false;
+            }
+            if (takeSwitch(*spec)) {
+                *answered = true; // nothing else matters
+                return true;
+            }
+            continue;
         }
         if (!hasValue) {
             if (i + 1 >= arguments.size()) {
@@ -164,10 +204,41 @@ bool CliOptions::parse(const QStringList &arguments, QString *error)
             }
             value = arguments[++i];
         }
-        if (!takeOption(name, value, error))
+        if (!takeOption(*spec, value, error))
             return false;
     }
+    return true;
+}
 
+bool CliOptions::takeSwitch(const CliOptionSpec &spec)
+{
+    switch (spec.id) {
+    case Id::Help:
+        command = Command::Help;
+        return true;
+    case Id::Version:
+        command = Command::Version;
+        return true;
+    case Id::InPlace:
+        inPlace = true;
+        break;
+    case Id::Deterministic:
+        deterministic = true;
+        break;
+    case Id::Quiet:
+        quiet = true;
+        break;
+    case Id::Verbose:
+        verbose = true;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool CliOptions::takeCommand(const QStringList &positional, QString *error)
+{
     if (positional.isEmpty()) {
         *error = QStringLiteral("no command given");
         return false;
@@ -180,75 +251,135 @@ bool CliOptions::parse(const QStringList &arguments, QString *error)
         return false;
     }
     command = Command(c);
-    if (positional.size() < 2) {
-        *error = QStringLiteral("%1 needs an input PDF").arg(positional[0]);
-        return false;
-    }
-    if (positional.size() > 2) {
-        *error = QStringLiteral("unexpected argument \"%1\"").arg(positional[2]);
-        return false;
-    }
-    input = positional[1];
-    if (color && image) {
-        *error = QStringLiteral("--color and --image exclude each other");
-        return false;
-    }
-    return checkApplies(error);
+    inputs = positional.mid(1);
+    return true;
 }
 
-bool CliOptions::takeOption(const QString &name, const QString &value, QString *error)
+bool CliOptions::readFilesFrom(QString *error)
 {
-    if (settingOptions().contains(name) && !m_settingNames.contains(name))
+    if (m_filesFrom.isEmpty())
+        return true;
+    QFile file;
+    const bool opened = m_filesFrom == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                          : (file.setFileName(m_filesFrom), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        *error = QStringLiteral("cannot read the list \"%1\": %2").arg(m_filesFrom, file.errorString());
+        return false;
+    }
+    inputs += pathLines(file.readAll());
+    return true;
+}
+
+bool CliOptions::readSettingsFile(QString *error)
+{
+    QFile file(m_settingsPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the settings \"%1\": %2").arg(m_settingsPath, file.errorString());
+        return false;
+    }
+    CliSettingsJson::Settings settings;
+    QString why;
+    if (!CliSettingsJson::fromJson(file.readAll(), &settings, &why)) {
+        *error = QStringLiteral("the settings \"%1\" cannot be used: %2").arg(m_settingsPath, why);
+        return false;
+    }
+    // What the command line gives wins, the source as a whole.
+    const bool sourceGiven = color || image;
+    const QString folder = QFileInfo(m_settingsPath).absolutePath();
+    for (const auto &[key, value] : settings.values) {
+        const CliOptionSpec *spec = CliOptionTable::findSettingKey(key);
+        const bool sourceKey = spec->id == Id::Color || spec->id == Id::Image;
+        if ((sourceKey && (sourceGiven || (spec->id == Id::Image) != settings.picture))
+            || m_settingNames.contains(QLatin1String(spec->name)) || (spec->id == Id::Pages && pageKind))
+            continue;
+        const QString given = spec->id == Id::Image ? QDir(folder).filePath(value) : value;
+        if (!takeOption(*spec, given, &why)) {
+            *error = QStringLiteral("the settings \"%1\" cannot be used: %2").arg(m_settingsPath, why);
+            return false;
+        }
+        if (spec->id == Id::Scale)
+            relativeScale = settings.relativeScale;
+    }
+    if (settings.picture && !sourceGiven && !image) {
+        *error = QStringLiteral("the settings \"%1\" name no picture file; give %2")
+                     .arg(m_settingsPath, CliOptionTable::name(Id::Image));
+        return false;
+    }
+    return true;
+}
+
+bool CliOptions::takeOption(const CliOptionSpec &spec, const QString &value, QString *error)
+{
+    const QString name = QLatin1String(spec.name);
+    if (isSetting(spec) && !m_settingNames.contains(name))
         m_settingNames << name;
-    if (name == QLatin1String("-o") || name == QLatin1String("--output")) {
+    const auto needsName = [&](QString *target) {
         if (value.isEmpty()) {
             *error = QStringLiteral("%1 needs a file name").arg(name);
             return false;
         }
-        output = value;
-        m_outputGiven = true;
+        *target = value;
+        return true;
+    };
+    switch (spec.id) {
+    case Id::Output:
+        return needsName(&output);
+    case Id::OutputDir:
+        return needsName(&outputDir);
+    case Id::FilesFrom:
+        return needsName(&m_filesFrom);
+    case Id::Report:
+        return needsName(&reportPath);
+    case Id::Settings:
+        return needsName(&m_settingsPath);
+    case Id::Like:
+        return needsName(&likePath);
+    case Id::Jobs: {
+        std::optional<int> n;
+        if (!readInt(name, value, {1, 1024}, &n, error))
+            return false;
+        jobs = *n;
         return true;
     }
-    if (name == QLatin1String("--password")) {
+    case Id::Password:
         password = value;
         return true;
-    }
-    if (name == QLatin1String("--color")) {
+    case Id::Color: {
         static const QRegularExpression hex(QStringLiteral("^#?([0-9a-fA-F]{2})([0-9a-fA-F]{2})([0-9a-fA-F]{2})$"));
         const QRegularExpressionMatch m = hex.match(value);
         if (!m.hasMatch()) {
-            *error = QStringLiteral("--color wants six hexadecimal digits RRGGBB, not \"%1\"").arg(value);
+            *error = QStringLiteral("%1 wants six hexadecimal digits RRGGBB, not \"%2\"").arg(name, value);
             return false;
         }
         color = Rgb{m.captured(1).toInt(nullptr, 16), m.captured(2).toInt(nullptr, 16),
                     m.captured(3).toInt(nullptr, 16)};
         return true;
     }
-    if (name == QLatin1String("--image")) {
-        if (value.isEmpty()) {
-            *error = QStringLiteral("--image needs a file name");
+    case Id::Image: {
+        QString path;
+        if (!needsName(&path))
             return false;
-        }
-        image = value;
+        image = path;
         return true;
     }
-    if (name == QLatin1String("--rotate"))
+    case Id::Rotate:
         return readInt(name, value, {-360, 360}, &rotation, error);
-    if (name == QLatin1String("--opacity"))
+    case Id::Opacity:
         return readInt(name, value, {0, 100}, &opacityPercent, error);
-    if (name == QLatin1String("--scale"))
+    case Id::Scale:
+        relativeScale = true;
         return readInt(name, value, {1, 1000}, &scalePercent, error);
-    if (name == QLatin1String("--voffset"))
+    case Id::Voffset:
         return readInt(name, value, {-1000, 1000}, &verticalOffset, error);
-    if (name == QLatin1String("--hoffset"))
+    case Id::Hoffset:
         return readInt(name, value, {-1000, 1000}, &horizontalOffset, error);
-    if (name == QLatin1String("--valign"))
+    case Id::Valign:
         return readChoice(name, value, verticalAlignNames(), &verticalAlignItem, error);
-    if (name == QLatin1String("--halign"))
+    case Id::Halign:
         return readChoice(name, value, horizontalAlignNames(), &horizontalAlignItem, error);
-    if (name == QLatin1String("--unit"))
+    case Id::Unit:
         return readChoice(name, value, unitNames(), &unitItem, error);
-    if (name == QLatin1String("--pages")) {
+    case Id::Pages: {
         const QString lower = value.toLower();
         if (lower == QLatin1String("all"))
             pageKind = ApplyAllPages;
@@ -262,23 +393,78 @@ bool CliOptions::takeOption(const QString &name, const QString &value, QString *
             return false;
         return true;
     }
+    default:
+        break;
+    }
     *error = QStringLiteral("unknown option \"%1\"").arg(name);
     return false;
 }
 
-bool CliOptions::checkApplies(QString *error) const
+bool CliOptions::checkTargets(QString *error) const
 {
-    if (command == Command::Show) {
-        if (m_outputGiven || pageKind || hasSettings()) {
-            const QString given = m_outputGiven ? QStringLiteral("-o")
-                                  : pageKind    ? QStringLiteral("--pages")
-                                                : m_settingNames.first();
-            *error = QStringLiteral("%1 does not apply to show, which changes nothing").arg(given);
+    const QString o = CliOptionTable::name(Id::Output);
+    const QString dir = CliOptionTable::name(Id::OutputDir);
+    const QString inPlaceName = CliOptionTable::name(Id::InPlace);
+    if (int(!output.isEmpty()) + int(!outputDir.isEmpty()) + int(inPlace) > 1) {
+        *error = QStringLiteral("%1, %2 and %3 exclude each other").arg(o, dir, inPlaceName);
+        return false;
+    }
+    if (quiet && verbose) {
+        *error = QStringLiteral("%1 and %2 exclude each other")
+                     .arg(CliOptionTable::name(Id::Quiet), CliOptionTable::name(Id::Verbose));
+        return false;
+    }
+    if (!changesFiles())
+        return true;
+    if (inputs.size() > 1 && !output.isEmpty()) {
+        *error = QStringLiteral("%1 takes one input; give %2 or %3 for several").arg(o, dir, inPlaceName);
+        return false;
+    }
+    if (inputs.size() > 1 && outputDir.isEmpty() && !inPlace) {
+        *error = QStringLiteral("several inputs need %1 or %2").arg(dir, inPlaceName);
+        return false;
+    }
+    // Two jobs must never write the same file.
+    QHash<QString, QString> inputOf;
+    for (const QString &input : inputs) {
+        if (QFileInfo(input).fileName().isEmpty()) {
+            *error = QStringLiteral("\"%1\" names no file").arg(input);
             return false;
         }
+        const QString target = QFileInfo(targetFor(input)).absoluteFilePath();
+        const auto clash = inputOf.constFind(target);
+        if (clash != inputOf.constEnd()) {
+            *error = QStringLiteral("\"%1\" and \"%2\" would both be written to \"%3\"").arg(*clash, input, targetFor(input));
+            return false;
+        }
+        inputOf.insert(target, input);
     }
-    if (command == Command::Remove && hasSettings()) {
-        *error = QStringLiteral("%1 does not apply to remove").arg(m_settingNames.first());
+    return true;
+}
+
+bool CliOptions::checkApplies(QString *error) const
+{
+    const QString given = !output.isEmpty()      ? CliOptionTable::name(Id::Output)
+                          : !outputDir.isEmpty() ? CliOptionTable::name(Id::OutputDir)
+                          : inPlace              ? CliOptionTable::name(Id::InPlace)
+                          : pageKind             ? CliOptionTable::name(Id::Pages)
+                          : !likePath.isEmpty()  ? CliOptionTable::name(Id::Like)
+                          : !m_settingsPath.isEmpty() ? CliOptionTable::name(Id::Settings)
+                          : m_settingNames.value(0);
+    if (command == Command::Show && !given.isEmpty()) {
+        *error = QStringLiteral("%1 does not apply to show, which changes nothing").arg(given);
+        return false;
+    }
+    const QString setting = !likePath.isEmpty()         ? CliOptionTable::name(Id::Like)
+                            : !m_settingsPath.isEmpty() ? CliOptionTable::name(Id::Settings)
+                                                        : m_settingNames.value(0);
+    if (command == Command::Remove && !setting.isEmpty()) {
+        *error = QStringLiteral("%1 does not apply to remove").arg(setting);
+        return false;
+    }
+    if (!likePath.isEmpty() && !m_settingsPath.isEmpty()) {
+        *error = QStringLiteral("%1 and %2 exclude each other")
+                     .arg(CliOptionTable::name(Id::Like), CliOptionTable::name(Id::Settings));
         return false;
     }
     return true;

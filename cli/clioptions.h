@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clioptiontable.h"
 #include "clipagelist.h"
 
 #include "model/applyrangekind.h"
@@ -14,7 +15,7 @@
 class CliOptions
 {
 public:
-    enum class Command { Add, Update, Remove, Show, Help };
+    enum class Command { Add, Update, Remove, Show, Help, Version };
 
     struct Rgb
     {
@@ -23,25 +24,37 @@ public:
         int blue;
     };
 
-    // Reads the arguments after the program name. False with *error (one line, no
-    // prefix) on any usage error.
+    // Reads the arguments after the program name, the settings file and the list of
+    // further inputs. False with *error (one line, no prefix) on any usage error.
     bool parse(const QStringList &arguments, QString *error);
     static QString helpText();
     static QString usageLine();
 
     // Whether any look, placement or source setting was given (not the pages).
-    bool hasSettings() const { return !m_settingNames.isEmpty(); }
+    bool hasSettings() const { return !m_settingNames.isEmpty() || !likePath.isEmpty(); }
+    bool changesFiles() const { return command == Command::Add || command == Command::Update || command == Command::Remove; }
+    // Where the result of `input` is written: -o, under --output-dir, or the input itself.
+    QString targetFor(const QString &input) const;
 
     Command command = Command::Help;
-    QString input;
-    QString output;        // empty: write back to the input
+    QStringList inputs;    // in the order given, the command line's first
+    QString output;        // -o: one input only; empty: see targetFor()
+    QString outputDir;
+    bool inPlace = false;
     QString password;
+    int jobs = 0;          // 0: one per core
+    bool deterministic = false;
+    bool quiet = false;
+    bool verbose = false;
+    QString reportPath;
+    QString likePath;      // --like: another document's background
 
     std::optional<Rgb> color;
     std::optional<QString> image;
     std::optional<int> rotation;        // degrees, -360..360, counter-clockwise
     std::optional<int> opacityPercent;  // 0..100
-    std::optional<int> scalePercent;    // 1..1000, of the page
+    std::optional<int> scalePercent;    // 1..1000, of the page (or of the picture, see below)
+    bool relativeScale = true;          // false only from a settings file: scale is of the source's own size
     std::optional<int> verticalAlignItem;   // 0 top, 1 center, 2 bottom
     std::optional<int> horizontalAlignItem; // 0 left, 1 center, 2 right
     std::optional<int> verticalOffset;      // -1000..1000
@@ -50,15 +63,24 @@ public:
     std::optional<ApplyRangeKind> pageKind;
     CliPageList pageList;               // for ApplyCustomPages
 
-    // The unit names in the order of the dialog's unit list.
-    static const QStringList &unitNames();
-    static const QStringList &verticalAlignNames();
-    static const QStringList &horizontalAlignNames();
+    // The choices of --unit, --valign and --halign, in the order of the dialog's lists.
+    static QStringList unitNames();
+    static QStringList verticalAlignNames();
+    static QStringList horizontalAlignNames();
 
 private:
-    bool takeOption(const QString &name, const QString &value, QString *error);
+    // *answered: --help or --version was given, which answer at once.
+    bool takeArguments(const QStringList &arguments, QStringList *positional, bool *answered, QString *error);
+    bool takeOption(const CliOptionSpec &spec, const QString &value, QString *error);
+    // True for --help and --version.
+    bool takeSwitch(const CliOptionSpec &spec);
+    bool takeCommand(const QStringList &positional, QString *error);
+    bool readFilesFrom(QString *error);
+    bool readSettingsFile(QString *error);
+    bool checkTargets(QString *error) const;
     bool checkApplies(QString *error) const;
 
     QStringList m_settingNames; // the settings given, as written, for messages
-    bool m_outputGiven = false;
+    QString m_filesFrom;
+    QString m_settingsPath;
 };

@@ -48,9 +48,22 @@ void CliProgressBar::draw(int value)
     if (!m_enabled || value == m_last)
         return;
     m_last = value;
+    drawLine(value, QByteArray::number(value).rightJustified(3, ' ') + '%');
+}
+
+void CliProgressBar::showCount(int done, int total)
+{
+    if (!m_enabled || total <= 0)
+        return;
+    m_label = "files";
+    drawLine(done * 100 / total, QByteArray::number(done) + '/' + QByteArray::number(total));
+}
+
+void CliProgressBar::drawLine(int value, const QByteArray &figure)
+{
     const int filled = value * kWidth / 100;
     const QByteArray bar = QByteArray(filled, '#') + QByteArray(kWidth - filled, ' ');
-    std::fprintf(stderr, "\r%-10s [%s] %3d%%", m_label.constData(), bar.constData(), value);
+    std::fprintf(stderr, "\r%-10s [%s] %s", m_label.constData(), bar.constData(), figure.constData());
     std::fflush(stderr);
     m_shown = true;
 }

@@ -19,11 +19,14 @@ public:
     // A phase that reports no progress (saving): the label alone.
     void startWithoutSteps(const char *label);
     void setProgress(int value) override;
+    // Counts files instead of percent: "files [###   ] 12/200".
+    void showCount(int done, int total);
     // Clears the line so that a message can follow.
     void finish();
 
 private:
     void draw(int value);
+    void drawLine(int value, const QByteArray &figure);
 
     bool m_enabled;
     bool m_shown = false;

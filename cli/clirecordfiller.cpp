@@ -5,6 +5,8 @@
 #include "model/backgroundconversion.h"
 #include "model/backgroundparams.h"
 
+#include <QFileInfo>
+
 using namespace BackgroundConversion;
 
 void CliRecordFiller::apply(const CliOptions &options, int pageCount, BackgroundParams &record)
@@ -13,16 +15,24 @@ void CliRecordFiller::apply(const CliOptions &options, int pageCount, Background
         record.sourceType = 0;
         setColor(record, options.color->red, options.color->green, options.color->blue);
     }
-    if (options.image)
+    if (options.image) {
         record.sourceType = 1;
+        // The picture's name goes into the file with it, so show can tell it and a
+        // settings file can find it again.
+        record.auxText = KWideString(QFileInfo(*options.image).absoluteFilePath());
+    }
     if (options.rotation) {
         // A typed value that equals a preset is that preset, as in the dialog's list.
         record.rotation = rotationFromControls(rotationItem(*options.rotation), *options.rotation);
     }
     if (options.opacityPercent)
         record.opacity = opacityFromPercent(*options.opacityPercent);
-    if (options.scalePercent)
-        record.scale = scaleFromControls(true, *options.scalePercent);
+    if (options.scalePercent) {
+        // An absolute size (another tool's, carried over by a settings file) is of the
+        // source's own size, without the sign that makes a scale relative to the page.
+        record.scale = options.relativeScale ? scaleFromControls(true, *options.scalePercent)
+                                             : float(*options.scalePercent / 100.0);
+    }
     if (options.verticalAlignItem)
         record.verticalAlign = alignFromItem(*options.verticalAlignItem);
     if (options.horizontalAlignItem)

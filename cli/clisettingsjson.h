@@ -1,13 +1,29 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
 
 struct BackgroundParams;
 
 // A found background's settings as the command line names them, as one JSON object:
-// the numbers are the ones the settings dialog would show for the same record.
+// the numbers are the ones the settings dialog would show for the same record. The same
+// object read back gives the settings as the options would (`--settings`).
 class CliSettingsJson
 {
 public:
-    static QByteArray toJson(const BackgroundParams &record);
+    // What a settings object says, as option values: each key with its value as it would
+    // be written after the option, in the order of the object.
+    struct Settings
+    {
+        QList<QPair<QString, QString>> values;
+        bool picture = false;       // "source": "image"
+        bool relativeScale = true;
+    };
+
+    // Indented over several lines; with an `input`, one line that names it first.
+    static QByteArray toJson(const BackgroundParams &record, const QString &input = QString());
+    // False with *error when `json` is not such an object or holds a key show never prints.
+    static bool fromJson(const QByteArray &json, Settings *settings, QString *error);
 };

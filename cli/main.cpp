@@ -1,7 +1,7 @@
+#include "clibatch.h"
 #include "cliexitcode.h"
 #include "clioptions.h"
 #include "cliprogressbar.h"
-#include "clirunner.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,17 +29,22 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pdfbackground"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PDFBG_VERSION));
 
     CliOptions options;
     QString error = argumentNotText(argc, argv);
     if (!error.isEmpty() || !options.parse(app.arguments().mid(1), &error)) {
-        CliRunner::printMessage(error);
-        CliRunner::printMessage(QStringLiteral("try \"pdfbackground --help\""));
+        CliBatch::printMessage(error);
+        CliBatch::printMessage(QStringLiteral("try \"pdfbackground --help\""));
         return CliExitUsage;
     }
     if (options.command == CliOptions::Command::Help) {
         std::fputs(CliOptions::helpText().toUtf8().constData(), stdout);
         return CliExitDone;
     }
-    return CliRunner(options, CliProgressBar::stderrIsTerminal()).run();
+    if (options.command == CliOptions::Command::Version) {
+        std::printf("pdfbackground %s\n", PDFBG_VERSION);
+        return CliExitDone;
+    }
+    return CliBatch(options, CliProgressBar::stderrIsTerminal()).run();
 }

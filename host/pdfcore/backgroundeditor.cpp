@@ -5,6 +5,7 @@
 #include "pdfcore/backgroundsettingscodec.h"
 #include "pdfcore/pdfpagegeometry.h"
 #include "pdfcore/pictureorientation.h"
+#include "pdfcore/reproducibleoutput.h"
 
 #include "model/backgroundparams.h"
 
@@ -185,7 +186,7 @@ bool isBlank(const QByteArray &bytes)
 QPDFObjectHandle pdfDate()
 {
     return QPDFObjectHandle::newString(
-        ("D:" + QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmss") + "Z").toStdString());
+        ("D:" + ReproducibleOutput::now().toString("yyyyMMddHHmmss") + "Z").toStdString());
 }
 
 bool isOurName(const std::string &name)

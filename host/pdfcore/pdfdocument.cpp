@@ -11,6 +11,7 @@
 #include "pdfcore/pdfpagegeometry.h"
 #include "pdfcore/pdftaskmonitor.h"
 #include "pdfcore/qiodevicepipeline.h"
+#include "pdfcore/reproducibleoutput.h"
 
 #include "model/backgroundparams.h"
 
@@ -116,6 +117,13 @@ void writePdf(QPDF &pdf, QIODevice *device, bool preserveEncryption)
     QPDFWriter writer(pdf);
     writer.setOutputPipeline(&pipe);
     writer.setPreserveEncryption(preserveEncryption);
+    if (ReproducibleOutput::enabled()) {
+        // qpdf derives an /ID from the content only for unencrypted output.
+        const bool encrypted = preserveEncryption && pdf.isEncrypted();
+        writer.setDeterministicID(!encrypted);
+        writer.setStaticID(encrypted);
+        writer.setStaticAesIV(encrypted);
+    }
     writer.write();
     if (!pipe.failure().isEmpty())
         throw std::runtime_error(pipe.failure().toStdString());

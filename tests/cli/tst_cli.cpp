@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -24,10 +26,12 @@ struct Run
     QString err;
 };
 
-Run cli(const QStringList &arguments)
+Run cli(const QStringList &arguments, const QByteArray &input = QByteArray())
 {
     QProcess process;
     process.start(QStringLiteral(PDFBG_CLI_PROGRAM), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     Run run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
@@ -142,11 +146,24 @@ private slots:
     void pictureBackground();
     void unusablePictures_data();
     void unusablePictures();
+    void batchKeepsGoingPastADamagedFile();
+    void inPlaceWithAListOnStandardInput();
+    void showOfSeveralInputs();
+    void settingsRoundTrip_data();
+    void settingsRoundTrip();
+    void unusableSettings_data();
+    void unusableSettings();
+    void likeCopiesTheBackground();
+    void parallelRecipe();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     // A fresh copy of the three-page input, so a test never sees another's changes.
     QString freshInput(const QString &name) const;
+    // A folder of its own under the test's folder, made empty.
+    QString freshDir(const QString &name) const;
+    QString writeText(const QString &name, const QByteArray &text) const;
+    QString writePicture(const QString &name) const;
 
     QTemporaryDir m_dir;
     QString m_threePages;
@@ -167,6 +184,29 @@ QString TestCli::freshInput(const QString &name) const
     return QFile::copy(m_threePages, file) ? file : QString();
 }
 
+QString TestCli::freshDir(const QString &name) const
+{
+    QDir dir(path(name));
+    dir.removeRecursively();
+    return QDir().mkpath(dir.path()) ? dir.path() : QString();
+}
+
+QString TestCli::writeText(const QString &name, const QByteArray &text) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() ? file.fileName() : QString();
+}
+
+// A picture with transparency, so that its pixels come back only if kept losslessly.
+QString TestCli::writePicture(const QString &name) const
+{
+    QImage picture(64, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 4, y * 6, 255 - x * 2, y < 10 ? 128 : 255));
+    return picture.save(path(name)) ? path(name) : QString();
+}
+
 void TestCli::helpListsEveryOption()
 {
     const Run run = cli({"--help"});
@@ -174,8 +214,13 @@ void TestCli::helpListsEveryOption()
     for (const char *word : {"add", "update", "remove", "show", "-o", "--color", "--image", "--rotate", "--opacity",
                              "--scale", "--valign", "--halign", "--voffset", "--hoffset", "--unit", "--pages",
                              "--password", "top|center|bottom", "left|center|right", "cm|inch|percent|mm|pica|point",
-                             "all|odd|even|LIST"})
+                             "all|odd|even|LIST", "--output-dir", "--in-place", "--files-from", "--jobs",
+                             "--deterministic", "--quiet", "--verbose", "--report", "--settings", "--like", "--version",
+                             "Exit status: 0 done; 1 no background", "highest status"})
         QVERIFY2(run.out.contains(word), word);
+    const Run version = cli({"--version"});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY2(version.out.startsWith("pdfbackground ") && version.out.count('.') == 2, version.out.constData());
 }
 
 void TestCli::usageErrors_data()
@@ -186,7 +231,21 @@ void TestCli::usageErrors_data()
     QTest::newRow("nothing") << QStringList{} << "no command";
     QTest::newRow("unknown command") << QStringList{"paint", in} << "unknown command \"paint\"";
     QTest::newRow("no input") << QStringList{"add"} << "needs an input";
-    QTest::newRow("two inputs") << QStringList{"add", in, in} << "unexpected argument";
+    QTest::newRow("two inputs, nowhere to write") << QStringList{"add", in, in} << "several inputs need --output-dir";
+    QTest::newRow("-o with two inputs") << QStringList{"add", in, in, "-o", "OUT"} << "takes one input";
+    QTest::newRow("the same input twice in place") << QStringList{"remove", in, in, "--in-place"}
+                                                   << "would both be written";
+    QTest::newRow("two targets") << QStringList{"add", in, "-o", "OUT", "--in-place"} << "exclude each other";
+    QTest::newRow("switch with a value") << QStringList{"add", in, "--in-place=yes"} << "takes no value";
+    QTest::newRow("no jobs") << QStringList{"add", in, "--jobs", "0"} << "--jobs";
+    QTest::newRow("quiet and verbose") << QStringList{"add", in, "-q", "-v"} << "exclude each other";
+    QTest::newRow("like and settings") << QStringList{"add", in, "--like", in, "--settings", "x.json"}
+                                       << "exclude each other";
+    QTest::newRow("missing list") << QStringList{"add", in, "--files-from", "no-such-list"} << "cannot read the list";
+    QTest::newRow("missing settings") << QStringList{"add", in, "--settings", "no-such.json"}
+                                      << "cannot read the settings";
+    QTest::newRow("show in place") << QStringList{"show", in, "--in-place"} << "does not apply to show";
+    QTest::newRow("remove like another") << QStringList{"remove", in, "--like", in} << "does not apply to remove";
     QTest::newRow("unknown option") << QStringList{"add", in, "--colour", "ff0000"} << "unknown option \"--colour\"";
     QTest::newRow("missing value") << QStringList{"add", in, "--rotate"} << "--rotate needs a value";
     QTest::newRow("short colour") << QStringList{"add", in, "--color", "fff"} << "--color";
@@ -574,6 +633,224 @@ void TestCli::unusablePictures()
     QVERIFY2(run.exitCode == 3, qPrintable(describe(run)));
     QVERIFY2(run.err.startsWith("pdfbackground: ") && run.err.contains(message), qPrintable(run.err));
     QCOMPARE(bytesOf(in), before);
+}
+
+void TestCli::batchKeepsGoingPastADamagedFile()
+{
+    // Odd names on purpose: a space, letters beyond ASCII, a leading dash (after "--").
+    const QStringList good{"plain.pdf", QString::fromUtf8("with space ü.pdf"), "-dash.pdf"};
+    const QString inputs = freshDir("batch-in");
+    for (const QString &name : good)
+        QVERIFY(QFile::copy(m_threePages, inputs + "/" + name));
+    const QString damaged = inputs + "/damaged.pdf";
+    QVERIFY(PdfFixtures::writeUnrecoverable(damaged));
+    const QStringList settings{"--color", "3366cc", "--opacity", "40", "--pages", "1,3", "--deterministic"};
+
+    // One at a time first: the reference.
+    const QString single = freshDir("batch-single");
+    for (const QString &name : good) {
+        const Run run = cli(QStringList{"add"} + settings + QStringList{"-o", single + "/" + name, "--", inputs + "/" + name});
+        QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    }
+
+    const QString out = path("batch-out/new"); // made by the program
+    QDir(path("batch-out")).removeRecursively();
+    const QString report = path("batch-report.json");
+    const Run run = cli(QStringList{"add"} + settings
+                        + QStringList{"--jobs", "3", "--output-dir", out, "--report", report, "--",
+                                      inputs + "/" + good[0], inputs + "/" + good[1], damaged, inputs + "/" + good[2]});
+    QVERIFY2(run.exitCode == 3, qPrintable(describe(run)));
+    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith("pdfbackground: " + damaged + ": "), qPrintable(lines[0]));
+    for (const QString &name : good) {
+        QVERIFY2(QFile::exists(out + "/" + name), qPrintable(name));
+        QVERIFY2(bytesOf(out + "/" + name) == bytesOf(single + "/" + name), qPrintable(name));
+    }
+    QCOMPARE(QDir(out).entryList(QDir::Files).size(), good.size());
+    QCOMPARE(bytesOf(inputs + "/" + good[0]), bytesOf(m_threePages));
+
+    // The report: one record per input, in input order, enough to retry what failed.
+    const QJsonArray records = QJsonDocument::fromJson(bytesOf(report)).array();
+    QCOMPARE(records.size(), 4);
+    QVector<int> statuses;
+    for (const QJsonValue &value : records)
+        statuses << value.toObject()["status"].toInt();
+    QCOMPARE(statuses, (QVector<int>{0, 0, 3, 0}));
+    const QJsonObject failed = records[2].toObject();
+    QCOMPARE(failed["input"].toString(), damaged);
+    QVERIFY(failed["output"].isNull());
+    QVERIFY(!failed["message"].toString().isEmpty());
+    QCOMPARE(records[1].toObject()["output"].toString(), out + "/" + good[1]);
+    QVERIFY(records[1].toObject()["seconds"].toDouble() > 0);
+}
+
+void TestCli::inPlaceWithAListOnStandardInput()
+{
+    const QString dir = freshDir("in-place");
+    QStringList names;
+    QByteArray list;
+    for (int i = 0; i < 5; ++i) {
+        names << dir + QStringLiteral("/file %1.pdf").arg(i);
+        QVERIFY(QFile::copy(m_threePages, names.last()));
+        list += QFile::encodeName(names.last()) + (i == 2 ? "\r\n\n" : "\n"); // a blank line and CRLF too
+    }
+    // The first from the command line, the rest from the list.
+    const Run run = cli({"add", names[0], "--in-place", "--color", "00ff00", "--files-from", "-", "--quiet"},
+                        list.mid(list.indexOf('\n') + 1));
+    QVERIFY2(run.exitCode == 0 && run.err.isEmpty(), qPrintable(describe(run)));
+    for (const QString &name : names)
+        QCOMPARE(backgroundPages(name), (QVector<int>{1, 2, 3}));
+    QCOMPARE(QDir(dir).entryList(QDir::Files).size(), names.size());
+}
+
+void TestCli::showOfSeveralInputs()
+{
+    const QString first = freshInput("show-a.pdf");
+    QVERIFY(cli({"add", first, "--opacity", "20"}).exitCode == 0);
+    const QString bare = freshInput("show-b.pdf");
+    const QString third = freshInput("show-c.pdf");
+    QVERIFY(cli({"add", third, "--pages", "even"}).exitCode == 0);
+
+    const Run run = cli({"show", first, bare, third, "--jobs", "3"});
+    QVERIFY2(run.exitCode == 1, qPrintable(describe(run)));
+    QVERIFY2(run.err.contains(bare + ": ") && run.err.contains("no background"), qPrintable(run.err));
+    const QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.size(), 3); // two objects and the end
+    QCOMPARE(json(lines[0]), merged(defaults(), {{"input", first}, {"opacity", 20}}));
+    QCOMPARE(json(lines[1]), merged(defaults(), {{"input", third}, {"pages", "even"}}));
+    QVERIFY(lines[2].isEmpty());
+}
+
+void TestCli::settingsRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    QTest::newRow("colour, every setting")
+        << QStringList{"--color", "#3366cc", "--rotate", "-37", "--opacity", "42", "--scale", "53", "--valign", "top",
+                       "--halign", "right", "--voffset", "-12", "--hoffset", "7", "--unit", "percent", "--pages",
+                       QString::fromUtf8("3—2，1")};
+    QTest::newRow("picture, odd pages") << QStringList{"--image", "PICTURE", "--pages", "odd", "--rotate", "90"};
+}
+
+void TestCli::settingsRoundTrip()
+{
+    QFETCH(QStringList, settings);
+    settings.replaceInStrings(QRegularExpression("^PICTURE$"), writePicture("settings.png"));
+    const QString source = freshInput("settings-source.pdf");
+    QVERIFY(cli(QStringList{"add", source} + settings).exitCode == 0);
+    const Run shown = cli({"show", source});
+    QVERIFY2(shown.exitCode == 0, qPrintable(describe(shown)));
+    const QString file = writeText("settings.json", shown.out);
+
+    // From show's output alone, and through --like: the same settings, the same picture.
+    const QString fromSettings = freshInput("settings-copy.pdf");
+    const QString fromLike = freshInput("settings-like.pdf");
+    for (const QStringList &copy : {QStringList{"add", fromSettings, "--settings", file},
+                                    QStringList{"add", fromLike, "--like", source}}) {
+        const Run run = cli(copy);
+        QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+        QCOMPARE(json(cli({"show", copy[1]}).out), json(shown.out));
+        QCOMPARE(backgroundPages(copy[1]), backgroundPages(source));
+        QCOMPARE(PdfFixtures::pageContents(copy[1]), PdfFixtures::pageContents(source));
+    }
+    if (json(shown.out)["source"] == "image") {
+        ComPtr<PdfDocument> a = PdfDocument::open(source, QString(), nullptr, nullptr);
+        ComPtr<PdfDocument> b = PdfDocument::open(fromLike, QString(), nullptr, nullptr);
+        BackgroundParams x, y;
+        QVERIFY(a->hasBackground(&x, nullptr) && b->hasBackground(&y, nullptr));
+        QCOMPARE(BackgroundPicture::fromHandle(y.imageData)->image(), BackgroundPicture::fromHandle(x.imageData)->image());
+        a->releasePicture(&x);
+        b->releasePicture(&y);
+    }
+
+    // What the command line gives as well wins over the file.
+    const Run changed = cli({"add", fromSettings, "--settings", file, "--opacity", "5", "--pages", "2"});
+    QVERIFY2(changed.exitCode == 0, qPrintable(describe(changed)));
+    QCOMPARE(json(cli({"show", fromSettings}).out), merged(json(shown.out), {{"opacity", 5}, {"pages", "2"}}));
+}
+
+void TestCli::unusableSettings_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not JSON") << QByteArray("opacity=5") << "cannot be used";
+    QTest::newRow("an array") << QByteArray("[1]") << "not a JSON object";
+    QTest::newRow("unknown key") << QByteArray(R"({"opacty": 5})") << "unknown key \"opacty\"";
+    QTest::newRow("out of range") << QByteArray(R"({"opacity": 101})") << "--opacity wants a whole number";
+    QTest::newRow("not whole") << QByteArray(R"({"rotation": 1.5})") << "--rotate";
+    QTest::newRow("bad choice") << QByteArray(R"({"unit": "furlong"})") << "--unit";
+    QTest::newRow("bad pages") << QByteArray(R"({"pages": "1-2-3"})") << "--pages";
+    QTest::newRow("unknown source") << QByteArray(R"({"source": "video"})") << "image or color";
+    QTest::newRow("picture without a file") << QByteArray(R"({"source": "image"})") << "name no picture file";
+}
+
+void TestCli::unusableSettings()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+    const QString in = freshInput("bad-settings.pdf");
+    const QByteArray before = bytesOf(in);
+    const Run run = cli({"add", in, "--settings", writeText("bad.json", json)});
+    QVERIFY2(run.exitCode == 2 && run.err.contains(message), qPrintable(describe(run)));
+    QCOMPARE(bytesOf(in), before);
+}
+
+void TestCli::likeCopiesTheBackground()
+{
+    // Custom pages counted on each file's own pages; a page the file lacks is skipped.
+    const QString source = freshInput("like-source.pdf");
+    QVERIFY(cli({"add", source, "--color", "aa0000", "--pages", "3,1", "--scale", "40"}).exitCode == 0);
+    const QString dir = freshDir("like");
+    QVERIFY(PdfFixtures::writeSimple(dir + "/one.pdf", 1));
+    QVERIFY(QFile::copy(m_threePages, dir + "/three.pdf"));
+    const Run run = cli({"update", dir + "/one.pdf", dir + "/three.pdf", "--like", source, "--in-place"});
+    QVERIFY2(run.exitCode == 1 && run.err.contains("no background to update"), qPrintable(describe(run)));
+    Run added = cli({"add", dir + "/one.pdf", dir + "/three.pdf", "--like", source, "--in-place"});
+    QVERIFY2(added.exitCode == 0, qPrintable(describe(added)));
+    QCOMPARE(backgroundPages(dir + "/one.pdf"), QVector<int>{1});
+    QCOMPARE(backgroundPages(dir + "/three.pdf"), (QVector<int>{1, 3}));
+    QCOMPARE(json(cli({"show", dir + "/three.pdf"}).out), json(cli({"show", source}).out));
+
+    // A source without a background is the batch's failure, before any file is touched.
+    const QByteArray before = bytesOf(dir + "/three.pdf");
+    added = cli({"add", dir + "/three.pdf", "--like", m_threePages});
+    QVERIFY2(added.exitCode == 1 && added.err.contains("no background to copy"), qPrintable(describe(added)));
+    QCOMPARE(bytesOf(dir + "/three.pdf"), before);
+}
+
+void TestCli::parallelRecipe()
+{
+    // The README's recipe for many machines, on this one (-S : is the local login).
+    const QString parallel = QStandardPaths::findExecutable("parallel");
+    if (parallel.isEmpty())
+        QSKIP("GNU parallel is not installed");
+    const QString dir = freshDir("parallel");
+    QStringList inputs;
+    for (int i = 0; i < 4; ++i) {
+        inputs << dir + QStringLiteral("/in %1.pdf").arg(i);
+        QVERIFY(QFile::copy(m_threePages, inputs.last()));
+    }
+    QVERIFY(PdfFixtures::writeNotPdf(dir + "/in 4.pdf"));
+    inputs << dir + "/in 4.pdf";
+    const QString out = freshDir("parallel-out");
+    const QString joblog = dir + "/jobs.log";
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir); // parallel keeps its state under $HOME
+    process.setProcessEnvironment(env);
+    process.start(parallel, QStringList{"--will-cite", "-S", ":", "--joblog", joblog, "--jobs", "2",
+                                        PDFBG_CLI_PROGRAM, "add", "--deterministic", "--color", "ff0000",
+                                        "--output-dir", out, "--", "{}", ":::"} + inputs);
+    QVERIFY(process.waitForFinished(120000));
+    // parallel's status counts the failed jobs: the one that is no PDF.
+    QCOMPARE(process.exitCode(), 1);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(backgroundPages(out + QStringLiteral("/in %1.pdf").arg(i)), (QVector<int>{1, 2, 3}));
+    QVERIFY(!QFile::exists(out + "/in 4.pdf"));
+    const QString log = QString::fromUtf8(bytesOf(joblog));
+    QCOMPARE(log.count('\n'), 6); // the heading and one line per file
+    // The joblog's exit column has the file's own status, which --resume-failed retries.
+    QVERIFY2(QRegularExpression("\t3\t0\t[^\n]*in 4\\.pdf").match(log).hasMatch(), qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

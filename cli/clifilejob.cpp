@@ -1,17 +1,19 @@
-#include "clirunner.h"
+#include "clifilejob.h"
 
 #include "cliexitcode.h"
+#include "clilikesource.h"
 #include "clioptions.h"
 #include "clipicture.h"
 #include "clirecordfiller.h"
 #include "clisettingsjson.h"
 
+#include "model/backgroundconversion.h"
 #include "model/backgroundparams.h"
 #include "pdfcore/pdfdocument.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -38,55 +40,61 @@ QString withOwnerHint(const QString &message)
 
 } // namespace
 
-CliRunner::CliRunner(const CliOptions &options, bool showProgress) : m_options(options), m_progress(showProgress) {}
-
-void CliRunner::printMessage(const QString &message)
+CliFileJob::CliFileJob(const CliOptions &options, CliPicture *picture, const CliLikeSource *like, bool oneLine,
+                       bool showProgress)
+    : m_options(options), m_picture(picture), m_like(like), m_oneLine(oneLine), m_progress(showProgress)
 {
-    std::fprintf(stderr, "pdfbackground: %s\n", message.toLocal8Bit().constData());
-    std::fflush(stderr);
 }
 
-int CliRunner::fail(int code, const QString &message)
+CliFileResult CliFileJob::run(const QString &input)
 {
-    m_progress.finish();
-    printMessage(message);
-    return code;
-}
-
-int CliRunner::run()
-{
+    QElapsedTimer clock;
+    clock.start();
+    m_result = CliFileResult();
+    m_result.input = input;
     QString error;
-    QStringList warnings;
     // qpdf reading a file seeks and reads once per object; from memory it does neither,
     // which halves a show and saves a fifth of an add. Large files are read lazily so
     // that memory stays bounded.
-    const bool inMemory = QFileInfo(m_options.input).size() <= kInMemoryLimit;
+    const bool inMemory = QFileInfo(input).size() <= kInMemoryLimit;
     ComPtr<PdfDocument> document = inMemory
-                                       ? PdfDocument::openInMemory(m_options.input, m_options.password, &error, &warnings)
-                                       : PdfDocument::open(m_options.input, m_options.password, &error, &warnings);
+                                       ? PdfDocument::openInMemory(input, m_options.password, &error, &m_result.warnings)
+                                       : PdfDocument::open(input, m_options.password, &error, &m_result.warnings);
     if (!document)
-        return fail(CliExitBadInput, error);
-    for (const QString &warning : warnings)
-        printMessage(QStringLiteral("warning: ") + warning);
-    if (document->pageCount() <= 0)
-        return fail(CliExitBadInput, QStringLiteral("\"%1\" has no pages").arg(m_options.input));
-
-    switch (m_options.command) {
-    case CliOptions::Command::Add:
-        return change(document.get(), false);
-    case CliOptions::Command::Update:
-        return change(document.get(), true);
-    case CliOptions::Command::Remove:
-        return remove(document.get());
-    case CliOptions::Command::Show:
-        return show(document.get());
-    case CliOptions::Command::Help:
-        break;
-    }
-    return CliExitUsage;
+        m_result.exitCode = fail(CliExitBadInput, error);
+    else if (document->pageCount() <= 0)
+        m_result.exitCode = fail(CliExitBadInput, QStringLiteral("\"%1\" has no pages").arg(input));
+    else
+        m_result.exitCode = runOn(document.get());
+    m_progress.finish();
+    m_result.seconds = double(clock.nsecsElapsed()) / 1e9;
+    return m_result;
 }
 
-bool CliRunner::pagesFor(const BackgroundParams &record, int pageCount, std::vector<int32_t> *pages)
+int CliFileJob::runOn(PdfDocument *document)
+{
+    switch (m_options.command) {
+    case CliOptions::Command::Add:
+        return change(document, false);
+    case CliOptions::Command::Update:
+        return change(document, true);
+    case CliOptions::Command::Remove:
+        return remove(document);
+    case CliOptions::Command::Show:
+        return show(document);
+    default:
+        return CliExitUsage;
+    }
+}
+
+int CliFileJob::fail(int code, const QString &message)
+{
+    m_progress.finish();
+    m_result.message = message;
+    return code;
+}
+
+bool CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::vector<int32_t> *pages)
 {
     pages->clear();
     CliPageList list;
@@ -98,13 +106,13 @@ bool CliRunner::pagesFor(const BackgroundParams &record, int pageCount, std::vec
         if (past > pageCount) {
             fail(CliExitUsage, QStringLiteral("--pages names page %1, but \"%2\" has %3 page(s)")
                                    .arg(past)
-                                   .arg(m_options.input)
+                                   .arg(m_result.input)
                                    .arg(pageCount));
             return false;
         }
     } else if (!record.pageRangeText.isEmpty()) {
-        // An update keeps the custom pages of the found background; pages that are gone
-        // since are skipped by the core.
+        // The custom pages of the found (or copied) background; pages that are gone since,
+        // or that this file never had, are skipped.
         QString ignored;
         if (!list.parse(record.pageRangeText.toQString(), &ignored))
             return true;
@@ -123,15 +131,22 @@ bool CliRunner::pagesFor(const BackgroundParams &record, int pageCount, std::vec
     return true;
 }
 
-int CliRunner::change(PdfDocument *document, bool update)
+int CliFileJob::attachPicture(PdfDocument *document, BackgroundParams *record)
 {
+    const HRESULT attached = m_picture ? m_picture->attachTo(document, record) : m_like->attachPicture(document, record);
+    if (attached == S_OK)
+        return CliExitDone;
+    const QString name = m_picture ? m_picture->path() : m_options.likePath;
+    return fail(CliExitBadInput, attached == E_INVALIDARG
+                                     ? QStringLiteral("cannot decode the picture \"%1\"").arg(name)
+                                     : QStringLiteral("the picture \"%1\" is too large to use").arg(name));
+}
+
+int CliFileJob::change(PdfDocument *document, bool update)
+{
+    const QString &input = m_result.input;
     if (document->requestEditPermission() != 0)
-        return fail(CliExitBadInput,
-                    withOwnerHint(QStringLiteral("\"%1\" is protected against changes").arg(m_options.input)));
-    QImage picture;
-    QString error;
-    if (m_options.image && !CliPicture::load(*m_options.image, &picture, &error))
-        return fail(CliExitBadInput, error);
+        return fail(CliExitBadInput, withOwnerHint(QStringLiteral("\"%1\" is protected against changes").arg(input)));
 
     Record record = newRecord(document);
     if (update) {
@@ -139,21 +154,24 @@ int CliRunner::change(PdfDocument *document, bool update)
         const bool found = document->hasBackground(record.get(), &m_progress);
         m_progress.finish();
         if (!found)
-            return fail(CliExitNoBackground,
-                        QStringLiteral("\"%1\" has no background to update").arg(m_options.input));
+            return fail(CliExitNoBackground, QStringLiteral("\"%1\" has no background to update").arg(input));
     }
     const int pageCount = document->pageCount();
+    if (m_like) {
+        record = Record(m_like->newRecord().release(), RecordDeleter{document});
+        // The source's page choice, counted on this file's pages.
+        BackgroundConversion::setPageSelection(*record, BackgroundConversion::pageSelection(*record), pageCount,
+                                               record->pageRangeText.toQString());
+        if (!m_options.image && !m_options.color && attachPicture(document, record.get()) != CliExitDone)
+            return CliExitBadInput;
+    }
     CliRecordFiller::apply(m_options, pageCount, *record);
     std::vector<int32_t> pages;
     if (!pagesFor(*record, pageCount, &pages))
         return CliExitUsage;
     if (m_options.image) {
-        const HRESULT attached = document->attachPicture(record.get(), picture.width(), picture.height(),
-                                                         picture.constBits());
-        if (attached != S_OK)
-            return fail(CliExitBadInput,
-                        QStringLiteral("the picture \"%1\" is too large to use").arg(*m_options.image));
-        picture = QImage(); // the core holds its own copy
+        if (attachPicture(document, record.get()) != CliExitDone)
+            return CliExitBadInput;
     } else if (record->sourceType == 0 && record->imageData) {
         document->releasePicture(record.get()); // a colour replaces the found picture
     }
@@ -168,20 +186,19 @@ int CliRunner::change(PdfDocument *document, bool update)
     case S_OK:
         return save(document);
     case S_FALSE:
-        return fail(CliExitNoBackground, QStringLiteral("no page of \"%1\" is selected").arg(m_options.input));
+        return fail(CliExitNoBackground, QStringLiteral("no page of \"%1\" is selected").arg(input));
     case E_ACCESSDENIED:
-        return fail(CliExitBadInput,
-                    withOwnerHint(QStringLiteral("\"%1\" is protected against changes").arg(m_options.input)));
+        return fail(CliExitBadInput, withOwnerHint(QStringLiteral("\"%1\" is protected against changes").arg(input)));
     default:
-        return fail(CliExitBadInput, QStringLiteral("cannot change the pages of \"%1\"").arg(m_options.input));
+        return fail(CliExitBadInput, QStringLiteral("cannot change the pages of \"%1\"").arg(input));
     }
 }
 
-int CliRunner::remove(PdfDocument *document)
+int CliFileJob::remove(PdfDocument *document)
 {
+    const QString &input = m_result.input;
     if (document->requestEditPermission() != 0)
-        return fail(CliExitBadInput,
-                    withOwnerHint(QStringLiteral("\"%1\" is protected against changes").arg(m_options.input)));
+        return fail(CliExitBadInput, withOwnerHint(QStringLiteral("\"%1\" is protected against changes").arg(input)));
     Record record = newRecord(document);
     const int pageCount = document->pageCount();
     CliRecordFiller::apply(m_options, pageCount, *record);
@@ -195,32 +212,31 @@ int CliRunner::remove(PdfDocument *document)
     if (!removed)
         return fail(CliExitNoBackground,
                     QStringLiteral("\"%1\" has no background to remove%2")
-                        .arg(m_options.input, m_options.pageKind ? QStringLiteral(" on those pages") : QString()));
+                        .arg(input, m_options.pageKind ? QStringLiteral(" on those pages") : QString()));
     return save(document);
 }
 
-int CliRunner::show(PdfDocument *document)
+int CliFileJob::show(PdfDocument *document)
 {
     Record record = newRecord(document);
     m_progress.start("finding");
     const bool found = document->hasBackground(record.get(), &m_progress);
     m_progress.finish();
     if (!found)
-        return fail(CliExitNoBackground, QStringLiteral("\"%1\" has no background").arg(m_options.input));
-    const QByteArray json = CliSettingsJson::toJson(*record);
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-    std::fflush(stdout);
+        return fail(CliExitNoBackground, QStringLiteral("\"%1\" has no background").arg(m_result.input));
+    m_result.shown = CliSettingsJson::toJson(*record, m_oneLine ? m_result.input : QString());
     return CliExitDone;
 }
 
-int CliRunner::save(PdfDocument *document)
+int CliFileJob::save(PdfDocument *document)
 {
-    const QString target = m_options.output.isEmpty() ? m_options.input : m_options.output;
+    const QString target = m_options.targetFor(m_result.input);
     m_progress.startWithoutSteps("saving");
     QString error;
     const bool saved = document->save(target, &error);
     m_progress.finish();
     if (!saved)
         return fail(CliExitBadInput, error);
+    m_result.output = target;
     return CliExitDone;
 }

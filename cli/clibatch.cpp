@@ -1,0 +1,158 @@
+#include "clibatch.h"
+
+#include "cliexitcode.h"
+#include "clilikesource.h"
+#include "clioptions.h"
+#include "clipicture.h"
+#include "clireport.h"
+
+#include <QDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+CliBatch::CliBatch(const CliOptions &options, bool terminal)
+    : m_options(options),
+      m_several(options.inputs.size() > 1),
+      m_terminal(terminal),
+      m_counter(terminal && !options.quiet && m_several)
+{
+}
+
+void CliBatch::printMessage(const QString &message)
+{
+    std::fprintf(stderr, "pdfbackground: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+int CliBatch::jobCount() const
+{
+    const int wanted = m_options.jobs > 0 ? m_options.jobs : QThread::idealThreadCount();
+    return std::clamp(wanted, 1, int(m_options.inputs.size()));
+}
+
+int CliBatch::run()
+{
+    // Reproducible output: dates from SOURCE_DATE_EPOCH (the start of 1970 unless set),
+    // and an /ID from the content. Set before any document exists.
+    if (m_options.deterministic && qEnvironmentVariableIsEmpty("SOURCE_DATE_EPOCH"))
+        qputenv("SOURCE_DATE_EPOCH", "0");
+
+    CliReport report;
+    QString error;
+    if (!m_options.reportPath.isEmpty() && !report.open(m_options.reportPath, &error)) {
+        printMessage(error);
+        return CliExitBadInput;
+    }
+    const auto finishReport = [&](int worst) {
+        if (!m_options.reportPath.isEmpty() && !report.finish(&error)) {
+            printMessage(error);
+            return std::max(worst, int(CliExitBadInput));
+        }
+        return worst;
+    };
+    // What every file shares is made ready once, before the first one is touched.
+    const auto failAll = [&](int code, const QString &message) {
+        printMessage(message);
+        for (const QString &input : m_options.reportPath.isEmpty() ? QStringList() : m_options.inputs) {
+            CliFileResult result;
+            result.input = input;
+            result.exitCode = code;
+            result.message = message;
+            report.add(result);
+        }
+        return finishReport(code);
+    };
+    CliPicture picture;
+    if (m_options.image && !picture.load(*m_options.image, &error))
+        return failAll(CliExitBadInput, error);
+    CliLikeSource like;
+    int likeCode = 0;
+    if (!m_options.likePath.isEmpty() && !like.load(m_options.likePath, m_options.password, &error, &likeCode))
+        return failAll(likeCode, error);
+    if (!m_options.outputDir.isEmpty() && !QDir().mkpath(m_options.outputDir))
+        return failAll(CliExitBadInput, QStringLiteral("cannot make the folder \"%1\"").arg(m_options.outputDir));
+
+    int worst = CliExitDone;
+    int done = 0;
+    const int total = int(m_options.inputs.size());
+    m_counter.showCount(0, total);
+    runJobs(m_options.image ? &picture : nullptr, m_options.likePath.isEmpty() ? nullptr : &like,
+            [&](const CliFileResult &result) {
+                print(result);
+                if (!m_options.reportPath.isEmpty())
+                    report.add(result);
+                worst = std::max(worst, result.exitCode);
+                m_counter.showCount(++done, total);
+            });
+    m_counter.finish();
+    return finishReport(worst);
+}
+
+template <class Done>
+void CliBatch::runJobs(CliPicture *picture, const CliLikeSource *like, Done done)
+{
+    const QStringList &inputs = m_options.inputs;
+    const bool showJobProgress = !m_several && m_terminal && !m_options.quiet;
+    const int jobs = jobCount();
+    if (jobs == 1) {
+        CliFileJob job(m_options, picture, like, m_several, showJobProgress);
+        for (const QString &input : inputs)
+            done(job.run(input));
+        return;
+    }
+    // Workers take the next input as they come free; results wait in their slot until
+    // every earlier one has been printed, so the output is that of a run one at a time.
+    std::vector<std::optional<CliFileResult>> waiting(size_t(inputs.size()));
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < jobs; ++w) {
+        workers.emplace_back([&] {
+            CliFileJob job(m_options, picture, like, m_several, false);
+            for (int i = next++; i < inputs.size(); i = next++) {
+                CliFileResult result = job.run(inputs[i]);
+                std::lock_guard lock(mutex);
+                waiting[size_t(i)] = std::move(result);
+                ready.notify_one();
+            }
+        });
+    }
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [&] { return waiting[i].has_value(); });
+        CliFileResult result = std::move(*waiting[i]);
+        waiting[i].reset();
+        lock.unlock();
+        done(result);
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+}
+
+void CliBatch::print(const CliFileResult &result)
+{
+    m_counter.finish();
+    const QString prefix = m_several ? result.input + QStringLiteral(": ") : QString();
+    if (!m_options.quiet) {
+        for (const QString &warning : result.warnings)
+            printMessage(prefix + QStringLiteral("warning: ") + warning);
+    }
+    if (!result.message.isEmpty())
+        printMessage(prefix + result.message);
+    else if (m_options.verbose)
+        printMessage(prefix + QStringLiteral("done in %1 s%2")
+                                  .arg(result.seconds, 0, 'f', 3)
+                                  .arg(result.output.isEmpty() ? QString() : QStringLiteral(", written to \"%1\"").arg(result.output)));
+    if (!result.shown.isEmpty()) {
+        std::fwrite(result.shown.constData(), 1, size_t(result.shown.size()), stdout);
+        std::fflush(stdout);
+    }
+}

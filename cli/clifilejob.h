@@ -1,0 +1,60 @@
+#pragma once
+
+#include "cliprogressbar.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CliLikeSource;
+class CliOptions;
+class CliPicture;
+class PdfDocument;
+struct BackgroundParams;
+
+// What became of one input.
+struct CliFileResult
+{
+    QString input;
+    QString output;      // the file written; empty when nothing was
+    int exitCode = -1;   // CliExitCode
+    QString message;     // why it failed, one line; empty when it did not
+    QStringList warnings;
+    QByteArray shown;    // show's JSON
+    double seconds = 0;
+};
+
+// One command on one input: opens it with a document of its own, finds or builds the
+// record, changes the document and saves it atomically. Prints nothing: the batch does.
+// Jobs of one batch share only what they read (the options, the picture, the --like
+// source), so any number may run at once.
+class CliFileJob
+{
+public:
+    // Borrows all; `picture` and `like` may be null. `oneLine`: show prints one line
+    // that names the input.
+    CliFileJob(const CliOptions &options, CliPicture *picture, const CliLikeSource *like, bool oneLine,
+               bool showProgress);
+    CliFileResult run(const QString &input);
+
+private:
+    int runOn(PdfDocument *document);
+    int change(PdfDocument *document, bool update);
+    int remove(PdfDocument *document);
+    int show(PdfDocument *document);
+    // The 0-based pages the operation applies to; empty: the record's page flags say.
+    // False (a usage error, already reported) when the list names pages past the end.
+    bool pagesFor(const BackgroundParams &record, int pageCount, std::vector<int32_t> *pages);
+    int attachPicture(PdfDocument *document, BackgroundParams *record);
+    int save(PdfDocument *document);
+    int fail(int code, const QString &message);
+
+    const CliOptions &m_options;
+    CliPicture *m_picture;
+    const CliLikeSource *m_like;
+    bool m_oneLine;
+    CliProgressBar m_progress;
+    CliFileResult m_result;
+};
