@@ -22,6 +22,8 @@ HRESULT RecordingPdfDocument::QueryInterface(REFIID iid, void **out)
         *out = static_cast<IPdfCoreDocument *>(this);
     else if (iid == IPdfCloudFile::kIid && answersCloudFile)
         *out = static_cast<IPdfCloudFile *>(&m_cloudFile);
+    else if (iid == IPdfBackgroundSources::kIid && answersPictureSources)
+        *out = static_cast<IPdfBackgroundSources *>(&m_pictureSources);
     if (!*out)
         return E_NOINTERFACE;
     AddRef();
@@ -102,11 +104,30 @@ void RecordingPdfDocument::notifyBackgroundChangeStarting(bool)
     log(QStringLiteral("notifyBackgroundChangeStarting"));
 }
 
-HRESULT RecordingPdfDocument::attachPicture(BackgroundParams *record, int32_t, int32_t, const unsigned char *)
+namespace {
+int g_pictureHandle; // what every attach puts into the record: the fake keeps no pictures
+} // namespace
+
+HRESULT RecordingPdfDocument::attachPicture(BackgroundParams *record, int32_t width, int32_t height,
+                                            const unsigned char *firstRow)
 {
     log(QStringLiteral("attachPicture"));
-    static int handle;
-    record->imageData = &handle;
+    // The rows are read as the core reads them: ARGB32 without gaps.
+    lastPicturePixels = QImage(firstRow, width, height, width * 4, QImage::Format_ARGB32).copy();
+    record->imageData = &g_pictureHandle;
+    return S_OK;
+}
+
+HRESULT RecordingPdfDocument::PictureSources::attachPictureFile(BackgroundParams *record, const QByteArray &fileBytes,
+                                                                int32_t *width, int32_t *height)
+{
+    m_owner->log(QStringLiteral("attachPictureFile"));
+    m_owner->lastPictureFile = fileBytes;
+    record->imageData = &g_pictureHandle;
+    if (width)
+        *width = m_owner->pictureFileSize.width();
+    if (height)
+        *height = m_owner->pictureFileSize.height();
     return S_OK;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/ipdfbackgroundsources.h"
 #include "core/ipdfcloudfile.h"
 #include "core/ipdfcoredocument.h"
 #include "core/ipdfdocument.h"
 #include "core/ipdfeditor.h"
 #include "core/ipdftaskmonitor.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QMutex>
 #include <QStringList>
 
@@ -34,6 +37,14 @@ public:
     bool editorFinishes = true;
     bool answersCoreDocument = true;
     bool answersCloudFile = false;
+    // Whether the document takes pictures as their file's bytes (IPdfBackgroundSources).
+    bool answersPictureSources = false;
+
+    // The last picture handed over: as pixels (a copy of what attachPicture's arguments
+    // describe: width x height ARGB32 rows from the first row) or as a file's bytes.
+    QImage lastPicturePixels;
+    QByteArray lastPictureFile;
+    QSize pictureFileSize{16, 8}; // what attachPictureFile answers as the size shown
     QString fileId, cloudId, integrityValue;
 
     // Runs inside every background operation with its progress sink (on the worker's thread).
@@ -139,8 +150,23 @@ private:
         RecordingPdfDocument *m_owner;
     };
 
+    class PictureSources : public IPdfBackgroundSources
+    {
+    public:
+        explicit PictureSources(RecordingPdfDocument *owner) : m_owner(owner) {}
+        HRESULT QueryInterface(REFIID iid, void **out) override { return m_owner->QueryInterface(iid, out); }
+        uint32_t AddRef() override { return m_owner->AddRef(); }
+        uint32_t Release() override { return m_owner->Release(); }
+        HRESULT attachPictureFile(BackgroundParams *record, const QByteArray &fileBytes, int32_t *width,
+                                  int32_t *height) override;
+
+    private:
+        RecordingPdfDocument *m_owner;
+    };
+
     Editor m_editor{this};
     CloudFile m_cloudFile{this};
+    PictureSources m_pictureSources{this};
     Monitor m_monitor{this};
 
     mutable QMutex m_mutex;

@@ -18,6 +18,7 @@
 #include "hostaccess/pdfcoreaccess.h"
 
 #include "base/kbstrtext.h"
+#include "core/ipdfbackgroundsources.h"
 #include "core/ipdfcoredocument.h"
 #include "core/ipdfdocument.h"
 #include "core/ipreviewdocument.h"
@@ -570,13 +571,9 @@ bool KxPdfBackGroundDlg::collectPicture()
     } else {
         bool attached = false;
         if (m_picture && !m_picture->isNull()) {
-            if (m_picture->format() != QImage::Format_ARGB32)
-                *m_picture = m_picture->convertToFormat(QImage::Format_ARGB32);
             IPdfDocument *document = coreDocument();
             // A picture the core refuses (too large for it) is as good as lost.
-            attached = !document
-                       || SUCCEEDED(document->attachPicture(target, m_picture->width(), m_picture->height(),
-                                                            m_picture->constScanLine(0)));
+            attached = !document || SUCCEEDED(attachChosenPicture(document, target));
         }
         if (!attached) {
             m_picture.reset();
@@ -590,6 +587,19 @@ bool KxPdfBackGroundDlg::collectPicture()
     collectCommon(*target);
     target->sourceType = 1;
     return true;
+}
+
+HRESULT KxPdfBackGroundDlg::attachChosenPicture(IPdfDocument *document, BackgroundParams *target)
+{
+    target->auxText = KWideString(m_pictureName);
+    // The bytes read when the picture was chosen, not the file as it is now: what the
+    // user saw in the preview is what the document gets.
+    const ComPtr<IPdfBackgroundSources> sources = ComPtr<IPdfBackgroundSources>::query(document);
+    if (sources && !m_pictureBytes.isEmpty())
+        return sources->attachPictureFile(target, m_pictureBytes, nullptr, nullptr);
+    if (m_picture->format() != QImage::Format_ARGB32)
+        *m_picture = m_picture->convertToFormat(QImage::Format_ARGB32);
+    return document->attachPicture(target, m_picture->width(), m_picture->height(), m_picture->constScanLine(0));
 }
 
 void KxPdfBackGroundDlg::collectFallback()
@@ -1049,6 +1059,8 @@ void KxPdfBackGroundDlg::choosePicture()
         return;
     }
     m_picture.reset(new QImage(std::move(image)));
+    m_pictureBytes = bytes;
+    m_pictureName = QFileInfo(path).fileName();
     m_form->filePathLineEdit->setText(path);
 }
 

@@ -143,6 +143,9 @@ private:
     // Fails for a missing or lost picture; the record then is not a picture one.
     bool collectPicture();
     void collectFallback();
+    // Hands the chosen picture to the core: the file's bytes where the document takes
+    // them, else the decoded pixels.
+    HRESULT attachChosenPicture(IPdfDocument *document, BackgroundParams *target);
     BackgroundParams *collectForPreview();
 
     void showTipPrompt(const QString &message, const QString &buttonText);
@@ -173,7 +176,9 @@ private:
     ComPtr<IUnknown> m_heldService;                // held for the dialog's life
     ComPtr<IPdfCoreService> m_service;
     IPdfDocument *m_document = nullptr;            // borrowed: the active view's document
-    std::unique_ptr<QImage> m_picture;             // owned: the chosen picture
+    std::unique_ptr<QImage> m_picture;             // owned: the chosen picture, decoded
+    QByteArray m_pictureBytes;                     // the chosen file's bytes, read once when chosen
+    QString m_pictureName;                         // the chosen file's name, for the record
     int32_t m_pageCount = 0;
     int32_t m_currentPreviewPage = 0;
     PageIndexList m_pageIndexList;

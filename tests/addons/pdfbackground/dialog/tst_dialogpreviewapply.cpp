@@ -126,6 +126,8 @@ private slots:
     void applyCallsTheCoreInOrder_data();
     void applyCallsTheCoreInOrder();
     void settingsEventDescribesTheAppliedBackground();
+    void chosenPictureReachesTheCore_data();
+    void chosenPictureReachesTheCore();
     void applyRefusedWithAMessage_data();
     void applyRefusedWithAMessage();
     void cancelInProgressWindowRejects();
@@ -666,6 +668,49 @@ void TestDialogPreviewApply::settingsEventDescribesTheAppliedBackground()
                                            {"text_align_unit", "cm"},
                                            {"applyto", "odd"}};
     QCOMPARE(sent, expected);
+}
+
+void TestDialogPreviewApply::chosenPictureReachesTheCore_data()
+{
+    QTest::addColumn<bool>("takesFiles"); // the document answers IPdfBackgroundSources
+    QTest::newRow("as the file's bytes") << true;
+    QTest::newRow("as pixels") << false;
+}
+
+void TestDialogPreviewApply::chosenPictureReachesTheCore()
+{
+    QFETCH(bool, takesFiles);
+    m_document->answersPictureSources = takesFiles;
+    // Red over blue: rows taken from the wrong end or a wrong width show.
+    QImage picture(16, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 16; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    const QByteArray chosen = encoded(picture, "PNG");
+    const QString path = writeFile(QStringLiteral("photo.png"), chosen);
+    auto dialog = makeDialog();
+    child<QRadioButton>(dialog.get(), "picRadioBtn")->setChecked(true);
+    m_dialogs->chosenFiles.enqueue(path);
+    child<QPushButton>(dialog.get(), "browsePushBth")->click();
+    QVERIFY(settled(dialog.get()));
+    // Changed after the preview: the document still gets the picture the user saw.
+    writeFile(QStringLiteral("photo.png"), encoded(picture.mirrored(), "PNG"));
+    m_document->clearCalls();
+
+    child<QPushButton>(dialog.get(), "btnOk")->click();
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->ownRecord().auxText.toQString(), QStringLiteral("photo.png"));
+    QCOMPARE(m_document->callCount(QStringLiteral("attachPictureFile")), takesFiles ? 1 : 0);
+    QCOMPARE(m_document->callCount(QStringLiteral("attachPicture")), takesFiles ? 0 : 1);
+    if (takesFiles) {
+        QCOMPARE(m_document->lastPictureFile, chosen);
+    } else {
+        // Width, height and the rows from the first one, as ARGB32.
+        QImage expected;
+        QVERIFY(expected.loadFromData(chosen));
+        QCOMPARE(m_document->lastPicturePixels, expected.convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 void TestDialogPreviewApply::applyRefusedWithAMessage_data()
