@@ -63,17 +63,23 @@ bool isSwitch(const CliOptionSpec &spec)
     return !spec.valueName;
 }
 
-// Lines of a list file, each one path exactly as written; empty lines are skipped.
-QStringList pathLines(const QByteArray &bytes)
+// Lines of a list file, each one path exactly as written; empty lines are skipped. A
+// line that is not text in the system's encoding would name another file: refused.
+bool pathLines(const QByteArray &bytes, QStringList *paths, QString *error)
 {
-    QStringList paths;
     for (QByteArray line : bytes.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        if (!line.isEmpty())
-            paths << QFile::decodeName(line);
+        if (line.isEmpty())
+            continue;
+        const QString path = QFile::decodeName(line);
+        if (QFile::encodeName(path) != line) {
+            *error = QStringLiteral("\"%1\" is not valid text in this system's encoding; rename the file").arg(path);
+            return false;
+        }
+        *paths << path;
     }
-    return paths;
+    return true;
 }
 
 } // namespace
@@ -266,8 +272,7 @@ bool CliOptions::readFilesFrom(QString *error)
         *error = QStringLiteral("cannot read the list \"%1\": %2").arg(m_filesFrom, file.errorString());
         return false;
     }
-    inputs += pathLines(file.readAll());
-    return true;
+    return pathLines(file.readAll(), &inputs, error);
 }
 
 bool CliOptions::readSettingsFile(QString *error)

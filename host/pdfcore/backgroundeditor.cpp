@@ -185,8 +185,7 @@ bool isBlank(const QByteArray &bytes)
 
 QPDFObjectHandle pdfDate()
 {
-    return QPDFObjectHandle::newString(
-        ("D:" + ReproducibleOutput::now().toString("yyyyMMddHHmmss") + "Z").toStdString());
+    return QPDFObjectHandle::newString(ReproducibleOutput::pdfDate().toStdString());
 }
 
 bool isOurName(const std::string &name)

@@ -3,6 +3,8 @@
 PdfDocumentNotifier::PdfDocumentNotifier(QObject *parent)
     : QObject(parent)
 {
-    // Queued connections carry the page list by value.
-    qRegisterMetaType<QVector<int>>("QVector<int>");
+    // Queued connections carry the page list by value. Registered once: documents made
+    // on several threads at a time would otherwise race in Qt's registry, which warns.
+    static const int registered = qRegisterMetaType<QVector<int>>("QVector<int>");
+    Q_UNUSED(registered);
 }

@@ -1,5 +1,6 @@
 #include "pdfcore/reproducibleoutput.h"
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -22,4 +23,15 @@ QDateTime ReproducibleOutput::now()
 {
     const std::optional<qint64> epoch = sourceDateEpoch();
     return epoch ? QDateTime::fromSecsSinceEpoch(*epoch, Qt::UTC) : QDateTime::currentDateTimeUtc();
+}
+
+QByteArray ReproducibleOutput::pdfDate()
+{
+    const QDateTime moment = now();
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "D:%04d%02d%02d%02d%02d%02dZ", date.year(), date.month(), date.day(), time.hour(),
+                  time.minute(), time.second());
+    return QByteArray(text);
 }

@@ -9,4 +9,7 @@ namespace ReproducibleOutput {
 bool enabled();
 // The moment to write as "now": SOURCE_DATE_EPOCH when set, else the clock, in UTC.
 QDateTime now();
+// now() as a PDF date, "D:YYYYMMDDHHmmSSZ". Written by hand: QDateTime::toString may give
+// an empty text when documents on several threads format their first date at once.
+QByteArray pdfDate();
 } // namespace ReproducibleOutput

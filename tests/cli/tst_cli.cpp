@@ -242,6 +242,8 @@ void TestCli::usageErrors_data()
     QTest::newRow("like and settings") << QStringList{"add", in, "--like", in, "--settings", "x.json"}
                                        << "exclude each other";
     QTest::newRow("missing list") << QStringList{"add", in, "--files-from", "no-such-list"} << "cannot read the list";
+    QTest::newRow("list names a file that is no text") << QStringList{"add", in, "--in-place", "--files-from", "LIST"}
+                                                       << "is not valid text";
     QTest::newRow("missing settings") << QStringList{"add", in, "--settings", "no-such.json"}
                                       << "cannot read the settings";
     QTest::newRow("show in place") << QStringList{"show", in, "--in-place"} << "does not apply to show";
@@ -284,6 +286,7 @@ void TestCli::usageErrors()
     const QString in = freshInput("usage.pdf");
     arguments.replaceInStrings(QRegularExpression("^IN$"), in);
     arguments.replaceInStrings(QRegularExpression("^OUT$"), path("x.pdf"));
+    arguments.replaceInStrings(QRegularExpression("^LIST$"), writeText("list.txt", "a.pdf\nb\xff.pdf\n"));
     const QByteArray before = bytesOf(in);
 
     const Run run = cli(arguments);
@@ -661,7 +664,7 @@ void TestCli::batchKeepsGoingPastADamagedFile()
                                       inputs + "/" + good[0], inputs + "/" + good[1], damaged, inputs + "/" + good[2]});
     QVERIFY2(run.exitCode == 3, qPrintable(describe(run)));
     const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.size() == 1, qPrintable(run.err));
     QVERIFY2(lines[0].startsWith("pdfbackground: " + damaged + ": "), qPrintable(lines[0]));
     for (const QString &name : good) {
         QVERIFY2(QFile::exists(out + "/" + name), qPrintable(name));
