@@ -4,12 +4,15 @@
 #include "pdfcore/backgroundplacement.h"
 #include "pdfcore/backgroundsettingscodec.h"
 #include "pdfcore/pdfpagegeometry.h"
+#include "pdfcore/pdfpageimporter.h"
+#include "pdfcore/pdfpagesource.h"
 #include "pdfcore/pictureorientation.h"
 #include "pdfcore/reproducibleoutput.h"
 
 #include "model/backgroundparams.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <qpdf/Buffer.hh>
@@ -481,12 +484,15 @@ void BackgroundEditor::readRecord(QPDFObjectHandle form, BackgroundParams *recor
         BackgroundSettingsCodec::resetToDefaults(record);
         record->sourceType = image.isInitialized() ? 1 : 0;
     }
-    BackgroundPicture *picture = nullptr;
+    void *handle = nullptr;
     // Kept as it is stored: an update that keeps it paints that very image again.
     if (record->sourceType == 1 && image.isInitialized())
-        picture = BackgroundPicture::fromDocument(m_pdf, image, paintedOrientation(form, image));
+        handle = BackgroundPicture::fromDocument(m_pdf, image, paintedOrientation(form, image));
+    // A PDF page, likewise: the forms the document paints are painted again.
+    if (record->sourceType == 2)
+        handle = PdfPageSource::fromDocument(m_pdf, pieces.getKey(kOurPiece).getKey("/Private"));
     BackgroundPicture::destroy(record->imageData);
-    record->imageData = picture;
+    record->imageData = handle;
 }
 
 QPDFObjectHandle BackgroundEditor::backgroundGroup()
@@ -541,11 +547,17 @@ QPDFObjectHandle BackgroundEditor::makeMembership()
 }
 
 QPDFObjectHandle BackgroundEditor::makeForm(const BackgroundParams &record, const BackgroundPicture *picture,
-                                            double width, double height)
+                                            double width, double height, QPDFObjectHandle pageForm)
 {
     std::string content;
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-    if (picture) {
+    if (pageForm.isInitialized()) {
+        // The imported page draws itself upright at (0,0)-(width,height).
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        xobjects.replaceKey("/Pg0", pageForm);
+        resources.replaceKey("/XObject", xobjects);
+        content = "/Pg0 Do\n";
+    } else if (picture) {
         std::vector<QPDFObjectHandle> made;
         QPDFObjectHandle image = picture->imageFor(m_pdf, m_pictureSideLimit, &made);
         for (const QPDFObjectHandle &object : made)
@@ -572,7 +584,9 @@ QPDFObjectHandle BackgroundEditor::makeForm(const BackgroundParams &record, cons
 
     dict.replaceKey("/OC", makeMembership());
 
-    QPDFObjectHandle settings = m_journal.newStream(BackgroundSettingsCodec::toXml(record).toStdString());
+    const PdfPageSource *source = record.sourceType == 2 ? PdfPageSource::fromHandle(record.imageData) : nullptr;
+    QPDFObjectHandle settings =
+        m_journal.newStream(BackgroundSettingsCodec::toXml(record, source ? source->page() : 0).toStdString());
     QPDFObjectHandle convention = QPDFObjectHandle::newDictionary();
     convention.replaceKey("/DocSettings", settings);
     convention.replaceKey("/LastModified", pdfDate());
@@ -616,8 +630,16 @@ BackgroundEditor::Outcome BackgroundEditor::add(const BackgroundParams &record, 
         if (!picture)
             return Outcome::Invalid;
     }
+    PdfPageSource *pageSource = nullptr;
+    if (record.sourceType == 2) {
+        pageSource = PdfPageSource::fromHandle(record.imageData);
+        if (!pageSource)
+            return Outcome::Invalid;
+    }
     if (selected.empty())
         return Outcome::Nothing;
+    if (pageSource)
+        return addPageSource(record, *pageSource, selected);
     const std::vector<QPDFObjectHandle> &pages = m_pdf.getAllPages();
 
     // One form for all pages. A colour is drawn at the size of the first page and
@@ -626,10 +648,7 @@ BackgroundEditor::Outcome BackgroundEditor::add(const BackgroundParams &record, 
     const double formWidth = picture ? picture->size().width() : first.viewWidth();
     const double formHeight = picture ? picture->size().height() : first.viewHeight();
     QPDFObjectHandle form = makeForm(record, picture, formWidth, formHeight);
-    QPDFObjectHandle state = m_journal.makeIndirect(QPDFObjectHandle::parse("<< /Type /ExtGState >>"));
-    const std::string opacity = num(std::clamp(double(record.opacity), 0.0, 1.0));
-    state.replaceKey("/CA", QPDFObjectHandle::newReal(opacity));
-    state.replaceKey("/ca", QPDFObjectHandle::newReal(opacity));
+    QPDFObjectHandle state = makeOpacityState(record);
 
     // Pages of the same size and resource names get the same small stream.
     std::map<std::string, QPDFObjectHandle> streams;
@@ -645,37 +664,101 @@ BackgroundEditor::Outcome BackgroundEditor::add(const BackgroundParams &record, 
             m = QTransform::fromScale(g.viewWidth() / formWidth, g.viewHeight() / formHeight)
                 * BackgroundPlacement::sourceToUser(record, g, g.viewWidth(), g.viewHeight());
         }
-
-        QPDFObjectHandle resources = page.getKey("/Resources");
-        if (!resources.isDictionary()) {
-            resources = QPDFObjectHandle::newDictionary();
-            m_journal.replaceKey(page, "/Resources", resources);
-        }
-        const std::string formName = placeResource(resources, "/XObject", "/PdfBgFm", form);
-        const std::string stateName = placeResource(resources, "/ExtGState", "/PdfBgGS", state);
-        // Balanced and first: whatever the page's own content does to the graphics
-        // state (even unbalanced q/Q), it cannot reach the background, and the
-        // background leaves the state as the page's content expects to find it.
-        const std::string content = "/Artifact <</Subtype /Background /Type /Pagination>> BDC\nq " + stateName
-                                    + " gs " + num(m.m11()) + " " + num(m.m12()) + " " + num(m.m21()) + " "
-                                    + num(m.m22()) + " " + num(m.dx()) + " " + num(m.dy()) + " cm " + formName
-                                    + " Do Q\nEMC\n";
-        auto cached = streams.find(content);
-        if (cached == streams.end())
-            cached = streams.emplace(content, m_journal.newStream(content)).first;
-
-        std::vector<QPDFObjectHandle> items{cached->second};
-        QPDFObjectHandle contents = page.getKey("/Contents");
-        if (contents.isStream()) {
-            items.push_back(contents);
-        } else if (contents.isArray()) {
-            for (auto &item : contents.aitems())
-                items.push_back(item);
-        }
-        m_journal.replaceKey(page, "/Contents", QPDFObjectHandle::newArray(items));
+        paintFirst(page, form, state, m, &streams);
         report(i + 1, selected.size());
     }
     return Outcome::Done;
+}
+
+QPDFObjectHandle BackgroundEditor::makeOpacityState(const BackgroundParams &record)
+{
+    QPDFObjectHandle state = m_journal.makeIndirect(QPDFObjectHandle::parse("<< /Type /ExtGState >>"));
+    const std::string opacity = num(std::clamp(double(record.opacity), 0.0, 1.0));
+    state.replaceKey("/CA", QPDFObjectHandle::newReal(opacity));
+    state.replaceKey("/ca", QPDFObjectHandle::newReal(opacity));
+    return state;
+}
+
+void BackgroundEditor::paintFirst(QPDFObjectHandle page, QPDFObjectHandle form, QPDFObjectHandle state,
+                                  const QTransform &m, std::map<std::string, QPDFObjectHandle> *streams)
+{
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    if (!resources.isDictionary()) {
+        resources = QPDFObjectHandle::newDictionary();
+        m_journal.replaceKey(page, "/Resources", resources);
+    }
+    const std::string formName = placeResource(resources, "/XObject", "/PdfBgFm", form);
+    const std::string stateName = placeResource(resources, "/ExtGState", "/PdfBgGS", state);
+    // Balanced and first: whatever the page's own content does to the graphics
+    // state (even unbalanced q/Q), it cannot reach the background, and the
+    // background leaves the state as the page's content expects to find it.
+    const std::string content = "/Artifact <</Subtype /Background /Type /Pagination>> BDC\nq " + stateName
+                                + " gs " + num(m.m11()) + " " + num(m.m12()) + " " + num(m.m21()) + " "
+                                + num(m.m22()) + " " + num(m.dx()) + " " + num(m.dy()) + " cm " + formName
+                                + " Do Q\nEMC\n";
+    auto cached = streams->find(content);
+    if (cached == streams->end())
+        cached = streams->emplace(content, m_journal.newStream(content)).first;
+
+    std::vector<QPDFObjectHandle> items{cached->second};
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    if (contents.isStream()) {
+        items.push_back(contents);
+    } else if (contents.isArray()) {
+        for (auto &item : contents.aitems())
+            items.push_back(item);
+    }
+    m_journal.replaceKey(page, "/Contents", QPDFObjectHandle::newArray(items));
+}
+
+BackgroundEditor::Outcome BackgroundEditor::addPageSource(const BackgroundParams &record, PdfPageSource &source,
+                                                          const std::vector<int> &selected)
+{
+    const std::vector<QPDFObjectHandle> &pages = m_pdf.getAllPages();
+    // The document as its own source: its pages are copied, not imported.
+    const bool itself = !m_documentPath.isEmpty() && QFileInfo(source.filePath()) == QFileInfo(m_documentPath);
+    PdfPageImporter importer(m_pdf, source, itself);
+    // What the settings name: the source's file.
+    std::unique_ptr<BackgroundParams> described = record.previewCopy();
+    described->auxText = KWideString(source.filePath());
+    QPDFObjectHandle state = makeOpacityState(record);
+    std::map<int, QPDFObjectHandle> forms; // one background form per source page shown
+    std::map<std::string, QPDFObjectHandle> streams;
+    for (size_t i = 0; i < selected.size(); ++i) {
+        if (cancelled())
+            return Outcome::Cancelled;
+        const int sourcePage = source.sourcePageFor(selected[i]);
+        QPDFObjectHandle form = pageBackgroundForm(*described, importer, sourcePage, &forms);
+        if (!form.isInitialized())
+            return Outcome::Invalid;
+        const QSizeF size = importer.size(sourcePage);
+        QPDFObjectHandle page = pages[size_t(selected[i])];
+        const QTransform m =
+            BackgroundPlacement::sourceToUser(record, PdfPageGeometry::of(page), size.width(), size.height());
+        paintFirst(page, form, state, m, &streams);
+        report(i + 1, selected.size());
+    }
+    // Every form names all the pages imported, so a find on any page can keep them all.
+    for (auto &[sourcePage, form] : forms) {
+        (void)sourcePage;
+        source.describeIn(form.getDict().getKey("/PieceInfo").getKey(kOurPiece).getKey("/Private"), importer.forms());
+    }
+    return Outcome::Done;
+}
+
+QPDFObjectHandle BackgroundEditor::pageBackgroundForm(const BackgroundParams &record, PdfPageImporter &importer,
+                                                      int sourcePage, std::map<int, QPDFObjectHandle> *made)
+{
+    auto found = made->find(sourcePage);
+    if (found != made->end())
+        return found->second;
+    QPDFObjectHandle page = importer.form(sourcePage);
+    if (!page.isInitialized())
+        return QPDFObjectHandle();
+    const QSizeF size = importer.size(sourcePage);
+    QPDFObjectHandle form = makeForm(record, nullptr, size.width(), size.height(), page);
+    made->emplace(sourcePage, form);
+    return form;
 }
 
 bool BackgroundEditor::isBackgroundForm(QPDFObjectHandle object)

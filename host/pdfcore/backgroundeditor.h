@@ -5,6 +5,9 @@
 
 #include "core/iprogress.h"
 
+#include <QString>
+#include <QTransform>
+
 #include <qpdf/QPDF.hh>
 
 #include <map>
@@ -12,6 +15,8 @@
 
 struct BackgroundParams;
 class BackgroundPicture;
+class PdfPageImporter;
+class PdfPageSource;
 
 // Finds, adds and removes page backgrounds in a qpdf document, in the form described
 // for the core: a Background artifact at the start of each page's content painting one
@@ -40,6 +45,10 @@ public:
     // Pictures added from now on are embedded scaled down to fit `side` x `side`
     // pixels, proportions kept; 0 (the default) embeds them as they are.
     void setPictureSideLimit(int side) { m_pictureSideLimit = side; }
+
+    // The file the document was read from: a PDF page source naming it is the document
+    // itself, whose pages are copied rather than imported.
+    void setDocumentPath(const QString &path) { m_documentPath = path; }
 
     // Reports progress of the next operation as the part from..to of 0..100.
     void setProgressRange(int from, int to);
@@ -71,8 +80,18 @@ private:
     QPDFObjectHandle backgroundGroup();
     // The optional-content membership a background form refers to.
     QPDFObjectHandle makeMembership();
+    // `pageForm`, when given, is an imported PDF page the form paints instead of a picture.
     QPDFObjectHandle makeForm(const BackgroundParams &record, const BackgroundPicture *picture, double width,
-                              double height);
+                              double height, QPDFObjectHandle pageForm = QPDFObjectHandle());
+    QPDFObjectHandle makeOpacityState(const BackgroundParams &record);
+    // Paints `form` through `state` with `m` first on `page`; pages with the same painting
+    // share one stream of `streams`.
+    void paintFirst(QPDFObjectHandle page, QPDFObjectHandle form, QPDFObjectHandle state, const QTransform &m,
+                    std::map<std::string, QPDFObjectHandle> *streams);
+    Outcome addPageSource(const BackgroundParams &record, PdfPageSource &source, const std::vector<int> &pages);
+    // The background form that paints source page `sourcePage`, one per source page.
+    QPDFObjectHandle pageBackgroundForm(const BackgroundParams &record, PdfPageImporter &importer,
+                                        int sourcePage, std::map<int, QPDFObjectHandle> *made);
     std::string placeResource(QPDFObjectHandle resources, const char *category, const char *prefix,
                               QPDFObjectHandle object);
     bool isBackgroundForm(QPDFObjectHandle object);
@@ -85,6 +104,7 @@ private:
     int m_progressFrom = 0;
     int m_progressTo = 100;
     int m_pictureSideLimit = 0;
+    QString m_documentPath;
     PdfEditJournal m_journal;
     std::map<QPDFObjGen, StreamScan> m_scans;
     std::map<QPDFObjGen, bool> m_resourceVerdicts; // by indirect /Resources

@@ -1,5 +1,7 @@
 #include "pdfcore/backgroundpicture.h"
 
+#include "pdfcore/pdfpagesource.h"
+
 #include "pdfcore/jpegheader.h"
 #include "pdfcore/pdfimagecodec.h"
 #include "pdfcore/pictureorientation.h"
@@ -192,8 +194,12 @@ void BackgroundPicture::destroy(void *handle)
 {
     {
         std::unique_lock lock(registryMutex());
-        if (!registry().erase(handle))
+        if (!registry().erase(handle)) {
+            // A record's handle may also be a PDF page source, released the same way.
+            lock.unlock();
+            PdfPageSource::destroy(handle);
             return;
+        }
     }
     delete static_cast<BackgroundPicture *>(handle);
 }

@@ -167,7 +167,8 @@ void BackgroundSettingsCodec::resetToDefaults(BackgroundParams *record)
 void BackgroundSettingsCodec::bringIntoRange(BackgroundParams *r)
 {
     const BackgroundParams d;
-    if (r->sourceType > 1)
+    // 2 is a page of a PDF file.
+    if (r->sourceType > 2)
         r->sourceType = d.sourceType;
     // The size: finite and not zero, within 1 % and 1000 % of the page (or of the picture's
     // own size when positive), the range the dialog and the command line offer.
@@ -265,7 +266,7 @@ bool BackgroundSettingsCodec::fromPrivateDictionary(QPDFObjectHandle d, Backgrou
     return true;
 }
 
-QByteArray BackgroundSettingsCodec::toXml(const BackgroundParams &r)
+QByteArray BackgroundSettingsCodec::toXml(const BackgroundParams &r, int sourcePage)
 {
     // The convention keeps percent offsets as fractions of the page (-0.02 is -2 %).
     const double offsetFactor = r.offsetUnit == OffsetUnitPercent ? 0.01 : 1.0;
@@ -273,10 +274,12 @@ QByteArray BackgroundSettingsCodec::toXml(const BackgroundParams &r)
     QXmlStreamWriter xml(&out);
     xml.writeStartElement("BackgroundSettings");
     xml.writeAttribute("version", "8.0");
-    if (r.sourceType == 1) {
+    if (r.sourceType == 1 || r.sourceType == 2) {
         xml.writeEmptyElement("SourceFile");
         xml.writeAttribute("type", "");
         xml.writeAttribute("name", r.auxText.toQString());
+        if (r.sourceType == 2)
+            xml.writeAttribute("page", QString::number(std::max(sourcePage, 1)));
     }
     xml.writeEmptyElement("Scale");
     xml.writeAttribute("value", xmlNumber(r.scale));
@@ -286,7 +289,7 @@ QByteArray BackgroundSettingsCodec::toXml(const BackgroundParams &r)
     xml.writeAttribute("value", xmlNumber(r.opacity));
     xml.writeEmptyElement("Location");
     xml.writeAttribute("ontop", QString::number(r.auxWord1));
-    if (r.sourceType != 1) {
+    if (r.sourceType == 0) {
         xml.writeEmptyElement("Color");
         xml.writeAttribute("r", xmlNumber(r.red));
         xml.writeAttribute("g", xmlNumber(r.green));
@@ -320,12 +323,14 @@ bool BackgroundSettingsCodec::fromXml(const QByteArray &bytes, BackgroundParams 
         return false;
     resetToDefaults(r);
     bool picture = false;
+    bool pdfPage = false;
     double vertValue = 0, horizValue = 0;
     while (xml.readNextStartElement()) {
         const QXmlStreamAttributes a = xml.attributes();
         const QStringRef name = xml.name();
         if (name == QLatin1String("SourceFile")) {
             picture = true;
+            pdfPage = a.hasAttribute("page");
             r->auxText = KWideString(a.value("name").toString());
         } else if (name == QLatin1String("Scale")) {
             r->scale = attrFloat(a, "value", r->scale);
@@ -360,7 +365,7 @@ bool BackgroundSettingsCodec::fromXml(const QByteArray &bytes, BackgroundParams 
     const double offsetFactor = r->offsetUnit == OffsetUnitPercent ? 100.0 : 1.0;
     r->verticalOffset = float(std::clamp(vertValue * offsetFactor, -double(kOffsetLimit), double(kOffsetLimit)));
     r->horizontalOffset = float(std::clamp(horizValue * offsetFactor, -double(kOffsetLimit), double(kOffsetLimit)));
-    r->sourceType = picture ? 1 : 0;
+    r->sourceType = pdfPage ? 2 : picture ? 1 : 0;
     bringIntoRange(r);
     if (pictureSource)
         *pictureSource = picture;

@@ -243,9 +243,9 @@ PdfDocument::~PdfDocument()
 }
 
 ComPtr<PdfDocument> PdfDocument::open(const QString &path, const QString &password, QString *errorMessage,
-                                      QStringList *warnings)
+                                      QStringList *warnings, bool *needsPassword)
 {
-    return openWith(path, password, false, errorMessage, warnings);
+    return openWith(path, password, false, errorMessage, warnings, needsPassword);
 }
 
 ComPtr<PdfDocument> PdfDocument::openInMemory(const QString &path, const QString &password, QString *errorMessage,
@@ -255,8 +255,10 @@ ComPtr<PdfDocument> PdfDocument::openInMemory(const QString &path, const QString
 }
 
 ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &password, bool inMemory,
-                                          QString *errorMessage, QStringList *warnings)
+                                          QString *errorMessage, QStringList *warnings, bool *needsPassword)
 {
+    if (needsPassword)
+        *needsPassword = false;
     // Taken before the first byte is read: a change made while we read counts as a change.
     const PdfFileStamp stampBeforeReading = PdfFileStamp::of(path);
     QFile file(path);
@@ -283,6 +285,8 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         doc->m_pdf = loadPdf(path, inMemory ? &doc->m_backing : nullptr, password);
     } catch (const QPDFExc &e) {
         if (e.getErrorCode() == qpdf_e_password) {
+            if (needsPassword)
+                *needsPassword = true;
             setError(errorMessage, password.isEmpty()
                                        ? tr("\"%1\" is protected by a password.").arg(displayName(path))
                                        : tr("The password for \"%1\" is not correct.").arg(displayName(path)));
@@ -607,6 +611,7 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
         return E_ACCESSDENIED;
     BackgroundEditor editor(*m_pdf, progress);
     editor.setPictureSideLimit(pictureSideLimit);
+    editor.setDocumentPath(m_path);
     BackgroundEditor::Outcome outcome = BackgroundEditor::Outcome::Nothing;
     try {
         const int count = int(m_pdf->getAllPages().size());

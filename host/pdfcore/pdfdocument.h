@@ -30,8 +30,9 @@ public:
     // Opens `path`; null and a readable *errorMessage when it is not a PDF, is damaged
     // beyond repair or needs a password that was not given. A file qpdf had to repair
     // opens, with what it repaired in *warnings. qpdf reads pages lazily from the file.
+    // *needsPassword (when given) tells whether a password was what it lacked.
     static ComPtr<PdfDocument> open(const QString &path, const QString &password, QString *errorMessage,
-                                    QStringList *warnings);
+                                    QStringList *warnings, bool *needsPassword = nullptr);
     // The same, but the file is read into memory first, so it may change or go later.
     static ComPtr<PdfDocument> openInMemory(const QString &path, const QString &password, QString *errorMessage,
                                             QStringList *warnings);
@@ -109,7 +110,7 @@ protected:
 private:
     PdfDocument();
     static ComPtr<PdfDocument> openWith(const QString &path, const QString &password, bool inMemory,
-                                        QString *errorMessage, QStringList *warnings);
+                                        QString *errorMessage, QStringList *warnings, bool *needsPassword = nullptr);
     void setModified(bool modified);
     // save() for a document qpdf had to repair: written to memory and read back first,
     // so a copy that would not keep every page replaces nothing.

@@ -3,6 +3,8 @@
 #include "pdfcore/pdfpagegeometry.h"
 #include "pdfcore/pdfpagesource.h"
 
+#include <QTransform>
+
 #include <qpdf/Buffer.hh>
 
 PdfPageImporter::PdfPageImporter(QPDF &target, PdfPageSource &source, bool sourceIsTarget)
@@ -15,25 +17,36 @@ QPDFObjectHandle PdfPageImporter::form(int sourcePage)
     auto found = m_forms.find(sourcePage);
     if (found != m_forms.end())
         return found->second;
-    QPDFObjectHandle made;
-    if (m_sourceIsTarget) {
+    if (sourcePage < 0 || sourcePage >= m_source.pageCount())
+        return QPDFObjectHandle();
+    QPDFObjectHandle made = m_source.storedForm(m_target, sourcePage);
+    if (!made.isInitialized() && m_sourceIsTarget && sourcePage < int(m_target.getAllPages().size())) {
         made = copyOfOwnPage(sourcePage);
-    } else {
+    } else if (!made.isInitialized()) {
         std::lock_guard lock(m_source.mutex());
+        QPDFObjectHandle foreign = m_source.pageForm(sourcePage);
         // The target remembers what it copied from this source, so fonts and images that
         // several source pages use come over once.
-        made = m_target.copyForeignObject(m_source.pageForm(sourcePage));
+        if (foreign.isInitialized())
+            made = m_target.copyForeignObject(foreign);
     }
-    m_forms.emplace(sourcePage, made);
+    if (made.isInitialized())
+        m_forms.emplace(sourcePage, made);
     return made;
 }
 
-QSizeF PdfPageImporter::size(int sourcePage) const
+QSizeF PdfPageImporter::size(int sourcePage)
 {
-    if (!m_sourceIsTarget)
-        return m_source.pageSize(sourcePage);
-    const PdfPageGeometry g = PdfPageGeometry::of(m_target.getAllPages().at(size_t(sourcePage)));
-    return QSizeF(g.viewWidth(), g.viewHeight());
+    QPDFObjectHandle made = form(sourcePage);
+    if (!made.isInitialized())
+        return QSizeF();
+    QPDFObjectHandle dict = made.getDict();
+    const QPDFObjectHandle::Rectangle box = dict.getKey("/BBox").getArrayAsRectangle();
+    const QPDFObjectHandle::Matrix m = dict.getKey("/Matrix").isArray() ? dict.getKey("/Matrix").getArrayAsMatrix()
+                                                                       : QPDFObjectHandle::Matrix(1, 0, 0, 1, 0, 0);
+    const QRectF drawn = QTransform(m.a, m.b, m.c, m.d, m.e, m.f)
+                             .mapRect(QRectF(QPointF(box.llx, box.lly), QPointF(box.urx, box.ury)));
+    return drawn.size();
 }
 
 QPDFObjectHandle PdfPageImporter::copyOfOwnPage(int page)

@@ -46,23 +46,36 @@ PdfPageSource::Mapping PdfPageSource::mappingFrom(uint32_t value)
     }
 }
 
-PdfPageSource::PdfPageSource(ComPtr<PdfDocument> document, int page, Mapping mapping)
-    : m_document(std::move(document)), m_path(m_document->filePath()), m_page(page), m_mapping(mapping),
-      m_pageCount(m_document->pageCount())
+PdfPageSource::~PdfPageSource() = default;
+
+PdfPageSource *PdfPageSource::registered(PdfPageSource *source)
 {
+    std::lock_guard lock(registryMutex());
+    registry().insert(source);
+    return source;
+}
+
+void PdfPageSource::adopt(ComPtr<PdfDocument> document)
+{
+    m_document = std::move(document);
     // Copies take the stream data along at once, so nothing written later depends on this
     // file still being there, or on this source still being open.
     m_document->qpdf().setImmediateCopyFrom(true);
 }
 
-PdfPageSource::~PdfPageSource() = default;
-
 PdfPageSource *PdfPageSource::open(const QString &path, int page, Mapping mapping, QString *errorMessage,
-                                   QStringList *warnings)
+                                   QStringList *warnings, HRESULT *status)
 {
-    ComPtr<PdfDocument> document = PdfDocument::open(path, QString(), errorMessage, warnings);
-    if (!document)
+    HRESULT ignored = S_OK;
+    HRESULT &outcome = status ? *status : ignored;
+    outcome = E_INVALIDARG;
+    bool needsPassword = false;
+    ComPtr<PdfDocument> document = PdfDocument::open(path, QString(), errorMessage, warnings, &needsPassword);
+    if (!document) {
+        if (needsPassword)
+            outcome = E_ACCESSDENIED;
         return nullptr;
+    }
     const int count = document->pageCount();
     if (count <= 0) {
         if (errorMessage)
@@ -70,6 +83,7 @@ PdfPageSource *PdfPageSource::open(const QString &path, int page, Mapping mappin
         return nullptr;
     }
     if (mapping == Mapping::OnePage && (page < 1 || page > count)) {
+        outcome = E_BOUNDS;
         if (errorMessage)
             *errorMessage = tr("\"%1\" has no page %2: its pages are 1 to %3.")
                                 .arg(QFileInfo(path).fileName())
@@ -77,10 +91,43 @@ PdfPageSource *PdfPageSource::open(const QString &path, int page, Mapping mappin
                                 .arg(count);
         return nullptr;
     }
-    auto *source = new PdfPageSource(std::move(document), mapping == Mapping::OnePage ? page : 1, mapping);
-    std::lock_guard lock(registryMutex());
-    registry().insert(source);
-    return source;
+    auto *source = new PdfPageSource();
+    source->m_path = document->filePath();
+    source->m_page = mapping == Mapping::OnePage ? page : 1;
+    source->m_mapping = mapping;
+    source->m_pageCount = count;
+    source->adopt(std::move(document));
+    outcome = S_OK;
+    return registered(source);
+}
+
+PdfPageSource *PdfPageSource::fromDocument(QPDF &pdf, QPDFObjectHandle settings)
+{
+    if (!settings.isDictionary())
+        return nullptr;
+    QPDFObjectHandle file = settings.getKey("/SourceFile");
+    QPDFObjectHandle page = settings.getKey("/SourcePage");
+    QPDFObjectHandle mapping = settings.getKey("/SourceMapping");
+    QPDFObjectHandle count = settings.getKey("/SourcePageCount");
+    if (!file.isString() || !page.isInteger() || !mapping.isInteger() || !count.isInteger()
+        || count.getIntValue() < 1 || count.getIntValue() > 1000000)
+        return nullptr;
+    auto *source = new PdfPageSource();
+    source->m_path = QString::fromStdString(file.getUTF8Value());
+    source->m_pageCount = int(count.getIntValue());
+    source->m_mapping = mappingFrom(uint32_t(mapping.getIntValue()));
+    source->m_page = int(std::clamp<long long>(page.getIntValue(), 1, source->m_pageCount));
+    source->m_origin = pdf.getUniqueId();
+    QPDFObjectHandle forms = settings.getKey("/SourceForms");
+    if (forms.isArray()) {
+        const int n = std::min(forms.getArrayNItems(), source->m_pageCount);
+        for (int i = 0; i < n; ++i) {
+            QPDFObjectHandle form = forms.getArrayItem(i);
+            if (form.isIndirect() && form.isStream())
+                source->m_stored.emplace(i, form.getObjGen());
+        }
+    }
+    return registered(source);
 }
 
 PdfPageSource *PdfPageSource::fromHandle(void *handle)
@@ -119,22 +166,64 @@ int PdfPageSource::sourcePageFor(int targetPage, int pageCount, Mapping mapping,
     return std::clamp(chosenPage - 1, 0, pageCount - 1);
 }
 
-QSizeF PdfPageSource::pageSize(int sourcePage) const
+bool PdfPageSource::ensureOpen()
 {
-    std::lock_guard lock(mutex());
-    const PdfPageGeometry g = PdfPageGeometry::of(qpdf().getAllPages().at(size_t(sourcePage)));
+    if (m_document || m_openFailed)
+        return bool(m_document);
+    // A found source: its file is read only when a page it has not imported is needed,
+    // and only a plain file: the name comes from a document, which may be hostile.
+    ComPtr<PdfDocument> document =
+        QFileInfo(m_path).isFile() ? PdfDocument::open(m_path, QString(), nullptr, nullptr) : nullptr;
+    m_openFailed = !document || document->pageCount() < m_pageCount;
+    if (!m_openFailed)
+        adopt(std::move(document));
+    return !m_openFailed;
+}
+
+QSizeF PdfPageSource::pageSize(int sourcePage)
+{
+    std::lock_guard lock(m_mutex);
+    if (!ensureOpen() || sourcePage < 0 || sourcePage >= m_pageCount)
+        return QSizeF();
+    const PdfPageGeometry g = PdfPageGeometry::of(m_document->qpdf().getAllPages().at(size_t(sourcePage)));
     return QSizeF(g.viewWidth(), g.viewHeight());
 }
 
 QPDFObjectHandle PdfPageSource::pageForm(int sourcePage)
 {
-    std::lock_guard lock(mutex());
+    std::lock_guard lock(m_mutex);
     auto found = m_forms.find(sourcePage);
     if (found != m_forms.end())
         return found->second;
-    QPDFObjectHandle form = uprightForm(qpdf().getAllPages().at(size_t(sourcePage)));
+    if (!ensureOpen() || sourcePage < 0 || sourcePage >= m_pageCount)
+        return QPDFObjectHandle();
+    QPDFObjectHandle form = uprightForm(m_document->qpdf().getAllPages().at(size_t(sourcePage)));
     m_forms.emplace(sourcePage, form);
     return form;
+}
+
+void PdfPageSource::describeIn(QPDFObjectHandle settings, const std::map<int, QPDFObjectHandle> &forms) const
+{
+    settings.replaceKey("/SourceFile", QPDFObjectHandle::newUnicodeString(m_path.toStdString()));
+    settings.replaceKey("/SourcePage", QPDFObjectHandle::newInteger(m_page));
+    settings.replaceKey("/SourceMapping", QPDFObjectHandle::newInteger(int(m_mapping)));
+    settings.replaceKey("/SourcePageCount", QPDFObjectHandle::newInteger(m_pageCount));
+    std::vector<QPDFObjectHandle> items;
+    if (!forms.empty())
+        items.resize(size_t(forms.rbegin()->first + 1), QPDFObjectHandle::newNull());
+    for (const auto &[page, form] : forms)
+        items[size_t(page)] = form;
+    settings.replaceKey("/SourceForms", QPDFObjectHandle::newArray(items));
+}
+
+QPDFObjectHandle PdfPageSource::storedForm(QPDF &target, int sourcePage) const
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_stored.find(sourcePage);
+    if (m_origin != target.getUniqueId() || found == m_stored.end())
+        return QPDFObjectHandle();
+    QPDFObjectHandle form = target.getObject(found->second);
+    return form.isStream() ? form : QPDFObjectHandle();
 }
 
 QPDFObjectHandle PdfPageSource::uprightForm(QPDFObjectHandle page)
@@ -153,14 +242,4 @@ QPDFObjectHandle PdfPageSource::uprightForm(QPDFObjectHandle page)
                                    userToView.m11(), userToView.m12(), userToView.m21(), userToView.m22(),
                                    userToView.dx(), userToView.dy())));
     return form;
-}
-
-QPDF &PdfPageSource::qpdf() const
-{
-    return m_document->qpdf();
-}
-
-std::recursive_mutex &PdfPageSource::mutex() const
-{
-    return m_document->mutex();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/comptr.h"
+#include "base/kstatus.h"
 
 #include <QSizeF>
 #include <QString>
@@ -18,9 +19,11 @@ class QPDF;
 // A page (or, page by page, the pages) of another PDF file that a background shows: a
 // letterhead, stationery, a printed form. A record's imageData holds one as its handle,
 // like a picture. The file is opened once, with the same refusals and repairs as a
-// document; the pages are handed to a PdfPageImporter as forms of the source's own.
-// Handles are registered, so destroying one the core did not make does no harm. Every
-// member locks the source, so workers may share one handle.
+// document; the pages are handed to a PdfPageImporter as forms of the source's own. A
+// source found in a document also knows the forms that document paints already, so an
+// update that keeps it paints those again without the file. Handles are registered, so
+// destroying one the core did not make does no harm. Every member locks the source, so
+// workers may share one handle.
 class PdfPageSource
 {
 public:
@@ -36,8 +39,13 @@ public:
     // Opens `path` as a background of `page` (1-based, used with OnePage). Null with a
     // readable *errorMessage when the file is not a PDF, needs a password, is damaged
     // beyond repair or has no such page; a file qpdf repaired opens, with *warnings.
+    // *status (when given) tells which: E_BOUNDS no such page, E_ACCESSDENIED a password,
+    // E_INVALIDARG anything else.
     static PdfPageSource *open(const QString &path, int page, Mapping mapping, QString *errorMessage,
-                               QStringList *warnings);
+                               QStringList *warnings, HRESULT *status = nullptr);
+    // The source a background form of `pdf` describes in its settings dictionary
+    // `settings` (see describeIn); null when it names none.
+    static PdfPageSource *fromDocument(QPDF &pdf, QPDFObjectHandle settings);
     // The source behind a handle, or null for a handle that is not a live source.
     static PdfPageSource *fromHandle(void *handle);
     static void destroy(void *handle);
@@ -52,28 +60,42 @@ public:
     static int sourcePageFor(int targetPage, int pageCount, Mapping mapping, int chosenPage);
 
     // Source page `sourcePage` (0-based) as its reader sees it: the visible box, /Rotate
-    // applied.
-    QSizeF pageSize(int sourcePage) const;
+    // applied. The file is opened if it is not yet; an empty size when it cannot be.
+    QSizeF pageSize(int sourcePage);
+
+    // Writes the file, page, mapping and `forms` (the imported form of each source page,
+    // by 0-based page) into a background form's settings dictionary.
+    void describeIn(QPDFObjectHandle settings, const std::map<int, QPDFObjectHandle> &forms) const;
+    // The form `target` already paints for source page `sourcePage`, when this source was
+    // found in `target`; otherwise null.
+    QPDFObjectHandle storedForm(QPDF &target, int sourcePage) const;
 
     // A form in the source's own document that draws source page `sourcePage` upright,
     // its visible box at (0,0)-(pageSize), annotations left out. Made once per page, so
-    // that copying it again into the same document gives the same copy.
+    // that copying it again into the same document gives the same copy. The file is
+    // opened if it is not yet; null when it cannot be (or has fewer pages by now).
     QPDFObjectHandle pageForm(int sourcePage);
     // A form, in `page`'s own document, that draws the page as its reader sees it: the
     // visible box at (0,0)-(view size), /Rotate turned; its content follows the page's.
     static QPDFObjectHandle uprightForm(QPDFObjectHandle page);
-    // The source's document, for copying its objects; only while holding mutex().
-    QPDF &qpdf() const;
-    std::recursive_mutex &mutex() const;
+    // Held while copying from pageForm()'s document.
+    std::recursive_mutex &mutex() const { return m_mutex; }
 
 private:
-    PdfPageSource(ComPtr<PdfDocument> document, int page, Mapping mapping);
+    PdfPageSource() = default;
     ~PdfPageSource();
+    static PdfPageSource *registered(PdfPageSource *source);
+    void adopt(ComPtr<PdfDocument> document);
+    bool ensureOpen();
 
-    ComPtr<PdfDocument> m_document; // owned reference; its qpdf state reads the file lazily
+    mutable std::recursive_mutex m_mutex;
+    ComPtr<PdfDocument> m_document; // owned reference, null until needed for a found source
+    bool m_openFailed = false;
     QString m_path;
     int m_page = 1;
     Mapping m_mapping = Mapping::OnePage;
     int m_pageCount = 0;
-    std::map<int, QPDFObjectHandle> m_forms; // by 0-based source page
+    std::map<int, QPDFObjectHandle> m_forms; // in m_document, by 0-based source page
+    unsigned long long m_origin = 0;         // the document a found source was found in
+    std::map<int, QPDFObjGen> m_stored;      // the forms it paints, by 0-based source page
 };

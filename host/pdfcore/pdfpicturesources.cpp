@@ -2,6 +2,7 @@
 
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfdocument.h"
+#include "pdfcore/pdfpagesource.h"
 
 #include "model/backgroundparams.h"
 
@@ -35,5 +36,42 @@ HRESULT PdfPictureSources::attachPictureFile(BackgroundParams *record, const QBy
         *width = picture->size().width();
     if (height)
         *height = picture->size().height();
+    return S_OK;
+}
+
+HRESULT PdfPictureSources::attachPdfPage(BackgroundParams *record, const QString &path, int32_t page,
+                                         uint32_t mapping, QString *message)
+{
+    if (!record)
+        return E_POINTER;
+    QString error;
+    QStringList warnings;
+    HRESULT status = S_OK;
+    PdfPageSource *source =
+        PdfPageSource::open(path, page, PdfPageSource::mappingFrom(mapping), &error, &warnings, &status);
+    if (message)
+        *message = source ? warnings.join(QLatin1Char('\n')) : error;
+    if (!source)
+        return status;
+    BackgroundPicture::destroy(record->imageData);
+    record->imageData = source;
+    record->sourceType = 2;
+    return S_OK;
+}
+
+HRESULT PdfPictureSources::pdfPageOf(const BackgroundParams *record, QString *path, int32_t *page,
+                                     uint32_t *mapping, int32_t *pageCount)
+{
+    const PdfPageSource *source = record ? PdfPageSource::fromHandle(record->imageData) : nullptr;
+    if (!source)
+        return E_INVALIDARG;
+    if (path)
+        *path = source->filePath();
+    if (page)
+        *page = source->page();
+    if (mapping)
+        *mapping = uint32_t(source->mapping());
+    if (pageCount)
+        *pageCount = source->pageCount();
     return S_OK;
 }

@@ -4,7 +4,7 @@
 
 class PdfDocument;
 
-// The document's answer for pictures handed over as files. It is a part of its
+// The document's answer for pictures handed over as files, and for pages of PDF files. It is a part of its
 // document and counts references on the document's behalf.
 class PdfPictureSources final : public IPdfBackgroundSources
 {
@@ -17,6 +17,10 @@ public:
 
     HRESULT attachPictureFile(BackgroundParams *record, const QByteArray &fileBytes, int32_t *width,
                               int32_t *height) override;
+    HRESULT attachPdfPage(BackgroundParams *record, const QString &path, int32_t page, uint32_t mapping,
+                          QString *message) override;
+    HRESULT pdfPageOf(const BackgroundParams *record, QString *path, int32_t *page, uint32_t *mapping,
+                      int32_t *pageCount) override;
 
 private:
     PdfDocument *m_owner; // the document this is a part of

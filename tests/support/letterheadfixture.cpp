@@ -19,8 +19,8 @@ QImage smallPicture()
 {
     QImage image(24, 24, QImage::Format_RGB32);
     image.fill(QColor(0, 255, 0));
-    for (int i = 0; i < 24; i += 6)
-        image.setPixel(i, i, qRgb(0, 200, 0));
+    for (int i = 0; i < 24; i += 3)
+        image.setPixel(i, 0, qRgb(0, 200, 0));
     return image;
 }
 

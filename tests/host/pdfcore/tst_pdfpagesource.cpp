@@ -1,10 +1,15 @@
 #include "pdfcore/pdfpagesource.h"
 
+#include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfpageimporter.h"
 #include "pdfrender/pdfpagerenderer.h"
 #include "support/letterheadfixture.h"
 #include "support/pdffixtures.h"
+#include "support/renderercheck.h"
+
+#include "core/ipdfbackgroundsources.h"
+#include "model/backgroundparams.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -103,6 +108,71 @@ int countOf(const QString &path, const QByteArray &what)
                                      QStringLiteral("-")});
     p.waitForFinished(30000);
     return p.readAllStandardOutput().count(what);
+}
+
+
+using Record = std::unique_ptr<BackgroundParams, void (*)(BackgroundParams *)>;
+
+Record newRecord()
+{
+    return Record(new BackgroundParams, [](BackgroundParams *r) {
+        BackgroundPicture::destroy(r->imageData);
+        delete r;
+    });
+}
+
+ComPtr<IPdfBackgroundSources> sourcesOf(PdfDocument *doc)
+{
+    return ComPtr<IPdfBackgroundSources>::query(doc);
+}
+
+// A4 pages, each with its own line of text: "Page 1", "Page 2", ...
+QVector<PageSpec> a4Pages(int count, int rotate = 0, QRectF crop = QRectF())
+{
+    QVector<PageSpec> pages(count);
+    for (int i = 0; i < count; ++i) {
+        pages[i].mediaBox = QRectF(0, 0, 595.276, 841.89);
+        pages[i].cropBox = crop;
+        pages[i].rotate = rotate;
+        // Each at its own height, so that a page under another stays readable.
+        pages[i].content = "BT /F1 24 Tf 300 " + QByteArray::number(300 + 40 * i) + " Td (Page "
+                           + QByteArray::number(i + 1) + ") Tj ET";
+    }
+    return pages;
+}
+
+QString pageText(const QString &path, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// Where a point of the letterhead (in points from its top left) lands on a page whose
+// view is `view`, the letterhead fitted into it, centred, proportions kept.
+QPointF onPage(const QSizeF &view, QPointF letterheadPoint)
+{
+    const QSizeF sheet(595.276, 841.89);
+    const double s = std::min(view.width() / sheet.width(), view.height() / sheet.height());
+    const QPointF origin((view.width() - sheet.width() * s) / 2, (view.height() - sheet.height() * s) / 2);
+    const QPointF p = origin + letterheadPoint * s;
+    return QPointF(p.x() / view.width(), p.y() / view.height());
+}
+
+QVector<RendererCheck::Sample> letterheadSamples(const QSizeF &view)
+{
+    using LetterheadFixture::kLogoLeft;
+    using LetterheadFixture::kLogoSide;
+    using LetterheadFixture::kLogoTop;
+    const double half = kLogoSide / 2;
+    return {{onPage(view, QPointF(kLogoLeft + half, kLogoTop + half)), QColor(0, 0, 255), "logo"},
+            {onPage(view, QPointF(LetterheadFixture::kPictureLeft + LetterheadFixture::kPictureSide / 2,
+                                  kLogoTop + LetterheadFixture::kPictureSide / 2)),
+             QColor(0, 255, 0), "picture"},
+            {onPage(view, QPointF(kLogoLeft - 20, kLogoTop + half)), QColor(255, 255, 255), "left of the logo"},
+            {onPage(view, QPointF(300, 700)), QColor(255, 255, 255), "the sheet's empty part"}};
 }
 
 } // namespace
@@ -329,6 +399,198 @@ private slots:
         QVERIFY2(PdfFixtures::qpdfCheck(path("itself.pdf"), &check), qPrintable(check));
         QCOMPARE(countOf(path("itself.pdf"), "/BaseFont /Helvetica"), 1);
         QVERIFY(!renderFirstPage(path("itself.pdf")).isNull());
+    }
+
+
+    // The letterhead under real pages: in the right place for every reader, upright on
+    // turned and cropped pages, its text and the page's own both there.
+    void putsTheLetterheadUnderPages_data()
+    {
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<QRectF>("crop");
+        QTest::addColumn<QSizeF>("view");
+        QTest::newRow("plain") << 0 << QRectF() << QSizeF(595.276, 841.89);
+        QTest::newRow("turned 90") << 90 << QRectF() << QSizeF(841.89, 595.276);
+        QTest::newRow("turned 270") << 270 << QRectF() << QSizeF(841.89, 595.276);
+        QTest::newRow("cropped") << 0 << QRectF(100, 50, 400, 600) << QSizeF(400, 600);
+    }
+    void putsTheLetterheadUnderPages()
+    {
+        QFETCH(int, rotate);
+        QFETCH(QRectF, crop);
+        QFETCH(QSizeF, view);
+        QVERIFY(PdfFixtures::writePages(path("pages.pdf"), a4Pages(2, rotate, crop)));
+        ComPtr<PdfDocument> doc = PdfDocument::open(path("pages.pdf"), QString(), nullptr, nullptr);
+        QVERIFY(doc);
+        Record record = newRecord();
+        QString message;
+        QCOMPARE(sourcesOf(doc.get())->attachPdfPage(record.get(), path("letterhead.pdf"), 1, 0, &message), S_OK);
+        QCOMPARE(record->sourceType, 2u);
+        QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+        const QString out = path("lettered.pdf");
+        QVERIFY(doc->save(out, nullptr));
+
+        QString check;
+        QVERIFY2(PdfFixtures::qpdfCheck(out, &check), qPrintable(check));
+        const QString wrong = RendererCheck::mismatches(out, 2, letterheadSamples(view), RendererCheck::all(), 48);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        const QString text = pageText(out, 2);
+        QVERIFY2(text.contains(LetterheadFixture::headingOf(1)) && text.contains("Page 2"), qPrintable(text));
+        QCOMPARE(countOf(out, "/Annot"), 0);
+    }
+
+    void mapsPagesOfAMultiPageSource_data()
+    {
+        QTest::addColumn<int>("mapping");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QVector<int>>("sheets"); // the sheet each of four pages shows
+        QTest::newRow("one chosen page") << 0 << 2 << QVector<int>{2, 2, 2, 2};
+        QTest::newRow("cycle") << 1 << 1 << QVector<int>{1, 2, 1, 2};
+        QTest::newRow("repeat last") << 2 << 1 << QVector<int>{1, 2, 2, 2};
+    }
+    void mapsPagesOfAMultiPageSource()
+    {
+        QFETCH(int, mapping);
+        QFETCH(int, chosen);
+        QFETCH(QVector<int>, sheets);
+        QVERIFY(PdfFixtures::writePages(path("four.pdf"), a4Pages(4)));
+        ComPtr<PdfDocument> doc = PdfDocument::open(path("four.pdf"), QString(), nullptr, nullptr);
+        QVERIFY(doc);
+        Record record = newRecord();
+        QCOMPARE(sourcesOf(doc.get())->attachPdfPage(record.get(), path("stationery.pdf"), chosen, uint32_t(mapping),
+                                                     nullptr),
+                 S_OK);
+        QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+        const QString out = path("mapped.pdf");
+        QVERIFY(doc->save(out, nullptr));
+        QVERIFY(PdfFixtures::qpdfCheck(out));
+        for (int page = 1; page <= sheets.size(); ++page) {
+            const QString text = pageText(out, page);
+            const int other = sheets[page - 1] == 1 ? 2 : 1;
+            QVERIFY2(text.contains(LetterheadFixture::headingOf(sheets[page - 1]))
+                         && !text.contains(LetterheadFixture::headingOf(other)) && text.contains(QString("Page %1").arg(page)),
+                     qPrintable(QString("page %1: %2").arg(page).arg(text)));
+        }
+        // Each sheet shown comes over once (its page form, its picture and its background
+        // form), and the font program the sheets share once for all.
+        const int shown = QSet<int>(sheets.begin(), sheets.end()).size();
+        QCOMPARE(countOf(out, "/Subtype /Form"), 2 * shown);
+        QCOMPARE(countOf(out, "/Subtype /Image"), shown);
+        QCOMPARE(countOf(out, "/FontFile2"), countOf(path("stationery.pdf"), "/FontFile2"));
+    }
+
+    // A find reads the source back; an update keeps it without the file (the forms the
+    // document has are painted again); a remove, an undo and a save leave nothing behind.
+    void findUpdateAndRemove()
+    {
+        QVERIFY(PdfFixtures::writePages(path("letter4.pdf"), a4Pages(4)));
+        QVERIFY(QFile::copy(path("stationery.pdf"), path("gone.pdf")));
+        ComPtr<PdfDocument> doc = PdfDocument::open(path("letter4.pdf"), QString(), nullptr, nullptr);
+        QVERIFY(doc);
+        const QString plain = path("letter4-plain.pdf");
+        QVERIFY(doc->save(plain, nullptr));
+        Record record = newRecord();
+        QCOMPARE(sourcesOf(doc.get())->attachPdfPage(record.get(), path("gone.pdf"), 1, 2, nullptr), S_OK);
+        doc->notifyBackgroundChangeStarting(true); // as the plug-in does, for the undo below
+        QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+        const QString added = path("letter4-added.pdf");
+        QVERIFY(doc->save(added, nullptr));
+        QVERIFY(QFile::remove(path("gone.pdf")));
+        // Other tools read the settings XML: it names the file and the page.
+        QCOMPARE(countOf(added, "<SourceFile type=\"\" name=\"" + QFile::encodeName(QFileInfo(path("gone.pdf")).absoluteFilePath())
+                                    + "\" page=\"1\"/>"),
+                 2);
+
+        ComPtr<PdfDocument> reopened = PdfDocument::open(added, QString(), nullptr, nullptr);
+        QVERIFY(reopened);
+        Record found = newRecord();
+        QVERIFY(reopened->hasBackground(found.get(), nullptr));
+        QCOMPARE(found->sourceType, 2u);
+        QString file;
+        int32_t page = 0;
+        uint32_t mapping = 9;
+        int32_t count = 0;
+        QCOMPARE(sourcesOf(reopened.get())->pdfPageOf(found.get(), &file, &page, &mapping, &count), S_OK);
+        QCOMPARE(file, QFileInfo(path("gone.pdf")).absoluteFilePath());
+        QCOMPARE(found->auxText.toQString(), file);
+        QCOMPARE(mapping, 2u);
+        QCOMPARE(count, 2);
+
+        found->opacity = 0.5f;
+        QCOMPARE(reopened->updateBackground(found.get(), {}, nullptr), S_OK);
+        const QString updated = path("letter4-updated.pdf");
+        QVERIFY(reopened->save(updated, nullptr));
+        QVERIFY(PdfFixtures::qpdfCheck(updated));
+        QCOMPARE(countOf(updated, "/Subtype /Form"), 4);
+        QVERIFY2(pageText(updated, 4).contains(LetterheadFixture::headingOf(2)), qPrintable(pageText(updated, 4)));
+        QVERIFY(countOf(updated, "/CA 0.5") >= 1);
+
+        std::vector<int32_t> changed;
+        QVERIFY(reopened->deleteBackground(found.get(), {}, changed, nullptr));
+        const QString removed = path("letter4-removed.pdf");
+        QVERIFY(reopened->save(removed, nullptr));
+        QCOMPARE(countOf(removed, "/Subtype /Form"), 0);
+        QCOMPARE(countOf(removed, "/FontFile2"), 0);
+        QVERIFY2(QFileInfo(removed).size() <= QFileInfo(plain).size() * 1.01,
+                 qPrintable(QString("%1 against %2").arg(QFileInfo(removed).size()).arg(QFileInfo(plain).size())));
+
+        QVERIFY(doc->undo());
+        const QString undone = path("letter4-undone.pdf");
+        QVERIFY(doc->save(undone, nullptr));
+        QCOMPARE(countOf(undone, "/Subtype /Form"), 0);
+        QVERIFY(QFileInfo(undone).size() <= QFileInfo(plain).size() * 1.01);
+    }
+
+    // The document as its own source: its page 2 under each page, copied, not imported.
+    void usesTheDocumentItself()
+    {
+        QVERIFY(PdfFixtures::writePages(path("self.pdf"), a4Pages(3)));
+        ComPtr<PdfDocument> doc = PdfDocument::open(path("self.pdf"), QString(), nullptr, nullptr);
+        QVERIFY(doc);
+        Record record = newRecord();
+        QCOMPARE(sourcesOf(doc.get())->attachPdfPage(record.get(), path("self.pdf"), 2, 0, nullptr), S_OK);
+        record->opacity = 0.3f;
+        QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+        const QString out = path("self-out.pdf");
+        QVERIFY(doc->save(out, nullptr));
+        QString check;
+        QVERIFY2(PdfFixtures::qpdfCheck(out, &check), qPrintable(check));
+        const QString text = pageText(out, 1);
+        QVERIFY2(text.contains("Page 1") && text.contains("Page 2"), qPrintable(text));
+        QCOMPARE(countOf(out, "/BaseFont /Helvetica"), 1);
+        for (RendererCheck::Renderer r : RendererCheck::all()) {
+            QString error;
+            QVERIFY2(!RendererCheck::render(r, out, 2, 24, &error).isNull(), qPrintable(error));
+        }
+    }
+
+    void refusesBadSourcesLeavingTheRecord_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("status");
+        QTest::newRow("password") << "locked.pdf" << 1 << int(E_ACCESSDENIED);
+        QTest::newRow("no such page") << "stationery.pdf" << 3 << int(E_BOUNDS);
+        QTest::newRow("not a pdf") << "note.txt" << 1 << int(E_INVALIDARG);
+        QTest::newRow("beyond repair") << "lost.pdf" << 1 << int(E_INVALIDARG);
+    }
+    void refusesBadSourcesLeavingTheRecord()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, page);
+        QFETCH(int, status);
+        QVERIFY(PdfFixtures::writeEncrypted(path("letterhead.pdf"), path("locked.pdf"), "user", "owner", true));
+        QVERIFY(PdfFixtures::writeUnrecoverable(path("lost.pdf")));
+        QVERIFY(PdfFixtures::writeNotPdf(path("note.txt")));
+        ComPtr<PdfDocument> doc = PdfDocument::open(path("letter.pdf"), QString(), nullptr, nullptr);
+        QVERIFY(doc);
+        Record record = newRecord();
+        QString message;
+        QCOMPARE(int(sourcesOf(doc.get())->attachPdfPage(record.get(), path(file), page, 0, &message)), status);
+        QVERIFY(!message.isEmpty());
+        QCOMPARE(record->sourceType, 0u);
+        QVERIFY(!record->imageData);
+        QCOMPARE(sourcesOf(doc.get())->pdfPageOf(record.get(), nullptr, nullptr, nullptr, nullptr), E_INVALIDARG);
     }
 
 private:
