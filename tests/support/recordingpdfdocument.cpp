@@ -131,6 +131,38 @@ HRESULT RecordingPdfDocument::PictureSources::attachPictureFile(BackgroundParams
     return S_OK;
 }
 
+HRESULT RecordingPdfDocument::PictureSources::attachPdfPage(BackgroundParams *record, const QString &path,
+                                                            int32_t page, uint32_t mapping, QString *message)
+{
+    m_owner->log(QStringLiteral("attachPdfPage"));
+    m_owner->lastPdfPath = path;
+    m_owner->lastPdfPage = page;
+    m_owner->lastPdfMapping = mapping;
+    if (message)
+        *message = m_owner->pdfPageMessage;
+    if (FAILED(m_owner->pdfPageStatus))
+        return m_owner->pdfPageStatus;
+    record->imageData = &g_pictureHandle;
+    record->sourceType = 2;
+    return S_OK;
+}
+
+HRESULT RecordingPdfDocument::PictureSources::pdfPageOf(const BackgroundParams *record, QString *path,
+                                                        int32_t *page, uint32_t *mapping, int32_t *pageCount)
+{
+    if (!record || record->sourceType != 2 || !record->imageData)
+        return E_INVALIDARG;
+    if (path)
+        *path = m_owner->lastPdfPath;
+    if (page)
+        *page = m_owner->lastPdfPage;
+    if (mapping)
+        *mapping = m_owner->lastPdfMapping;
+    if (pageCount)
+        *pageCount = 1;
+    return S_OK;
+}
+
 void RecordingPdfDocument::releasePicture(BackgroundParams *record)
 {
     log(QStringLiteral("releasePicture"));

@@ -46,6 +46,12 @@ public:
     QByteArray lastPictureFile;
     QSize pictureFileSize{16, 8}; // what attachPictureFile answers as the size shown
     QString fileId, cloudId, integrityValue;
+    // The last PDF page handed over, and what attachPdfPage answers (its status, message).
+    QString lastPdfPath;
+    int32_t lastPdfPage = 0;
+    uint32_t lastPdfMapping = 0;
+    HRESULT pdfPageStatus = S_OK;
+    QString pdfPageMessage;
 
     // Runs inside every background operation with its progress sink (on the worker's thread).
     std::function<void(PDFBackground::IProgress *)> duringOperation;
@@ -159,6 +165,10 @@ private:
         uint32_t Release() override { return m_owner->Release(); }
         HRESULT attachPictureFile(BackgroundParams *record, const QByteArray &fileBytes, int32_t *width,
                                   int32_t *height) override;
+        HRESULT attachPdfPage(BackgroundParams *record, const QString &path, int32_t page, uint32_t mapping,
+                              QString *message) override;
+        HRESULT pdfPageOf(const BackgroundParams *record, QString *path, int32_t *page, uint32_t *mapping,
+                          int32_t *pageCount) override;
 
     private:
         RecordingPdfDocument *m_owner;
