@@ -519,6 +519,10 @@ void TestPictureFidelity::refusals_data()
     QTest::newRow("not a picture") << QByteArray("%PDF-1.4 not a picture at all") << normal << int(E_INVALIDARG);
     QTest::newRow("PNG with damaged data") << damaged << normal << int(E_INVALIDARG);
     QTest::newRow("JPEG cut inside its header") << jpeg.left(30) << normal << int(E_INVALIDARG);
+    // Found by fuzz_picturefile: a Huffman table whose counts do not fit its length.
+    QByteArray bogusTable = jpeg;
+    bogusTable[bogusTable.lastIndexOf("\xff\xc4") + 5] = char(bogusTable[bogusTable.lastIndexOf("\xff\xc4") + 5] ^ 0x3c);
+    QTest::newRow("JPEG with a bogus Huffman table") << bogusTable << normal << int(E_INVALIDARG);
     QTest::newRow("PNG over the bound") << png << qint64(16383) << int(E_OUTOFMEMORY);
     QTest::newRow("BMP over the bound") << PictureFixtures::encoded(picture, "BMP") << qint64(16383)
                                         << int(E_OUTOFMEMORY);
