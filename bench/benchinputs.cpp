@@ -236,6 +236,28 @@ bool writePhoto(const QString &path, int width, int height)
     return image.save(path, "JPEG", 85);
 }
 
+bool writeScreenshot(const QString &path, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(246, 246, 246));
+    QPainter p(&image);
+    p.fillRect(0, 0, width, 48, QColor(45, 52, 64));      // title bar
+    p.fillRect(0, 48, 260, height - 48, QColor(230, 232, 236)); // side panel
+    p.setPen(QColor(30, 30, 30));
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    QRandomGenerator random(5);
+    for (int line = 0; 80 + line * 22 < height - 20; ++line) {
+        QString text;
+        for (int w = 0, words = 6 + int(random.bounded(10)); w < words; ++w)
+            text += QString(2 + int(random.bounded(8)), QChar('a' + int(random.bounded(26)))) + QLatin1Char(' ');
+        p.drawText(290, 80 + line * 22, text);
+        if (line % 3 == 0)
+            p.drawText(20, 80 + line * 22, QStringLiteral("Item %1").arg(line));
+    }
+    p.end();
+    return image.save(path, "PNG");
+}
+
 bool writeBackgroundPage(const QString &path, double width, double height, const QString &colorOrPicture)
 {
     try {

@@ -16,6 +16,9 @@ int writeDocument(const QString &path, int chapters);
 bool writeRepeated(const QString &in, const QString &out, int times);
 // A photo-like picture (sky and ground gradients, shapes, grain) saved as JPEG.
 bool writePhoto(const QString &path, int width, int height);
+// A screenshot-like picture (flat panels, lines of text, few colours) saved as an
+// opaque PNG: what a lossless picture a user adds looks like.
+bool writeScreenshot(const QString &path, int width, int height);
 // One page of `width` x `height` points: a colour fill, or `picture` fitted to it. The
 // background page the peers are given.
 bool writeBackgroundPage(const QString &path, double width, double height, const QString &colorOrPicture);

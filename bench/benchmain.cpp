@@ -11,7 +11,7 @@ namespace {
 int usage()
 {
     std::fputs("usage: pdfbg_bench text OUT PAGES | document OUT CHAPTERS | repeat IN OUT TIMES\n"
-               "       | photo OUT.jpg W H | bgpage OUT W H #RRGGBB|PICTURE | sharing PDF\n"
+               "       | photo OUT.jpg W H | screenshot OUT.png W H | bgpage OUT W H #RRGGBB|PICTURE | sharing PDF\n"
                "       | preview PAGE.pdf PHOTO PHOTOPAGE.pdf RUNS | letterhead OUT PAGES\n",
                stderr);
     return 2;
@@ -40,6 +40,8 @@ int main(int argc, char *argv[])
         ok = BenchInputs::writeRepeated(a[2], a[3], a[4].toInt());
     } else if (what == "photo" && a.size() == 5) {
         ok = BenchInputs::writePhoto(a[2], a[3].toInt(), a[4].toInt());
+    } else if (what == "screenshot" && a.size() == 5) {
+        ok = BenchInputs::writeScreenshot(a[2], a[3].toInt(), a[4].toInt());
     } else if (what == "bgpage" && a.size() == 6) {
         ok = BenchInputs::writeBackgroundPage(a[2], a[3].toDouble(), a[4].toDouble(), a[5]);
     } else if (what == "sharing" && a.size() == 3) {

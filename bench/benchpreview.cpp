@@ -4,9 +4,11 @@
 #include "model/backgroundparams.h"
 #include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
+#include "core/ipdfbackgroundsources.h"
 #include "core/ipreviewdocument.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QRectF>
 
@@ -47,8 +49,9 @@ bool popplerRender(const QString &path)
     return !page->renderToImage(dpi, dpi).isNull();
 }
 
-// One refresh as the preview worker does it; `picture` null for a colour.
-bool refresh(PdfCoreApplication *app, const QString &path, const QImage *picture)
+// One refresh as the preview worker does it; `picture` (a picture file's bytes) null for
+// a colour.
+bool refresh(PdfCoreApplication *app, const QString &path, const QByteArray *picture)
 {
     IPreviewDocument *raw = nullptr;
     if (app->openDocument(&raw, path, true, QString(), false) != S_OK || !raw)
@@ -59,8 +62,14 @@ bool refresh(PdfCoreApplication *app, const QString &path, const QImage *picture
     BackgroundConversion::setColor(record, 255, 136, 0);
     record.opacity = BackgroundConversion::opacityFromPercent(60);
     if (picture) {
-        // The dialog attaches its picture again on each refresh.
-        doc->attachPicture(&record, picture->width(), picture->height(), picture->constBits());
+        // The dialog attaches the bytes it read again on each refresh.
+        IPdfBackgroundSources *sources = nullptr;
+        if (doc->QueryInterface(IPdfBackgroundSources::kIid, reinterpret_cast<void **>(&sources)) != S_OK || !sources)
+            return false;
+        const HRESULT attached = sources->attachPictureFile(&record, *picture, nullptr, nullptr);
+        sources->Release();
+        if (attached != S_OK)
+            return false;
         record.sourceType = 1;
     }
     std::vector<int32_t> none;
@@ -91,8 +100,9 @@ double measure(int runs, const std::function<bool()> &step, bool *ok)
 
 bool run(const QString &page, const QString &photo, const QString &photoPage, int runs)
 {
-    const QImage picture = QImage(photo).convertToFormat(QImage::Format_ARGB32);
-    if (picture.isNull()) {
+    QFile file(photo);
+    const QByteArray picture = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (picture.isEmpty()) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(photo));
         return false;
     }

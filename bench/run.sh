@@ -24,6 +24,7 @@ need=()
 command -v qpdf >/dev/null || need+=(qpdf)
 command -v pdftk >/dev/null || need+=(pdftk-java)
 command -v pdftoppm >/dev/null || need+=(poppler-utils)
+command -v img2pdf >/dev/null || need+=(img2pdf)
 [ -x /usr/bin/time ] || need+=(time)
 command -v python3 >/dev/null || need+=(python3)
 if [ ${#need[@]} -gt 0 ]; then
@@ -38,7 +39,7 @@ fi
 
 say "building in $BUILD"
 cmake -S "$SOURCE" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target pdfbackground_cli pdfbg_bench >/dev/null
+cmake --build "$BUILD" -j"${JOBS:-8}" --target pdfbackground_cli pdfbg_bench >/dev/null
 CLI=$BUILD/out/bin/pdfbackground
 HELPER=$BUILD/out/bin/pdfbg_bench
 export QT_QPA_PLATFORM=offscreen
@@ -53,12 +54,15 @@ say "building inputs in $WORK"
 "$HELPER" document doc.pdf "$CHAPTERS" >/dev/null
 "$HELPER" repeat doc.pdf doc4.pdf 4
 "$HELPER" photo photo.jpg 3000 2000
+"$HELPER" screenshot shot.png 1600 1000
 # The peers are given the same background as a one-page A4 PDF.
 "$HELPER" bgpage bg-color.pdf 595.276 841.89 "#$COLOR"
 "$HELPER" bgpage bg-photo.pdf 595.276 841.89 photo.jpg
 # The preview's page, and that page with the photo on it at full size.
 qpdf --empty --pages doc.pdf 5 -- page.pdf
 qpdf page.pdf --underlay bg-photo.pdf -- photopage.pdf
+# The photo as the best lossless converter places it: its JPEG bytes on a page of their own.
+img2pdf photo.jpg -o bg-img2pdf.pdf
 INPUTS=(text doc doc4)
 
 # measure NAME INPUT CMD...: one timed run; wall microseconds and peak KB to raw.txt.
@@ -79,12 +83,15 @@ say "timing, $RUNS runs each, alternating"
 for run in $(seq "$RUNS"); do
   for f in "${INPUTS[@]}"; do
     measure plain "$f" qpdf "$f.pdf" "out-$f-plain.pdf"
-    measure qpdf_underlay "$f" qpdf "$f.pdf" --underlay bg-color.pdf -- "out-$f-qpdf.pdf"
-    measure qpdf_underlay_photo "$f" qpdf "$f.pdf" --underlay bg-photo.pdf -- "out-$f-qpdfphoto.pdf"
+    # --repeat=1: the one underlay page goes under every page, not only the first.
+    measure qpdf_underlay "$f" qpdf "$f.pdf" --underlay bg-color.pdf --repeat=1 -- "out-$f-qpdf.pdf"
+    measure qpdf_underlay_photo "$f" qpdf "$f.pdf" --underlay bg-photo.pdf --repeat=1 -- "out-$f-qpdfphoto.pdf"
+    measure qpdf_underlay_img2pdf "$f" qpdf "$f.pdf" --underlay bg-img2pdf.pdf --repeat=1 -- "out-$f-img2pdf.pdf"
     measure pdftk_background "$f" pdftk "$f.pdf" background bg-color.pdf output "out-$f-pdftk.pdf"
     measure pdftk_background_photo "$f" pdftk "$f.pdf" background bg-photo.pdf output "out-$f-pdftkphoto.pdf"
     measure add_color "$f" "$CLI" add "$f.pdf" -o "out-$f-color.pdf" --color "$COLOR" --opacity "$OPACITY"
     measure add_image "$f" "$CLI" add "$f.pdf" -o "out-$f-image.pdf" --image photo.jpg --opacity "$OPACITY"
+    measure add_png "$f" "$CLI" add "$f.pdf" -o "out-$f-png.pdf" --image shot.png --opacity "$OPACITY"
     measure show "$f" "$CLI" show "out-$f-color.pdf"
     measure remove "$f" "$CLI" remove "out-$f-color.pdf" -o "out-$f-removed.pdf"
   done
@@ -94,8 +101,8 @@ done
 say "sharing and preview"
 : >sharing.txt
 for f in "${INPUTS[@]}"; do
-  for v in "$f.pdf" "out-$f-plain.pdf" "out-$f-color.pdf" "out-$f-image.pdf" "out-$f-qpdf.pdf" "out-$f-pdftk.pdf" \
-           "out-$f-removed.pdf"; do
+  for v in "$f.pdf" "out-$f-plain.pdf" "out-$f-color.pdf" "out-$f-image.pdf" "out-$f-png.pdf" "out-$f-qpdf.pdf" \
+           "out-$f-pdftk.pdf" "out-$f-removed.pdf"; do
     echo "$v $("$HELPER" sharing "$v")" >>sharing.txt
   done
 done
@@ -104,6 +111,12 @@ done
 for f in "${INPUTS[@]}"; do
   qpdf --check "out-$f-color.pdf" >/dev/null 2>&1 || echo "qpdf --check failed on out-$f-color.pdf" >>errors.log
   qpdf --check "out-$f-removed.pdf" >/dev/null 2>&1 || echo "qpdf --check failed on out-$f-removed.pdf" >>errors.log
+  for tag in image png; do
+    qpdf --check "out-$f-$tag.pdf" >/dev/null 2>&1 || echo "qpdf --check failed on out-$f-$tag.pdf" >>errors.log
+  done
+  # The photo is in the output as the file's own bytes.
+  python3 -c 'import sys; sys.exit(open(sys.argv[1], "rb").read() not in open(sys.argv[2], "rb").read())' \
+    photo.jpg "out-$f-image.pdf" || echo "out-$f-image.pdf does not hold photo.jpg byte for byte" >>errors.log
 done
 
 python3 - "$WORK" <<'EOF'
@@ -126,18 +139,19 @@ for line in open("sharing.txt"):
 preview = dict((l.split()[0], float(l.split()[1])) for l in open("preview.txt"))
 size = lambda p: os.path.getsize(p)
 photo_bytes = size("photo.jpg")
-photo_pixels_kb = 3000 * 2000 * 4 / 1024.0
+shot_bytes = size("shot.png")
 inputs = ["text", "doc", "doc4"]
-names = ["plain", "qpdf_underlay", "qpdf_underlay_photo", "pdftk_background", "pdftk_background_photo",
-         "add_color", "add_image", "show", "remove"]
+names = ["plain", "qpdf_underlay", "qpdf_underlay_photo", "qpdf_underlay_img2pdf", "pdftk_background",
+         "pdftk_background_photo", "add_color", "add_image", "add_png", "show", "remove"]
 outputs = {"plain": "plain", "qpdf_underlay": "qpdf", "qpdf_underlay_photo": "qpdfphoto",
-           "pdftk_background": "pdftk", "pdftk_background_photo": "pdftkphoto", "add_color": "color",
-           "add_image": "image", "remove": "removed"}
+           "qpdf_underlay_img2pdf": "img2pdf", "pdftk_background": "pdftk", "pdftk_background_photo": "pdftkphoto",
+           "add_color": "color", "add_image": "image", "add_png": "png", "remove": "removed"}
 verdict = lambda ok: "met" if ok else "MISSED"
 
 print()
 print("Inputs: " + ", ".join("%s.pdf %d pages %d bytes" % (f, sharing[f + ".pdf"]["pages"], size(f + ".pdf"))
-                            for f in inputs) + ", photo.jpg 3000x2000 %d bytes" % photo_bytes)
+                            for f in inputs) + ", photo.jpg 3000x2000 %d bytes, shot.png 1600x1000 %d bytes"
+      % (photo_bytes, shot_bytes))
 print("Median of %d runs, milliseconds (ratio to the plain qpdf rewrite); output bytes; peak RSS KB" %
       len(times[("text", "plain")]))
 print("%-24s" % "command" + "".join("%-40s" % f for f in inputs))
@@ -162,6 +176,10 @@ for f in inputs:
     rows.append(("add --color <= 1.2x rewrite (%s)" % f, "%.2fx" % r, verdict(r <= 1.2)))
     r = med[(f, "add_image")] / plain
     rows.append(("add --image <= 1.2x rewrite (%s)" % f, "%.2fx" % r, verdict(r <= 1.2)))
+    peer = med[(f, "qpdf_underlay_img2pdf")]
+    rows.append(("add --image <= qpdf --underlay of the img2pdf page (%s)" % f,
+                 "%.0f ms vs %.0f ms (%.2fx)" % (med[(f, "add_image")], peer, med[(f, "add_image")] / peer),
+                 verdict(med[(f, "add_image")] <= peer)))
     for peer in ("qpdf_underlay", "pdftk_background"):
         rows.append(("  peer %s (%s)" % (peer, f), "%.2fx" % (med[(f, peer)] / plain), "-"))
     r = med[(f, "show")] / plain
@@ -172,17 +190,19 @@ for f in inputs:
     rows.append(("remove output within 1%% of rewrite (%s)" % f, "%+.2f%%" % (d * 100), verdict(abs(d) <= 0.01)))
     g = (size("out-%s-color.pdf" % f) - size("out-%s-plain.pdf" % f)) / pages
     rows.append(("growth colour <= 300 B/page (%s)" % f, "%.0f B/page" % g, verdict(g <= 300)))
-    g = (size("out-%s-image.pdf" % f) - size("out-%s-plain.pdf" % f) - photo_bytes) / pages
-    gi = size("out-%s-image.pdf" % f) - size("out-%s-plain.pdf" % f)
-    rows.append(("growth photo <= jpeg + 300 B/page (%s)" % f, "%d B total, %.0f B/page beyond the jpeg" % (gi, g),
-                 verdict(g <= 300)))
+    for tag, what, picture in (("image", "jpeg", photo_bytes), ("png", "png", shot_bytes)):
+        gi = size("out-%s-%s.pdf" % (f, tag)) - size("out-%s-plain.pdf" % f)
+        allowed = picture + 2048 + 60 * pages
+        rows.append(("growth %s <= file + 2 KB + 60 B/page (%s)" % (what, f),
+                     "%d B, allowed %d B (%+d B beyond the file)" % (gi, allowed, gi - picture),
+                     verdict(gi <= allowed)))
     q = mem[(f, "plain")]
     m = mem[(f, "add_color")]
     rows.append(("peak mem colour <= 1.5x qpdf (%s)" % f, "%d KB vs qpdf %d KB (%.2fx)" % (m, q, m / q),
                  verdict(m <= 1.5 * q)))
     m = mem[(f, "add_image")]
-    rows.append(("peak mem photo <= 1.5x qpdf + pixels (%s)" % f,
-                 "%d KB vs %d KB" % (m, 1.5 * q + photo_pixels_kb), verdict(m <= 1.5 * q + photo_pixels_kb)))
+    rows.append(("peak mem photo <= 1.5x qpdf (%s)" % f, "%d KB vs qpdf %d KB (%.2fx)" % (m, q, m / q),
+                 verdict(m <= 1.5 * q)))
 # Per-page cost with and without shared content.
 for n in ("add_color", "remove"):
     per = {f: (med[(f, n)] - 0) / sharing[f + ".pdf"]["pages"] for f in ("doc", "doc4")}
@@ -191,14 +211,15 @@ for n in ("add_color", "remove"):
                  "%.3f vs %.3f ms/page; %.2fx vs %.2fx rewrite" % (per["doc"], per["doc4"], rel["doc"], rel["doc4"]),
                  verdict(per["doc4"] <= per["doc"] * 1.1)))
 s_in = sharing["doc4.pdf"]
-for tag, what in (("color", "ours --color"), ("image", "ours --image"), ("qpdf", "qpdf --underlay"),
+for tag, what in (("color", "ours --color"), ("image", "ours --image"), ("png", "ours --image png"),
+                  ("qpdf", "qpdf --underlay"),
                   ("pdftk", "pdftk background")):
     s = sharing["out-doc4-%s.pdf" % tag]
     # Kept: the input's streams plus the few a background adds, not one per page.
     kept = s["streams"] <= s_in["streams"] + 4
     rows.append(("shared streams stay shared, %s (doc4)" % what,
                  "%d pages, %d distinct content streams (input %d)" % (s["pages"], s["streams"], s_in["streams"]),
-                 verdict(kept) if tag in ("color", "image") else ("kept" if kept else "un-shared")))
+                 verdict(kept) if tag in ("color", "image", "png") else ("kept" if kept else "un-shared")))
 b = preview["preview_bare_render_ms"]
 c = preview["preview_color_refresh_ms"]
 rows.append(("preview refresh colour <= 1.3x bare render", "%.1f ms vs %.1f ms (%.2fx)" % (c, b, c / b),

@@ -303,8 +303,10 @@ std::shared_ptr<StoredImage> BackgroundPicture::previewImage(int side) const
         if (pixels.isNull())
             return fullImage(); // the preview shows the picture at its full size instead
         const bool alpha = m_hasTransparency;
+        // Uncompressed: a preview is written once and read once by the renderer, and
+        // copying its samples costs less than inflating them would.
         preview = StoredImage::build(
-            [&](QPDF &pdf) { return PdfImageCodec::encode(pdf, pixels, alpha, Z_BEST_SPEED); });
+            [&](QPDF &pdf) { return PdfImageCodec::encode(pdf, pixels, alpha, 0); });
         if (!m_file.isEmpty()) {
             std::unique_lock lock(cache.mutex);
             cache.file = m_file;

@@ -5,6 +5,7 @@
 
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 
 #include <zlib.h>
 
@@ -90,23 +91,35 @@ bool sizeOf(QPDFObjectHandle dict, int *w, int *h)
     return *w > 0 && *h > 0 && *w <= (1 << 16) && *h <= (1 << 16);
 }
 
-bool deflated(const std::string &raw, int level, std::string *out)
+// Flate at `level`; level 0 leaves the data as it is.
+bool deflated(const std::string &raw, int level, QByteArray *out)
 {
+    if (level == 0) {
+        *out = QByteArray(raw.data(), int(raw.size()));
+        return true;
+    }
     uLongf size = compressBound(uLong(raw.size()));
-    // Not zero-filled: only the part zlib writes is ever touched.
-    std::unique_ptr<Bytef[]> buffer(new Bytef[size]);
-    if (compress2(buffer.get(), &size, reinterpret_cast<const Bytef *>(raw.data()), uLong(raw.size()), level) != Z_OK)
+    QByteArray buffer(int(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(buffer.data()), &size, reinterpret_cast<const Bytef *>(raw.data()),
+                  uLong(raw.size()), level) != Z_OK)
         return false;
-    out->assign(reinterpret_cast<const char *>(buffer.get()), size);
+    buffer.truncate(int(size));
+    *out = buffer;
     return true;
 }
 
-// An image stream of already compressed data, which the writer passes on as it is.
-QPDFObjectHandle newImage(QPDF &pdf, const std::string &data, const char *filter, int width, int height, int bits,
+// An image stream of already compressed data (shared, not copied), which the writer
+// passes on as it is. A null filter: the samples as they are.
+QPDFObjectHandle newImage(QPDF &pdf, const QByteArray &data, const char *filter, int width, int height, int bits,
                           QPDFObjectHandle parms = QPDFObjectHandle::newNull())
 {
     QPDFObjectHandle stream = pdf.newStream();
-    stream.replaceStreamData(data, QPDFObjectHandle::newName(filter), parms);
+    stream.replaceStreamData(
+        [data](Pipeline *p) {
+            p->write(reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()));
+            p->finish();
+        },
+        filter ? QPDFObjectHandle::newName(filter) : QPDFObjectHandle::newNull(), parms);
     stream.setFilterOnWrite(false);
     QPDFObjectHandle dict = stream.getDict();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
@@ -164,17 +177,18 @@ QPDFObjectHandle PdfImageCodec::encode(QPDF &pdf, const QImage &source, bool wit
                 alpha[at] = char(qAlpha(row[x]));
         }
     }
-    std::string colour;
+    QByteArray colour;
     if (!deflated(rgb, level, &colour))
         throw std::runtime_error("cannot compress the picture");
     std::string().swap(rgb);
-    QPDFObjectHandle stream = newImage(pdf, colour, "/FlateDecode", w, h, 8);
+    const char *filter = level == 0 ? nullptr : "/FlateDecode";
+    QPDFObjectHandle stream = newImage(pdf, colour, filter, w, h, 8);
     stream.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
     if (withAlpha) {
-        std::string packed;
+        QByteArray packed;
         if (!deflated(alpha, level, &packed))
             throw std::runtime_error("cannot compress the picture's transparency");
-        QPDFObjectHandle mask = newImage(pdf, packed, "/FlateDecode", w, h, 8);
+        QPDFObjectHandle mask = newImage(pdf, packed, filter, w, h, 8);
         mask.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
         stream.getDict().replaceKey("/SMask", mask);
     }
@@ -183,8 +197,7 @@ QPDFObjectHandle PdfImageCodec::encode(QPDF &pdf, const QImage &source, bool wit
 
 QPDFObjectHandle PdfImageCodec::jpegImage(QPDF &pdf, const QByteArray &file, const JpegHeader &header)
 {
-    QPDFObjectHandle stream = newImage(pdf, std::string(file.constData(), size_t(file.size())), "/DCTDecode",
-                                       header.width, header.height, 8);
+    QPDFObjectHandle stream = newImage(pdf, file, "/DCTDecode", header.width, header.height, 8);
     QPDFObjectHandle dict = stream.getDict();
     const char *space = header.components == 1 ? "/DeviceGray" : header.components == 3 ? "/DeviceRGB" : "/DeviceCMYK";
     dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(space));
@@ -200,8 +213,7 @@ QPDFObjectHandle PdfImageCodec::pngImage(QPDF &pdf, const PngChunks &png)
     parms.replaceKey("/Colors", QPDFObjectHandle::newInteger(png.colours()));
     parms.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(png.bitDepth));
     parms.replaceKey("/Columns", QPDFObjectHandle::newInteger(png.width));
-    QPDFObjectHandle stream = newImage(pdf, std::string(png.imageData.constData(), size_t(png.imageData.size())),
-                                       "/FlateDecode", png.width, png.height, png.bitDepth, parms);
+    QPDFObjectHandle stream = newImage(pdf, png.imageData, "/FlateDecode", png.width, png.height, png.bitDepth, parms);
     QPDFObjectHandle dict = stream.getDict();
     if (png.paletted()) {
         // Every index the bit depth can hold gets an entry, black beyond the file's

@@ -13,9 +13,9 @@ class PngChunks;
 class PdfImageCodec
 {
 public:
-    // An 8-bit DeviceRGB image of `image`, compressed with Flate at `level` (zlib's),
-    // with a Flate SMask of its alpha when `withAlpha`. Compressed here, once, and
-    // marked so that the writer passes it on as it is.
+    // An 8-bit DeviceRGB image of `image`, compressed with Flate at `level` (zlib's; 0
+    // leaves it uncompressed), with an SMask of its alpha when `withAlpha`. Compressed
+    // here, once, and marked so that the writer passes it on as it is.
     static QPDFObjectHandle encode(QPDF &pdf, const QImage &image, bool withAlpha, int level = -1);
     // A JPEG file's own bytes as a DCTDecode image.
     static QPDFObjectHandle jpegImage(QPDF &pdf, const QByteArray &file, const JpegHeader &header);

@@ -4,6 +4,7 @@
 #include "pdfcore/pdfimagecodec.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 
 #include <map>
 #include <stdexcept>
@@ -20,12 +21,26 @@ struct TooMuch : std::runtime_error
     TooMuch() : std::runtime_error("the image refers to too much") {}
 };
 
-// Copies an object graph between documents, reading stream data at once: the source may
-// change or go before the copy is written.
+} // namespace
+
+struct StoredImage::Store
+{
+    std::mutex mutex;
+    std::shared_ptr<QPDF> pdf = QPDF::create();
+};
+
+namespace {
+
+// Copies an object graph between documents. Without a store the stream data is read at
+// once (the source may change or go before the copy is written); from a store, which
+// never changes, it is piped from there when the copy is written.
 class ObjectCopier
 {
 public:
-    ObjectCopier(QPDF &to, std::vector<QPDFObjectHandle> *made) : m_to(to), m_made(made) {}
+    ObjectCopier(QPDF &to, std::vector<QPDFObjectHandle> *made, std::shared_ptr<StoredImage::Store> from = nullptr)
+        : m_to(to), m_made(made), m_store(std::move(from))
+    {
+    }
 
     QPDFObjectHandle copy(QPDFObjectHandle from, int depth = 0)
     {
@@ -78,9 +93,20 @@ private:
             if (key != "/Length" && key != "/Filter" && key != "/DecodeParms")
                 out.replaceKey(key, copy(value, depth + 1));
         }
-        std::shared_ptr<Buffer> raw = from.getRawStreamData();
-        stream.replaceStreamData(std::string(reinterpret_cast<const char *>(raw->getBuffer()), raw->getSize()),
-                                 copy(dict.getKey("/Filter"), depth + 1), copy(dict.getKey("/DecodeParms"), depth + 1));
+        QPDFObjectHandle filter = copy(dict.getKey("/Filter"), depth + 1);
+        QPDFObjectHandle parms = copy(dict.getKey("/DecodeParms"), depth + 1);
+        if (m_store) {
+            std::shared_ptr<StoredImage::Store> store = m_store;
+            stream.replaceStreamData(
+                [store, from](Pipeline *p) mutable {
+                    std::unique_lock lock(store->mutex);
+                    from.pipeStreamData(p, 0, qpdf_dl_none);
+                },
+                filter, parms);
+        } else {
+            std::shared_ptr<Buffer> raw = from.getRawStreamData();
+            stream.replaceStreamData(raw, filter, parms);
+        }
         // Passed on as stored, whatever the writer would do with other streams.
         stream.setFilterOnWrite(false);
         return stream;
@@ -88,20 +114,21 @@ private:
 
     QPDF &m_to;
     std::vector<QPDFObjectHandle> *m_made;
+    std::shared_ptr<StoredImage::Store> m_store;
     std::map<QPDFObjGen, QPDFObjectHandle> m_copies;
 };
 
 } // namespace
 
-StoredImage::StoredImage() : m_store(QPDF::create())
+StoredImage::StoredImage() : m_store(std::make_shared<Store>())
 {
-    m_store->emptyPDF();
+    m_store->pdf->emptyPDF();
 }
 
 std::shared_ptr<StoredImage> StoredImage::build(const std::function<QPDFObjectHandle(QPDF &)> &make)
 {
     std::shared_ptr<StoredImage> image(new StoredImage());
-    image->m_image = make(*image->m_store);
+    image->m_image = make(*image->m_store->pdf);
     return image;
 }
 
@@ -109,7 +136,7 @@ std::shared_ptr<StoredImage> StoredImage::copyOf(QPDFObjectHandle source)
 {
     std::shared_ptr<StoredImage> image(new StoredImage());
     try {
-        ObjectCopier copier(*image->m_store, nullptr);
+        ObjectCopier copier(*image->m_store->pdf, nullptr);
         image->m_image = copier.copy(source);
     } catch (const TooMuch &) {
         return nullptr;
@@ -119,15 +146,15 @@ std::shared_ptr<StoredImage> StoredImage::copyOf(QPDFObjectHandle source)
 
 QPDFObjectHandle StoredImage::copyInto(QPDF &target, std::vector<QPDFObjectHandle> *made) const
 {
-    std::unique_lock lock(m_mutex);
-    ObjectCopier copier(target, made);
+    std::unique_lock lock(m_store->mutex);
+    ObjectCopier copier(target, made, m_store);
     return copier.copy(m_image);
 }
 
 QImage StoredImage::decode() const
 {
     const QSize stored = size();
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(m_store->mutex);
     if (stored.isEmpty() || qint64(stored.width()) * stored.height() * 4 > BackgroundPicture::maxPixelBytes())
         return QImage();
     return PdfImageCodec::decode(m_image);
@@ -135,7 +162,7 @@ QImage StoredImage::decode() const
 
 QSize StoredImage::size() const
 {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(m_store->mutex);
     QPDFObjectHandle dict = m_image.getDict();
     if (!dict.getKey("/Width").isInteger() || !dict.getKey("/Height").isInteger())
         return QSize();
@@ -144,7 +171,7 @@ QSize StoredImage::size() const
 
 bool StoredImage::hasMask() const
 {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(m_store->mutex);
     QPDFObjectHandle dict = m_image.getDict();
     return dict.getKey("/SMask").isStream() || !dict.getKey("/Mask").isNull();
 }

@@ -21,7 +21,8 @@ public:
     // refers to. Null when it refers to more than an image would (a page tree, say).
     static std::shared_ptr<StoredImage> copyOf(QPDFObjectHandle image);
 
-    // A copy in `target`; *made gets every object created there.
+    // A copy in `target`; *made gets every object created there. Its stream data is
+    // read from the store when `target` is written, not copied before.
     QPDFObjectHandle copyInto(QPDF &target, std::vector<QPDFObjectHandle> *made) const;
     // The pixels, for showing the image; null when it cannot be decoded or would exceed
     // the pixel bound.
@@ -29,10 +30,11 @@ public:
     QSize size() const;
     bool hasMask() const;
 
+    struct Store; // the store's document and the lock every use of it takes
+
 private:
     StoredImage();
 
-    mutable std::mutex m_mutex;
-    std::shared_ptr<QPDF> m_store;
+    std::shared_ptr<Store> m_store;
     mutable QPDFObjectHandle m_image; // qpdf reads it through non-const calls
 };
