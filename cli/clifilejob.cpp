@@ -9,6 +9,7 @@
 
 #include "model/backgroundconversion.h"
 #include "model/backgroundparams.h"
+#include "model/pagerangetext.h"
 #include "pdfcore/pdfdocument.h"
 
 #include <QElapsedTimer>
@@ -20,11 +21,18 @@ namespace {
 
 constexpr qint64 kInMemoryLimit = qint64(64) * 1024 * 1024;
 
-// A record freed the way its owner must: the core releases the picture first.
+// A record freed the way its owner must: the core releases the picture first, unless it
+// is the --like source's, only lent.
 struct RecordDeleter
 {
     IPdfDocument *document;
-    void operator()(BackgroundParams *record) const { BackgroundParams::release(record, document); }
+    void *lentPicture = nullptr;
+    void operator()(BackgroundParams *record) const
+    {
+        if (record && lentPicture && record->imageData == lentPicture)
+            record->imageData = nullptr;
+        BackgroundParams::release(record, document);
+    }
 };
 using Record = std::unique_ptr<BackgroundParams, RecordDeleter>;
 
@@ -97,12 +105,10 @@ int CliFileJob::fail(int code, const QString &message)
 bool CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::vector<int32_t> *pages)
 {
     pages->clear();
-    CliPageList list;
     if (m_options.pageKind) {
         if (*m_options.pageKind != ApplyCustomPages)
             return true;
-        list = m_options.pageList;
-        const int past = list.lastPage();
+        const int past = PageRangeText::highestPage(m_options.pageText);
         if (past > pageCount) {
             fail(CliExitUsage, QStringLiteral("--pages names page %1, but \"%2\" has %3 page(s)")
                                    .arg(past)
@@ -110,36 +116,36 @@ bool CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::ve
                                    .arg(pageCount));
             return false;
         }
-    } else if (!record.pageRangeText.isEmpty()) {
-        // The custom pages of the found (or copied) background; pages that are gone since,
-        // or that this file never had, are skipped.
-        QString ignored;
-        if (!list.parse(record.pageRangeText.toQString(), &ignored))
-            return true;
-        if (list.lastPage() > pageCount) {
-            for (int32_t index : list.indices()) {
-                if (index < pageCount)
-                    pages->push_back(index);
-            }
-            return true;
-        }
-    } else {
+        const PageIndexList indices = PageRangeText::pages(m_options.pageText, pageCount);
+        pages->assign(indices.begin(), indices.end());
         return true;
     }
-    const PageIndexList indices = list.indices();
-    pages->assign(indices.begin(), indices.end());
+    // The custom pages of the found (or copied) background; pages that are gone since,
+    // or that this file never had, are skipped.
+    const QString text = record.pageRangeText.toQString();
+    if (text.isEmpty() || !PageRangeText::matchesGrammar(text))
+        return true;
+    for (int32_t index : PageRangeText::pages(text, pageCount)) {
+        if (index < pageCount)
+            pages->push_back(index);
+    }
     return true;
 }
 
 int CliFileJob::attachPicture(PdfDocument *document, BackgroundParams *record)
 {
-    const HRESULT attached = m_picture ? m_picture->attachTo(document, record) : m_like->attachPicture(document, record);
+    const HRESULT attached = m_picture->attachTo(document, record);
     if (attached == S_OK)
         return CliExitDone;
-    const QString name = m_picture ? m_picture->path() : m_options.likePath;
-    return fail(CliExitBadInput, attached == E_INVALIDARG
-                                     ? QStringLiteral("cannot decode the picture \"%1\"").arg(name)
-                                     : QStringLiteral("the picture \"%1\" is too large to use").arg(name));
+    const QString name = m_picture->path();
+    switch (attached) {
+    case E_INVALIDARG:
+        return fail(CliExitBadInput, QStringLiteral("cannot decode the picture \"%1\"").arg(name));
+    case E_OUTOFMEMORY:
+        return fail(CliExitBadInput, QStringLiteral("the picture \"%1\" is too large to use").arg(name));
+    default:
+        return fail(CliExitBadInput, QStringLiteral("the picture \"%1\" cannot be placed in \"%2\"").arg(name, m_result.input));
+    }
 }
 
 int CliFileJob::change(PdfDocument *document, bool update)
@@ -158,12 +164,14 @@ int CliFileJob::change(PdfDocument *document, bool update)
     }
     const int pageCount = document->pageCount();
     if (m_like) {
-        record = Record(m_like->newRecord().release(), RecordDeleter{document});
+        record = Record(m_like->newRecord().release(), RecordDeleter{document, m_like->lentPicture()});
+        // The source's picture, unless the command line gives a source of its own (the
+        // core would release a picture that a new one replaces).
+        if (!m_options.image && !m_options.color)
+            record->imageData = m_like->lentPicture();
         // The source's page choice, counted on this file's pages.
         BackgroundConversion::setPageSelection(*record, BackgroundConversion::pageSelection(*record), pageCount,
                                                record->pageRangeText.toQString());
-        if (!m_options.image && !m_options.color && attachPicture(document, record.get()) != CliExitDone)
-            return CliExitBadInput;
     }
     CliRecordFiller::apply(m_options, pageCount, *record);
     std::vector<int32_t> pages;

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "base/comptr.h"
 #include "base/kunknown.h"
 
-#include <QImage>
 #include <QString>
 
 #include <memory>
 
+class PdfDocument;
 struct BackgroundParams;
-struct IPdfDocument;
 
 // Another document's background (`--like`), read once and given to every input: its
-// settings as they are stored, and its picture, which each document gets a copy of.
+// settings as they are stored, and its picture as that document keeps it, which the core
+// paints into each input as an exact copy (a JPEG stays its own bytes).
 class CliLikeSource
 {
 public:
@@ -24,10 +25,12 @@ public:
 
     // A new record with the source's settings and no picture yet.
     std::unique_ptr<BackgroundParams> newRecord() const;
-    // Gives `record` a copy of the source's picture as `document`'s own (S_OK for a colour).
-    HRESULT attachPicture(IPdfDocument *document, BackgroundParams *record) const;
+    // The source's picture handle, lent to every job (they may use it at once) and
+    // released only by this source; null for a colour.
+    void *lentPicture() const;
 
 private:
+    ComPtr<PdfDocument> m_document;
+    std::unique_ptr<BackgroundParams> m_found;  // owns the picture
     std::unique_ptr<BackgroundParams> m_record; // imageData always null
-    QImage m_picture;                           // ARGB32; null for a colour
 };

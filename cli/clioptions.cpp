@@ -2,6 +2,8 @@
 
 #include "clisettingsjson.h"
 
+#include "model/pagerangetext.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -392,10 +394,13 @@ bool CliOptions::takeOption(const CliOptionSpec &spec, const QString &value, QSt
             pageKind = ApplyOddPages;
         else if (lower == QLatin1String("even"))
             pageKind = ApplyEvenPages;
-        else if (pageList.parse(value, error))
+        else if (PageRangeText::matchesGrammar(value))
             pageKind = ApplyCustomPages;
-        else
+        else {
+            *error = QStringLiteral("%1: \"%2\" is not a page list (write pages like 1,3,5-9)").arg(name, value);
             return false;
+        }
+        pageText = pageKind == ApplyCustomPages ? value : QString();
         return true;
     }
     default:

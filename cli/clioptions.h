@@ -1,7 +1,6 @@
 #pragma once
 
 #include "clioptiontable.h"
-#include "clipagelist.h"
 
 #include "model/applyrangekind.h"
 
@@ -61,7 +60,7 @@ public:
     std::optional<int> horizontalOffset;    // -1000..1000
     std::optional<int> unitItem;        // index in the dialog's unit list
     std::optional<ApplyRangeKind> pageKind;
-    CliPageList pageList;               // for ApplyCustomPages
+    QString pageText;                   // for ApplyCustomPages, in the model's page grammar
 
     // The choices of --unit, --valign and --halign, in the order of the dialog's lists.
     static QStringList unitNames();

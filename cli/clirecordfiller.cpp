@@ -46,6 +46,6 @@ void CliRecordFiller::apply(const CliOptions &options, int pageCount, Background
     if (options.pageKind) {
         // Custom pages set only the text, as the dialog does; the kinds empty it.
         const bool custom = *options.pageKind == ApplyCustomPages;
-        setPageSelection(record, *options.pageKind, pageCount, custom ? options.pageList.text() : QString());
+        setPageSelection(record, *options.pageKind, pageCount, custom ? options.pageText : QString());
     }
 }

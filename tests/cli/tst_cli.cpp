@@ -596,6 +596,26 @@ void TestCli::pictureBackground()
         doc->releasePicture(&found);
     }
 
+    // A JPEG goes into the file as its own bytes, never decoded and encoded again.
+    QImage photo(300, 200, QImage::Format_RGB32);
+    photo.fill(QColor(200, 120, 40));
+    const QString jpeg = path("photo.jpg");
+    QVERIFY(photo.save(jpeg, "JPEG", 90));
+    const QString withPhoto = freshInput("photo.pdf");
+    run = cli({"add", withPhoto, "--image", jpeg});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QVERIFY(bytesOf(withPhoto).contains(bytesOf(jpeg)));
+    QCOMPARE(json(cli({"show", withPhoto}).out)["file"].toString(), QFileInfo(jpeg).absoluteFilePath());
+    // Copied with --like to several files at once, it stays those bytes in each.
+    const QString likeDir = freshDir("photo-like");
+    for (const QString &name : {"a.pdf", "b.pdf", "c.pdf"})
+        QVERIFY(QFile::copy(m_threePages, likeDir + "/" + name));
+    run = cli({"add", likeDir + "/a.pdf", likeDir + "/b.pdf", likeDir + "/c.pdf", "--like", withPhoto, "--in-place",
+               "--jobs", "3"});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    for (const QString &name : {"a.pdf", "b.pdf", "c.pdf"})
+        QVERIFY2(bytesOf(likeDir + "/" + name).contains(bytesOf(jpeg)), qPrintable(name));
+
     // An update that names no source keeps the picture; a colour replaces it.
     run = cli({"update", in, "--scale", "50"});
     QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
@@ -612,7 +632,8 @@ void TestCli::unusablePictures_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << QByteArray() << "cannot read the picture";
+    QTest::newRow("missing") << QByteArray("MISSING") << "cannot read the picture";
+    QTest::newRow("empty") << QByteArray() << "empty file";
     QTest::newRow("not a picture") << QByteArray("no pixels in here\n") << "cannot decode";
     QTest::newRow("pixels beyond the limit") << pngClaiming(20000, 20000) << "too large";
     // The dialog's file limit: larger than 20 MiB.
@@ -625,7 +646,7 @@ void TestCli::unusablePictures()
     QFETCH(QString, message);
     const QString image = path("unusable.png");
     QFile::remove(image);
-    if (!content.isEmpty()) {
+    if (content != "MISSING") {
         QFile file(image);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(content), qint64(content.size()));
