@@ -8,7 +8,7 @@
         <translation>Passwort</translation>
     </message>
     <message>
-        <source>"%1" is protected by a password.
+        <source>&quot;%1&quot; is protected by a password.
 Enter the password to open it:</source>
         <translation>„%1“ ist durch ein Passwort geschützt.
 Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
@@ -18,7 +18,7 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
         <translation>Dokument repariert</translation>
     </message>
     <message>
-        <source>"%1" was damaged. It has been opened, but parts of it may be missing or wrong.</source>
+        <source>&quot;%1&quot; was damaged. It has been opened, but parts of it may be missing or wrong.</source>
         <translation>„%1“ war beschädigt. Die Datei wurde geöffnet, Teile davon können aber fehlen oder falsch sein.</translation>
     </message>
     <message>
@@ -26,8 +26,35 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
         <translation>Dokument kann nicht geöffnet werden</translation>
     </message>
     <message>
-        <source>"%1" cannot be opened.</source>
+        <source>&quot;%1&quot; cannot be opened.</source>
         <translation>„%1“ kann nicht geöffnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentPrinter</name>
+    <message>
+        <source>There are no pages to print.</source>
+        <translation>Es gibt keine Seiten zum Drucken.</translation>
+    </message>
+    <message>
+        <source>The printer refused the job.</source>
+        <translation>Der Drucker hat den Auftrag abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Page %1 cannot be printed. %2</source>
+        <translation>Seite %1 kann nicht gedruckt werden. %2</translation>
+    </message>
+    <message>
+        <source>Printing was stopped.</source>
+        <translation>Der Druck wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The printer refused page %1.</source>
+        <translation>Der Drucker hat Seite %1 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The printer could not finish the job.</source>
+        <translation>Der Drucker konnte den Auftrag nicht beenden.</translation>
     </message>
 </context>
 <context>
@@ -105,7 +132,7 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
         <translation>Dokument kann nicht gespeichert werden</translation>
     </message>
     <message>
-        <source>"%1" could not be saved.</source>
+        <source>&quot;%1&quot; could not be saved.</source>
         <translation>„%1“ konnte nicht gespeichert werden.</translation>
     </message>
     <message>
@@ -113,7 +140,7 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
         <translation>Ungespeicherte Änderungen</translation>
     </message>
     <message>
-        <source>"%1" has changes that are not saved.</source>
+        <source>&quot;%1&quot; has changes that are not saved.</source>
         <translation>„%1“ hat Änderungen, die nicht gespeichert sind.</translation>
     </message>
     <message>
@@ -125,16 +152,8 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
         <translation>%1[*] – PDF-Editor</translation>
     </message>
     <message>
-        <source>Page count: %1</source>
-        <translation>Seiten: %1</translation>
-    </message>
-    <message>
         <source>PDF Editor</source>
         <translation>PDF-Editor</translation>
-    </message>
-    <message>
-        <source>No document</source>
-        <translation>Kein Dokument</translation>
     </message>
     <message>
         <source>Open PDF</source>
@@ -161,8 +180,107 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
         <translation>Dokument nicht gefunden</translation>
     </message>
     <message>
-        <source>"%1" is no longer there. It has been taken off the list.</source>
+        <source>&quot;%1&quot; is no longer there. It has been taken off the list.</source>
         <translation>„%1“ ist nicht mehr vorhanden und wurde von der Liste genommen.</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Drucken...</translation>
+    </message>
+    <message>
+        <source>&amp;Go to Page...</source>
+        <translation>&amp;Gehe zu Seite...</translation>
+    </message>
+    <message>
+        <source>Ctrl+G</source>
+        <translation>Ctrl+G</translation>
+    </message>
+    <message>
+        <source>&amp;Thumbnails</source>
+        <translation>&amp;Miniaturansichten</translation>
+    </message>
+    <message>
+        <source>F4</source>
+        <translation>F4</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>Ver&amp;größern</translation>
+    </message>
+    <message>
+        <source>Ctrl+=</source>
+        <translation>Ctrl+=</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>Ver&amp;kleinern</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>&amp;Originalgröße</translation>
+    </message>
+    <message>
+        <source>Ctrl+0</source>
+        <translation>Ctrl+0</translation>
+    </message>
+    <message>
+        <source>Printing...</source>
+        <translation>Drucken...</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Printed.</source>
+        <translation>Gedruckt.</translation>
+    </message>
+    <message>
+        <source>Cannot print</source>
+        <translation>Drucken nicht möglich</translation>
+    </message>
+    <message>
+        <source>File changed on disk</source>
+        <translation>Datei auf dem Datenträger geändert</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was changed by another program after it was opened here.</source>
+        <translation>„%1“ wurde von einem anderen Programm geändert, nachdem es hier geöffnet wurde.</translation>
+    </message>
+    <message>
+        <source>Saving replaces that version with this document. Save anyway?</source>
+        <translation>Beim Speichern wird diese Fassung durch dieses Dokument ersetzt. Trotzdem speichern?</translation>
+    </message>
+</context>
+<context>
+    <name>NavigationBar</name>
+    <message>
+        <source>Current page (Ctrl+G to go to a page)</source>
+        <translation>Aktuelle Seite (Strg+G, um zu einer Seite zu gehen)</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Fit Width</source>
+        <translation>An Breite anpassen</translation>
+    </message>
+    <message>
+        <source>Fit Page</source>
+        <translation>An Seite anpassen</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
+    </message>
+    <message>
+        <source>/ %1</source>
+        <translation>/ %1</translation>
+    </message>
+    <message>
+        <source>No document</source>
+        <translation>Kein Dokument</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Benchmark of the editor's viewer against pdftoppm, on the 1000-page text document:
+#  - page view and thumbnails: pages drawn through the editor's render queue at the
+#    resolution the view uses at 100 % (96 dpi) and the thumbnails use (an A4 page into
+#    112 x 148 px), against pdftoppm at the same resolution; whole processes side by
+#    side with farm-bench (medians and the ratio), and the probe's own per-page figure;
+#  - scrolling: the editor window scrolled from the first page to the last and back,
+#    thumbnails shown, with the longest time the user-interface thread kept its event
+#    loop waiting (the target is 50 ms at most).
+#
+#   bench/viewer.sh                   # RUNS=5 each
+#   RUNS=9 PAGES=200 bench/viewer.sh
+set -euo pipefail
+
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SOURCE=${BENCH_SOURCE:-$(dirname "$HERE")}
+BUILD=${BENCH_BUILD:-/tmp/pdfbg-viewer-bench-build}
+WORK=${BENCH_WORK:-/tmp/pdfbg-viewer-bench}
+RUNS=${RUNS:-5}
+PAGES=${PAGES:-100}          # pages drawn in each timed run of the page view
+VIEW_DPI=96                  # 100 % on a 96 dpi screen, the view's actual size
+THUMB_DPI=12.66              # 72 * min(112 / 595, 148 / 842): an A4 page in a thumbnail
+
+say() { echo "== $*" >&2; }
+
+say "building in $BUILD"
+cmake -S "$SOURCE" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_BUILD_TESTS=OFF >/dev/null
+cmake --build "$BUILD" -j8 --target viewerprobe pdfbg_bench >/dev/null
+PROBE=$BUILD/out/bin/viewerprobe
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+
+mkdir -p "$WORK/out"
+cd "$WORK"
+[ -f text.pdf ] || "$BUILD/out/bin/pdfbg_bench" text text.pdf 1000
+
+compare() { # compare NAME PAGES DPI
+  local name=$1 pages=$2 dpi=$3
+  say "$name: $pages pages at $dpi dpi, the editor's render queue vs pdftoppm"
+  farm-bench -n "$RUNS" --timeout 600 \
+    --vs "pdftoppm -r $dpi -f 1 -l $pages text.pdf out/p" \
+    -- "$PROBE" render text.pdf "$pages" "$dpi"
+  "$PROBE" render text.pdf "$pages" "$dpi" 2>/dev/null
+  local start end
+  start=$(date +%s%N)
+  pdftoppm -r "$dpi" -f 1 -l "$pages" text.pdf out/p
+  end=$(date +%s%N)
+  echo "pdftoppm pages=$pages dpi=$dpi total_ms=$(( (end - start) / 1000000 ))"
+  rm -f out/p*
+}
+
+compare "page view at 100 %" "$PAGES" "$VIEW_DPI"
+compare "thumbnails" 1000 "$THUMB_DPI"
+
+say "scrolling through 1000 pages and back, thumbnails shown"
+"$PROBE" scroll text.pdf 2> >(grep -v 'propagateSizeHints\|XDG_RUNTIME_DIR' >&2)
