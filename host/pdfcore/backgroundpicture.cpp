@@ -116,24 +116,6 @@ BackgroundPicture *BackgroundPicture::create(const QImage &image)
     return fromPixels(image, 1);
 }
 
-namespace {
-
-// A JPEG is kept as its bytes, but one whose tables or scan no decoder reads would put a
-// picture into the PDF that no reader shows. An eighth of each side, the cheapest decode
-// libjpeg makes, still reads every table and every code of the scan.
-bool jpegDecodes(const QByteArray &file, const QSize &stored)
-{
-    QByteArray bytes = file;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    reader.setAutoTransform(false);
-    reader.setScaledSize(QSize((stored.width() + 7) / 8, (stored.height() + 7) / 8));
-    return !reader.read().isNull();
-}
-
-} // namespace
-
 BackgroundPicture *BackgroundPicture::fromFile(const QByteArray &file, HRESULT *status)
 {
     *status = E_INVALIDARG;
@@ -146,8 +128,6 @@ BackgroundPicture *BackgroundPicture::fromFile(const QByteArray &file, HRESULT *
             *status = E_OUTOFMEMORY;
             return nullptr;
         }
-        if (!jpegDecodes(file, QSize(jpeg.width, jpeg.height)))
-            return nullptr;
         auto *picture = new BackgroundPicture();
         picture->m_file = file;
         picture->m_storedSize = QSize(jpeg.width, jpeg.height);

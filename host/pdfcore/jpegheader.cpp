@@ -33,7 +33,11 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
         return false;
     JpegHeader header;
     bool haveFrame = false;
+    bool progressive = false;
+    bool haveScan = false;
     int at = 2;
+    // Every marker segment is read, those between the scans of a progressive file too:
+    // a table a decoder refuses would make a picture no reader shows.
     while (at + 4 <= size) {
         if (p[at] != 0xFF)
             return false;
@@ -47,31 +51,31 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
             continue;
         }
         if (marker == 0xD9)
-            return false; // the end before any scan
+            break;
         const int length = be16(p + at + 2);
         if (length < 2 || at + 2 + length > size)
             return false;
         const unsigned char *segment = p + at + 4;
         const int body = length - 2;
-        if (marker == 0xDA) { // start of scan: the header is complete
-            if (!haveFrame)
-                return false;
-            *out = header;
-            return true;
-        }
         if (isOtherFrame(marker))
             return false;
         if (isFrame(marker)) {
-            if (haveFrame || body < 6)
-                return false;
-            const int precision = segment[0];
-            header.height = be16(segment + 1);
-            header.width = be16(segment + 3);
-            header.components = segment[5];
-            if (precision != 8 || header.height == 0 || header.width == 0 || body < 6 + 3 * header.components
-                || (header.components != 1 && header.components != 3 && header.components != 4))
+            if (haveFrame || !readFrame(segment, body, &header))
                 return false;
             haveFrame = true;
+            progressive = marker == 0xC2;
+        } else if (marker == 0xC4) {
+            if (!validHuffmanTables(segment, body))
+                return false;
+        } else if (marker == 0xDB) {
+            if (!validQuantisationTables(segment, body))
+                return false;
+        } else if (marker == 0xDA) {
+            if (!haveFrame || !validScan(segment, body, progressive, header.components))
+                return false;
+            haveScan = true;
+            at = endOfEntropyData(p, size, at + 2 + length);
+            continue;
         } else if (marker == 0xEE && body >= 12 && std::memcmp(segment, "Adobe", 5) == 0) {
             header.invertedCmyk = true;
         } else if (marker == 0xE1 && header.orientation == 1) {
@@ -79,7 +83,108 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
         }
         at += 2 + length;
     }
-    return false;
+    // A file cut short inside a scan is shown as far as it goes, as readers do.
+    if (!haveScan)
+        return false;
+    *out = header;
+    return true;
+}
+
+bool JpegHeader::readFrame(const unsigned char *s, int length, JpegHeader *header)
+{
+    if (length < 6)
+        return false;
+    header->height = be16(s + 1);
+    header->width = be16(s + 3);
+    header->components = s[5];
+    if (s[0] != 8 || header->height == 0 || header->width == 0 || length < 6 + 3 * header->components
+        || (header->components != 1 && header->components != 3 && header->components != 4))
+        return false;
+    for (int c = 0; c < header->components; ++c) {
+        const int sampling = s[6 + c * 3 + 1];
+        const int h = sampling >> 4, v = sampling & 15;
+        if (h < 1 || h > 4 || v < 1 || v > 4 || s[6 + c * 3 + 2] > 3)
+            return false;
+    }
+    return true;
+}
+
+bool JpegHeader::validHuffmanTables(const unsigned char *s, int length)
+{
+    int at = 0;
+    while (at < length) {
+        if (at + 17 > length)
+            return false;
+        const int tableClass = s[at] >> 4;
+        if (tableClass > 1 || (s[at] & 15) > 3)
+            return false;
+        // Canonical codes as a decoder builds them: at no length may they run out.
+        int total = 0;
+        long code = 0;
+        for (int bits = 1; bits <= 16; ++bits) {
+            const int count = s[at + bits];
+            total += count;
+            code = code * 2 + count;
+            if (count && code >= (1L << bits))
+                return false;
+        }
+        if (total > 256 || at + 17 + total > length)
+            return false;
+        for (int i = 0; tableClass == 0 && i < total; ++i) {
+            if (s[at + 17 + i] > 15) // a DC difference has at most 15 bits
+                return false;
+        }
+        at += 17 + total;
+    }
+    return true;
+}
+
+bool JpegHeader::validQuantisationTables(const unsigned char *s, int length)
+{
+    int at = 0;
+    while (at < length) {
+        const int precision = s[at] >> 4;
+        if (precision > 1 || (s[at] & 15) > 3 || at + 1 + 64 * (precision + 1) > length)
+            return false;
+        at += 1 + 64 * (precision + 1);
+    }
+    return true;
+}
+
+bool JpegHeader::validScan(const unsigned char *s, int length, bool progressive, int components)
+{
+    if (length < 1)
+        return false;
+    const int count = s[0];
+    if (count < 1 || count > components || length < 1 + 2 * count + 3)
+        return false;
+    for (int c = 0; c < count; ++c) {
+        const int tables = s[2 + c * 2];
+        if ((tables >> 4) > 3 || (tables & 15) > 3)
+            return false;
+    }
+    const int start = s[1 + 2 * count], end = s[2 + 2 * count];
+    const int high = s[3 + 2 * count] >> 4, low = s[3 + 2 * count] & 15;
+    if (!progressive)
+        return start == 0 && end == 63 && high == 0 && low == 0;
+    // A DC scan, or an AC scan of one component, within the 64 coefficients.
+    return start <= end && end <= 63 && (start == 0 ? end == 0 : count == 1) && high <= 13 && low <= 13;
+}
+
+int JpegHeader::endOfEntropyData(const unsigned char *p, int size, int at)
+{
+    // Coded data ends at a marker: 0xFF followed by anything but a stuffed 0 or a restart.
+    while (at + 1 < size) {
+        const auto *mark = static_cast<const unsigned char *>(std::memchr(p + at, 0xFF, size_t(size - at - 1)));
+        if (!mark)
+            return size;
+        at = int(mark - p);
+        const int next = p[at + 1];
+        if (next != 0x00 && !(next >= 0xD0 && next <= 0xD7) && next != 0xFF)
+            return at;
+        at += next == 0xFF ? 1 : 2;
+    }
+    return size;
 }
 
 int JpegHeader::exifOrientation(const unsigned char *s, int length)

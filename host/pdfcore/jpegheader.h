@@ -7,9 +7,10 @@
 class JpegHeader
 {
 public:
-    // Reads the markers up to the first scan. False for anything that is not a JPEG a
-    // PDF reader can decode as DCTDecode: 8-bit baseline, extended or progressive
-    // Huffman coding with 1, 3 or 4 components and a height given in the frame header.
+    // Reads every marker segment (the coded data between them is skipped, not decoded).
+    // False for anything that is not a JPEG a PDF reader can decode as DCTDecode: 8-bit
+    // baseline, extended or progressive Huffman coding with 1, 3 or 4 components, a
+    // height given in the frame header, and tables and scans a decoder accepts.
     static bool read(const QByteArray &file, JpegHeader *out);
 
     int width = 0;
@@ -21,5 +22,11 @@ public:
     int orientation = 1; // EXIF's, 1 when there is none
 
 private:
+    static bool readFrame(const unsigned char *segment, int length, JpegHeader *header);
+    static bool validHuffmanTables(const unsigned char *segment, int length);
+    static bool validQuantisationTables(const unsigned char *segment, int length);
+    static bool validScan(const unsigned char *segment, int length, bool progressive, int components);
+    // Where the coded data that starts at `at` ends: at the next marker, or the file's end.
+    static int endOfEntropyData(const unsigned char *file, int size, int at);
     static int exifOrientation(const unsigned char *segment, int length);
 };
