@@ -8,8 +8,9 @@
 class QWidget;
 class KShadowWindow;
 
-// A soft shadow around a frameless window: a click-through translucent window of its own
-// that follows the target, `width` pixels wider on every side.
+// A soft shadow around a frameless window: a click-through window of its own that follows
+// the target, `width` pixels wider on every side. Where windows cannot be translucent
+// (see KWindowTranslucency) it is a plain opaque border instead.
 class KShadowBorder : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,7 @@ protected:
 
 private:
     void follow();
+    void prepareWindow();
 
     QPointer<QWidget> m_target;            // borrowed
     std::unique_ptr<KShadowWindow> m_window; // owned

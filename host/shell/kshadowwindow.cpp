@@ -1,31 +1,104 @@
 #include "kshadowwindow.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
-KShadowWindow::KShadowWindow(int width)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowTransparentForInput
-                           | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
-      m_width(width)
+#ifdef KSHELL_HAVE_X11EXTRAS
+#include <QX11Info>
+#include <xcb/xcb.h>
+#endif
+
+namespace {
+
+bool onX11()
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+#ifdef KSHELL_HAVE_X11EXTRAS
+// The child of the root window that holds `window`: the window manager's frame around
+// it, or the window itself when no manager runs.
+xcb_window_t topOf(xcb_connection_t *connection, xcb_window_t window)
+{
+    for (;;) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        if (!tree)
+            return window;
+        const bool atTop = tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE;
+        const xcb_window_t parent = tree->parent;
+        free(tree);
+        if (atTop)
+            return window;
+        window = parent;
+    }
+}
+#endif
+
+} // namespace
+
+KShadowWindow::KShadowWindow(int width, bool translucent)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowTransparentForInput
+                           | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint
+                           | (onX11() ? Qt::X11BypassWindowManagerHint : Qt::WindowFlags())),
+      m_width(width),
+      m_translucent(translucent)
+{
+    // Chosen before the native window exists: it decides the window's visual.
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
 }
 
+void KShadowWindow::stackUnder(QWidget *target)
+{
+#ifdef KSHELL_HAVE_X11EXTRAS
+    xcb_connection_t *connection = onX11() ? QX11Info::connection() : nullptr;
+    if (!connection || !target || !isVisible())
+        return;
+    const uint32_t values[] = {topOf(connection, xcb_window_t(target->window()->winId())), XCB_STACK_MODE_BELOW};
+    xcb_configure_window(connection, xcb_window_t(winId()), XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                         values);
+    xcb_flush(connection);
+#else
+    (void)target;
+#endif
+}
+
+QRect KShadowWindow::inner() const
+{
+    return rect().adjusted(m_width, m_width, -m_width, -m_width);
+}
+
+void KShadowWindow::resizeEvent(QResizeEvent *event)
+{
+    const QRect outer = m_translucent ? rect() : inner().adjusted(-1, -1, 1, 1);
+    setMask(QRegion(outer).subtracted(QRegion(inner())));
+    QWidget::resizeEvent(event);
+}
+
 void KShadowWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (m_translucent)
+        paintShadow(painter);
+    else
+        painter.fillRect(rect(), borderColor());
+}
+
+void KShadowWindow::paintShadow(QPainter &painter)
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF inner = QRectF(rect()).adjusted(m_width, m_width, -m_width, -m_width);
+    const QRectF middle = inner();
     QPainterPath hole;
-    hole.addRect(inner);
+    hole.addRect(middle);
     // Rings of falling opacity: darkest at the window's edge, gone at the outer edge.
     for (int i = 0; i < m_width; ++i) {
         const qreal t = qreal(m_width - i) / m_width;
         QPainterPath ring;
-        ring.addRoundedRect(inner.adjusted(-i - 1, -i - 1, i + 1, i + 1), i + 1, i + 1);
+        ring.addRoundedRect(middle.adjusted(-i - 1, -i - 1, i + 1, i + 1), i + 1, i + 1);
         painter.fillPath(ring.subtracted(hole), QColor(0, 0, 0, int(6 * t * t)));
     }
 }

@@ -2,6 +2,8 @@
 #include "shell/kdrawhelpfunc.h"
 #include "shell/kdrawhelper.h"
 #include "shell/kshadowborder.h"
+#include "shell/kshadowwindow.h"
+#include "shell/kwindowtranslucency.h"
 #include "shell/kvexastyle.h"
 
 #include "testhostconfig.h"
@@ -21,6 +23,10 @@ private slots:
     void elideInTheMiddle();
     void tapOnListViewportClicks();
     void shadowFollowsItsWindow();
+    void shadowWindowShape_data();
+    void shadowWindowShape();
+    void translucencyRule_data();
+    void translucencyRule();
     void hostIconsExist();
 };
 
@@ -117,16 +123,72 @@ void TestShellWidgets::shadowFollowsItsWindow()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget *shadow = border->shadowWindow();
-    QVERIFY(shadow->isVisible());
+    QTRY_VERIFY(shadow->isVisible());
     QCOMPARE(shadow->geometry(), window.frameGeometry().adjusted(-20, -20, 20, 20));
     window.move(260, 180);
     QCOMPARE(shadow->geometry(), window.frameGeometry().adjusted(-20, -20, 20, 20));
-    // The shadow darkens the ring only; the middle, under the window, stays clear.
-    const QImage ring = shadow->grab().toImage();
-    QVERIFY(qAlpha(ring.pixel(19, 60)) > 0);
-    QCOMPARE(qAlpha(ring.pixel(170, 70)), 0);
+    // Offscreen, or on X11 without a compositing manager, it is the opaque plain border.
+    QCOMPARE(static_cast<KShadowWindow *>(shadow)->isTranslucent(), KWindowTranslucency::isAvailable());
     window.hide();
     QVERIFY(!shadow->isVisible());
+}
+
+void TestShellWidgets::shadowWindowShape_data()
+{
+    QTest::addColumn<bool>("translucent");
+    QTest::newRow("soft shadow where windows blend") << true;
+    QTest::newRow("plain border where they do not") << false;
+}
+
+void TestShellWidgets::shadowWindowShape()
+{
+    QFETCH(bool, translucent);
+    KShadowWindow shadow(20, translucent);
+    shadow.setGeometry(100, 100, 340, 140);
+    shadow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shadow));
+    const QRect target(20, 20, 300, 100);
+    // Its shape never covers the target, whichever window the manager stacks on top.
+    QVERIFY(!shadow.mask().intersects(target));
+    QVERIFY(shadow.mask().contains(QPoint(19, 60)));
+    QCOMPARE(shadow.mask().contains(QPoint(5, 60)), translucent);
+    QCOMPARE(shadow.testAttribute(Qt::WA_TranslucentBackground), translucent);
+    const QImage drawn = shadow.grab().toImage();
+    const QRgb edge = drawn.pixel(19, 60);
+    if (translucent) {
+        // Darkest next to the target, fading out to nothing at the outer edge.
+        QVERIFY(qAlpha(edge) > qAlpha(drawn.pixel(10, 60)));
+        QVERIFY(qAlpha(drawn.pixel(10, 60)) > 0);
+        QCOMPARE(qAlpha(drawn.pixel(0, 60)), 0);
+    } else {
+        // Opaque: clear pixels of a window nothing blends would show black.
+        QCOMPARE(qAlpha(edge), 255);
+        QCOMPARE(QColor(edge), KShadowWindow::borderColor());
+    }
+}
+
+void TestShellWidgets::translucencyRule_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("compositing");
+    QTest::addColumn<bool>("available");
+    QTest::newRow("X11 with a compositing manager") << "xcb" << true << true;
+    QTest::newRow("X11 without one") << "xcb" << false << false;
+    QTest::newRow("Wayland") << "wayland" << false << true;
+    QTest::newRow("Wayland on EGL") << "wayland-egl" << false << true;
+    QTest::newRow("Windows") << "windows" << false << true;
+    QTest::newRow("macOS") << "cocoa" << false << true;
+    QTest::newRow("offscreen") << "offscreen" << true << false;
+    QTest::newRow("VNC") << "vnc" << false << false;
+    QTest::newRow("framebuffer") << "linuxfb" << false << false;
+}
+
+void TestShellWidgets::translucencyRule()
+{
+    QFETCH(QString, platform);
+    QFETCH(bool, compositing);
+    QFETCH(bool, available);
+    QCOMPARE(KWindowTranslucency::isAvailable(platform, compositing), available);
 }
 
 void TestShellWidgets::hostIconsExist()
