@@ -23,6 +23,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <csignal>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -227,6 +228,7 @@ private slots:
     void plantedLinkIsNotFollowed_data();
     void plantedLinkIsNotFollowed();
     void writeFailingMidwayKeepsOriginal();
+    void repairedCopyMissingPagesIsRefused();
     void killedSaveKeepsOriginal();
 
     void repeatedChangesReturnMemoryAndHandles();
@@ -573,6 +575,33 @@ void TestHostileInput::writeFailingMidwayKeepsOriginal()
     QVERIFY(doc->isModified());
     // With room again the same document saves.
     QVERIFY2(doc->save(target, &error), qPrintable(error));
+}
+
+void TestHostileInput::repairedCopyMissingPagesIsRefused()
+{
+    // A repaired document whose written copy would not have the pages the editor shows:
+    // here its page tree loses a kid behind qpdf's list of pages.
+    const QString file = path("repaired-two.pdf");
+    QVERIFY(writeBytes(file, fuzzedTwoPages()));
+    const QString target = path("repaired-target.pdf");
+    QVERIFY(writeBytes(target, m_simple));
+    QStringList warnings;
+    ComPtr<PdfDocument> doc = PdfDocument::openInMemory(file, QString(), nullptr, &warnings);
+    QVERIFY(doc);
+    QVERIFY(!warnings.isEmpty());
+    QCOMPARE(doc->pageCount(), 2);
+    {
+        std::unique_lock lock(doc->mutex());
+        QPDFObjectHandle tree = doc->qpdf().getRoot().getKey("/Pages");
+        tree.getKey("/Kids").eraseItem(1);
+        tree.replaceKey("/Count", QPDFObjectHandle::newInteger(1));
+    }
+    QCOMPARE(doc->pageCount(), 2);
+    QString error;
+    QVERIFY(!doc->save(target, &error));
+    QVERIFY2(error.contains("repaired-target.pdf") && error.contains("2 pages"), qPrintable(error));
+    QCOMPARE(fileBytes(target), m_simple);
+    QCOMPARE(QDir(m_dir.path()).entryList({"repaired-target*"}, QDir::Files), QStringList{"repaired-target.pdf"});
 }
 
 void TestHostileInput::killedSaveKeepsOriginal()
