@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix and checks what a package would ship: the programs,
-# the host libraries, the plug-in with its catalogues, the desktop entry and the icon.
+# the host libraries, the plug-in with its catalogues, the desktop entry and the icon,
+# the command line's manual page and bash completion.
 # Then starts the installed editor offscreen on the sample, with nothing of the build
 # tree on its library path, and checks that it found its plug-in and drew its window.
 #   scripts/check-install.sh BUILD_DIR
@@ -63,6 +64,24 @@ if [ -x "$prefix/bin/pdfbackground" ]; then
   cli_libs=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/pdfbackground")
   check "bin/pdfbackground resolves every library" bash -c '! grep -q "not found" <<<"$1"' _ "$cli_libs"
   check "bin/pdfbackground links no renderer" bash -c '! grep -qE "libpoppler|libkpdfrender" <<<"$1"' _ "$cli_libs"
+  if command -v help2man >/dev/null; then
+    check "the command line's manual page is installed" test -s "$prefix/share/man/man1/pdfbackground.1"
+    check "the manual page has the options" grep -q -- 'output\\-dir' "$prefix/share/man/man1/pdfbackground.1"
+  fi
+  completion=$prefix/share/bash-completion/completions/pdfbackground
+  check "the bash completion is installed" test -f "$completion"
+  if [ -f /usr/share/bash-completion/bash_completion ] && [ -f "$completion" ]; then
+    # What the installed completion offers after the words given.
+    complete_words() {
+      env -u LD_LIBRARY_PATH bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"; shift
+        COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+        _pdfbackground; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$prefix/bin/pdfbackground" "$@"
+    }
+    check "completion offers the commands" bash -c '[ "$(tr "\n" " " <<<"$1")" = "update " ]' _ "$(complete_words up)"
+    check "completion offers the options" grep -qx -- --output-dir <<<"$(complete_words add x.pdf --output-d)"
+    check "completion offers an option's choices" bash -c '[ "$(tr "\n" " " <<<"$1")" = "top " ]' _ \
+      "$(complete_words add x.pdf --valign t)"
+  fi
 fi
 
 [ "$failed" -eq 0 ] || sed 's/^/editor: /' "$prefix/editor.err" >&2

@@ -858,16 +858,19 @@ void TestCli::parallelRecipe()
     inputs << dir + "/in 4.pdf";
     const QString out = freshDir("parallel-out");
     const QString joblog = dir + "/jobs.log";
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", dir); // parallel keeps its state under $HOME
-    process.setProcessEnvironment(env);
-    process.start(parallel, QStringList{"--will-cite", "-S", ":", "--joblog", joblog, "--jobs", "2",
-                                        PDFBG_CLI_PROGRAM, "add", "--deterministic", "--color", "ff0000",
-                                        "--output-dir", out, "--", "{}", ":::"} + inputs);
-    QVERIFY(process.waitForFinished(120000));
+    const auto runParallel = [&](const QStringList &extra) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir); // parallel keeps its state under $HOME
+        process.setProcessEnvironment(env);
+        process.start(parallel, QStringList{"--will-cite", "-S", ":", "--joblog", joblog, "--jobs", "2"} + extra
+                                    + QStringList{PDFBG_CLI_PROGRAM, "add", "--deterministic", "--color", "ff0000",
+                                                  "--output-dir", out, "--", "{}", ":::"}
+                                    + inputs);
+        return process.waitForFinished(120000) ? process.exitCode() : -1;
+    };
     // parallel's status counts the failed jobs: the one that is no PDF.
-    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(runParallel({}), 1);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(backgroundPages(out + QStringLiteral("/in %1.pdf").arg(i)), (QVector<int>{1, 2, 3}));
     QVERIFY(!QFile::exists(out + "/in 4.pdf"));
@@ -875,6 +878,13 @@ void TestCli::parallelRecipe()
     QCOMPARE(log.count('\n'), 6); // the heading and one line per file
     // The joblog's exit column has the file's own status, which --resume-failed retries.
     QVERIFY2(QRegularExpression("\t3\t0\t[^\n]*in 4\\.pdf").match(log).hasMatch(), qPrintable(log));
+
+    // Mended, the same line with --resume-failed runs that one file again, and only it.
+    QFile::remove(inputs.last());
+    QVERIFY(QFile::copy(m_threePages, inputs.last()));
+    QCOMPARE(runParallel({"--resume-failed"}), 0);
+    QCOMPARE(backgroundPages(out + "/in 4.pdf"), (QVector<int>{1, 2, 3}));
+    QCOMPARE(QString::fromUtf8(bytesOf(joblog)).count('\n'), 7);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
