@@ -11,6 +11,9 @@
 #include "model/backgroundparams.h"
 #include "model/pagerangetext.h"
 #include "pdfcore/pdfdocument.h"
+#include "pdfcore/pdfpagesource.h"
+
+#include "core/ipdfbackgroundsources.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -148,6 +151,48 @@ int CliFileJob::attachPicture(PdfDocument *document, BackgroundParams *record)
     }
 }
 
+bool CliFileJob::wantsPdf() const
+{
+    return m_options.pdf || m_options.pdfPage || m_options.pdfMapping;
+}
+
+int CliFileJob::attachPdf(PdfDocument *document, BackgroundParams *record)
+{
+    QString path;
+    int32_t page = 1;
+    uint32_t mapping = 0;
+    if (const PdfPageSource *current = PdfPageSource::fromHandle(record->imageData)) {
+        path = current->filePath();
+        page = current->page();
+        mapping = uint32_t(current->mapping());
+    }
+    // --like's source is only lent: the attach below must not release it.
+    if (m_like && record->imageData == m_like->lentPicture())
+        record->imageData = nullptr;
+    if (m_options.pdf)
+        path = QFileInfo(*m_options.pdf).absoluteFilePath();
+    if (m_options.pdfPage) {
+        page = *m_options.pdfPage;
+        mapping = 0;
+    }
+    if (m_options.pdfMapping)
+        mapping = uint32_t(*m_options.pdfMapping);
+    if (path.isEmpty())
+        return fail(CliExitUsage, QStringLiteral("the background of \"%1\" shows no PDF page; give --pdf")
+                                      .arg(m_result.input));
+    ComPtr<IPdfBackgroundSources> sources = ComPtr<IPdfBackgroundSources>::query(document);
+    QString message;
+    const HRESULT attached = sources ? sources->attachPdfPage(record, path, page, mapping, &message) : E_NOINTERFACE;
+    if (attached == S_OK) {
+        if (!message.isEmpty())
+            m_result.warnings << message.split(QLatin1Char('\n'));
+        return CliExitDone;
+    }
+    // A page the file does not have is a wrong command line: nothing is written.
+    return fail(attached == E_BOUNDS ? CliExitUsage : CliExitBadInput,
+                message.isEmpty() ? QStringLiteral("cannot use \"%1\" as a background").arg(path) : message);
+}
+
 int CliFileJob::change(PdfDocument *document, bool update)
 {
     const QString &input = m_result.input;
@@ -177,7 +222,11 @@ int CliFileJob::change(PdfDocument *document, bool update)
     std::vector<int32_t> pages;
     if (!pagesFor(*record, pageCount, &pages))
         return CliExitUsage;
-    if (m_options.image) {
+    if (wantsPdf()) {
+        const int attached = attachPdf(document, record.get());
+        if (attached != CliExitDone)
+            return attached;
+    } else if (m_options.image) {
         if (attachPicture(document, record.get()) != CliExitDone)
             return CliExitBadInput;
     } else if (record->sourceType == 0 && record->imageData) {

@@ -48,6 +48,10 @@ private:
     // False (a usage error, already reported) when the list names pages past the end.
     bool pagesFor(const BackgroundParams &record, int pageCount, std::vector<int32_t> *pages);
     int attachPicture(PdfDocument *document, BackgroundParams *record);
+    // Whether the record is to show a PDF page given now (--pdf, --pdf-page, --pdf-pages).
+    bool wantsPdf() const;
+    // Gives `record` the PDF page: the file and page given, else the ones it shows now.
+    int attachPdf(PdfDocument *document, BackgroundParams *record);
     int save(PdfDocument *document);
     int fail(int code, const QString &message);
 

@@ -43,5 +43,6 @@ std::unique_ptr<BackgroundParams> CliLikeSource::newRecord() const
 
 void *CliLikeSource::lentPicture() const
 {
-    return m_found->sourceType == 1 ? m_found->imageData : nullptr;
+    // A PDF page source too: its file is opened once, for all jobs.
+    return m_found->sourceType == 1 || m_found->sourceType == 2 ? m_found->imageData : nullptr;
 }

@@ -101,6 +101,11 @@ QStringList CliOptions::horizontalAlignNames()
     return choicesOf(Id::Halign);
 }
 
+QStringList CliOptions::pdfMappingNames()
+{
+    return choicesOf(Id::PdfPages);
+}
+
 QString CliOptions::usageLine()
 {
     return QStringLiteral("usage: pdfbackground add|update|remove|show IN.pdf... [options]");
@@ -157,11 +162,13 @@ bool CliOptions::parse(const QStringList &arguments, QString *error)
     }
     if (!checkApplies(error))
         return false;
-    if (color && image) {
-        *error = QStringLiteral("%1 and %2 exclude each other").arg(CliOptionTable::name(Id::Color),
-                                                                    CliOptionTable::name(Id::Image));
+    if (int(bool(color)) + int(bool(image)) + int(bool(pdf)) > 1) {
+        *error = QStringLiteral("%1, %2 and %3 exclude each other")
+                     .arg(CliOptionTable::name(Id::Color), CliOptionTable::name(Id::Image), CliOptionTable::name(Id::Pdf));
         return false;
     }
+    if (!checkPdfOptions(error))
+        return false;
     if (!m_settingsPath.isEmpty() && !readSettingsFile(error))
         return false;
     return checkTargets(error);
@@ -291,21 +298,31 @@ bool CliOptions::readSettingsFile(QString *error)
         return false;
     }
     // What the command line gives wins, the source as a whole.
-    const bool sourceGiven = color || image;
+    const bool sourceGiven = color || image || pdf;
     const QString folder = QFileInfo(m_settingsPath).absolutePath();
     for (const auto &[key, value] : settings.values) {
         const CliOptionSpec *spec = CliOptionTable::findSettingKey(key);
-        const bool sourceKey = spec->id == Id::Color || spec->id == Id::Image;
-        if ((sourceKey && (sourceGiven || (spec->id == Id::Image) != settings.picture))
+        const bool pdfKey = spec->id == Id::Pdf || spec->id == Id::PdfPage || spec->id == Id::PdfPages;
+        const bool sourceKey = spec->id == Id::Color || spec->id == Id::Image || pdfKey;
+        const bool keyOfTheSource = spec->id == Id::Image ? settings.picture
+                                    : pdfKey              ? settings.pdf
+                                                          : !settings.picture && !settings.pdf;
+        if ((sourceKey && (sourceGiven || !keyOfTheSource))
             || m_settingNames.contains(QLatin1String(spec->name)) || (spec->id == Id::Pages && pageKind))
             continue;
-        const QString given = spec->id == Id::Image ? QDir(folder).filePath(value) : value;
+        const bool file = spec->id == Id::Image || spec->id == Id::Pdf;
+        const QString given = file ? QDir(folder).filePath(value) : value;
         if (!takeOption(*spec, given, &why)) {
             *error = QStringLiteral("the settings \"%1\" cannot be used: %2").arg(m_settingsPath, why);
             return false;
         }
         if (spec->id == Id::Scale)
             relativeScale = settings.relativeScale;
+    }
+    if (settings.pdf && !sourceGiven && !pdf) {
+        *error = QStringLiteral("the settings \"%1\" name no PDF file; give %2")
+                     .arg(m_settingsPath, CliOptionTable::name(Id::Pdf));
+        return false;
     }
     if (settings.picture && !sourceGiven && !image) {
         *error = QStringLiteral("the settings \"%1\" name no picture file; give %2")
@@ -369,6 +386,22 @@ bool CliOptions::takeOption(const CliOptionSpec &spec, const QString &value, QSt
         image = path;
         return true;
     }
+    case Id::Pdf: {
+        QString path;
+        if (!needsName(&path))
+            return false;
+        pdf = path;
+        return true;
+    }
+    case Id::PdfPage:
+        return readInt(name, value, {1, 1000000}, &pdfPage, error);
+    case Id::PdfPages: {
+        std::optional<int> item;
+        if (!readChoice(name, value, pdfMappingNames(), &item, error))
+            return false;
+        pdfMapping = *item + 1;
+        return true;
+    }
     case Id::Rotate:
         return readInt(name, value, {-360, 360}, &rotation, error);
     case Id::Opacity:
@@ -408,6 +441,28 @@ bool CliOptions::takeOption(const CliOptionSpec &spec, const QString &value, QSt
     }
     *error = QStringLiteral("unknown option \"%1\"").arg(name);
     return false;
+}
+
+bool CliOptions::checkPdfOptions(QString *error) const
+{
+    const QString page = CliOptionTable::name(Id::PdfPage);
+    const QString pages = CliOptionTable::name(Id::PdfPages);
+    if (pdfPage && pdfMapping) {
+        *error = QStringLiteral("%1 and %2 exclude each other").arg(page, pages);
+        return false;
+    }
+    // An update may change the page of the PDF the background already shows.
+    if ((pdfPage || pdfMapping) && !pdf && command != Command::Update) {
+        *error = QStringLiteral("%1 needs %2").arg(pdfPage ? page : pages, CliOptionTable::name(Id::Pdf));
+        return false;
+    }
+    if ((pdfPage || pdfMapping) && (color || image)) {
+        *error = QStringLiteral("%1 goes with %2, not with %3")
+                     .arg(pdfPage ? page : pages, CliOptionTable::name(Id::Pdf),
+                          CliOptionTable::name(color ? Id::Color : Id::Image));
+        return false;
+    }
+    return true;
 }
 
 bool CliOptions::checkTargets(QString *error) const

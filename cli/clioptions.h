@@ -50,6 +50,9 @@ public:
 
     std::optional<Rgb> color;
     std::optional<QString> image;
+    std::optional<QString> pdf;         // a page of this PDF file
+    std::optional<int> pdfPage;         // 1-based, for every page
+    std::optional<int> pdfMapping;      // 1 cycle, 2 repeat-last (PdfPageSource's values)
     std::optional<int> rotation;        // degrees, -360..360, counter-clockwise
     std::optional<int> opacityPercent;  // 0..100
     std::optional<int> scalePercent;    // 1..1000, of the page (or of the picture, see below)
@@ -66,6 +69,8 @@ public:
     static QStringList unitNames();
     static QStringList verticalAlignNames();
     static QStringList horizontalAlignNames();
+    // The choices of --pdf-pages, for mapping 1 and 2.
+    static QStringList pdfMappingNames();
 
 private:
     // *answered: --help or --version was given, which answer at once.
@@ -78,6 +83,7 @@ private:
     bool readSettingsFile(QString *error);
     bool checkTargets(QString *error) const;
     bool checkApplies(QString *error) const;
+    bool checkPdfOptions(QString *error) const;
 
     QStringList m_settingNames; // the settings given, as written, for messages
     QString m_filesFrom;

@@ -56,6 +56,16 @@ const std::vector<CliOptionSpec> kOptions = {
     {Id::Color, "--color", nullptr, "RRGGBB", "a solid colour, e.g. ff8800 or #ff8800  [default: ffffff]", "color",
      nullptr},
     {Id::Image, "--image", nullptr, "FILE", "a picture (up to 20 MiB, any format Qt reads)", "file", nullptr},
+    {Id::Pdf, "--pdf", nullptr, "FILE",
+     "a page of another PDF (a letterhead, stationery), kept as vectors;\n"
+     "FILE may be the input itself",
+     "pdf", nullptr},
+    {Id::PdfPage, "--pdf-page", nullptr, "N", "the page of --pdf that every page takes   [default: 1]", "pdfPage",
+     nullptr},
+    {Id::PdfPages, "--pdf-pages", nullptr, "cycle|repeat-last",
+     "page i takes page i of --pdf, from its first page again after\n"
+     "its last (cycle), or its last page for all the rest (repeat-last)",
+     "pdfPages", nullptr},
     {Id::Rotate, "--rotate", nullptr, "DEG", "-360..360, counter-clockwise            [default: 0]", "rotation",
      nullptr},
     {Id::Opacity, "--opacity", nullptr, "PCT", "0..100                                  [default: 100]", "opacity",

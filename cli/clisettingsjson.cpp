@@ -6,6 +6,7 @@
 #include "model/backgroundconversion.h"
 #include "model/backgroundparams.h"
 #include "pdfcore/backgroundpicture.h"
+#include "pdfcore/pdfpagesource.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,7 +87,17 @@ QByteArray CliSettingsJson::toJson(const BackgroundParams &record, const QString
     if (!input.isNull())
         fields << qMakePair(QByteArray(kInputKey), quoted(input));
     const bool picture = record.sourceType == 1;
-    fields << qMakePair(QByteArray(kSourceKey), quoted(picture ? QStringLiteral("image") : QStringLiteral("color")));
+    const PdfPageSource *pdf = record.sourceType == 2 ? PdfPageSource::fromHandle(record.imageData) : nullptr;
+    fields << qMakePair(QByteArray(kSourceKey), quoted(pdf       ? QStringLiteral("pdf")
+                                                       : picture ? QStringLiteral("image")
+                                                                 : QStringLiteral("color")));
+    if (pdf) {
+        fields << qMakePair(key(Id::Pdf), quoted(pdf->filePath()));
+        if (pdf->mapping() == PdfPageSource::Mapping::OnePage)
+            fields << qMakePair(key(Id::PdfPage), QByteArray::number(pdf->page()));
+        else
+            fields << qMakePair(key(Id::PdfPages), quoted(CliOptions::pdfMappingNames()[int(pdf->mapping()) - 1]));
+    }
     if (picture) {
         if (!record.auxText.isEmpty())
             fields << qMakePair(key(Id::Image), quoted(record.auxText.toQString()));
@@ -137,8 +148,9 @@ bool CliSettingsJson::fromJson(const QByteArray &json, Settings *settings, QStri
             continue;
         if (name == QLatin1String(kSourceKey)) {
             settings->picture = it.value().toString() == QLatin1String("image");
-            if (!settings->picture && it.value().toString() != QLatin1String("color")) {
-                *error = QStringLiteral("\"%1\" is image or color").arg(name);
+            settings->pdf = it.value().toString() == QLatin1String("pdf");
+            if (!settings->picture && !settings->pdf && it.value().toString() != QLatin1String("color")) {
+                *error = QStringLiteral("\"%1\" is image, pdf or color").arg(name);
                 return false;
             }
             continue;

@@ -19,6 +19,7 @@ public:
     {
         QList<QPair<QString, QString>> values;
         bool picture = false;       // "source": "image"
+        bool pdf = false;           // "source": "pdf"
         bool relativeScale = true;
     };
 

@@ -1,5 +1,6 @@
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfdocument.h"
+#include "support/cliprocess.h"
 #include "support/pdffixtures.h"
 
 #include "model/backgroundparams.h"
@@ -19,37 +20,9 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run cli(const QStringList &arguments, const QByteArray &input = QByteArray())
-{
-    QProcess process;
-    process.start(QStringLiteral(PDFBG_CLI_PROGRAM), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        run.err = QStringLiteral("the program did not finish");
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QString describe(const Run &run)
-{
-    return QStringLiteral("exit %1; stdout: %2; stderr: %3")
-        .arg(run.exitCode)
-        .arg(QString::fromUtf8(run.out), run.err);
-}
+using CliProcess::cli;
+using CliProcess::describe;
+using CliProcess::Run;
 
 QByteArray bytesOf(const QString &path)
 {
@@ -804,7 +777,7 @@ void TestCli::unusableSettings_data()
     QTest::newRow("not whole") << QByteArray(R"({"rotation": 1.5})") << "--rotate";
     QTest::newRow("bad choice") << QByteArray(R"({"unit": "furlong"})") << "--unit";
     QTest::newRow("bad pages") << QByteArray(R"({"pages": "1-2-3"})") << "--pages";
-    QTest::newRow("unknown source") << QByteArray(R"({"source": "video"})") << "image or color";
+    QTest::newRow("unknown source") << QByteArray(R"({"source": "video"})") << "image, pdf or color";
     QTest::newRow("picture without a file") << QByteArray(R"({"source": "image"})") << "name no picture file";
 }
 

@@ -252,4 +252,13 @@ bool qpdfCheck(const QString &path, QString *output)
     return qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
 }
 
+QString pageText(const QString &path, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                          QString::number(page), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
 } // namespace PdfFixtures

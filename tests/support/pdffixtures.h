@@ -43,6 +43,8 @@ bool writeForeignColorBackground(const QString &path, int count, double r, doubl
 
 // The decoded content streams of every page, in page order, for comparisons.
 QVector<QByteArray> pageContents(const QString &path);
+// The text pdftotext reads on page `page` (1-based), white space simplified.
+QString pageText(const QString &path, int page);
 // Runs `qpdf --check`; true when it reports neither errors nor warnings. *output gets its text.
 bool qpdfCheck(const QString &path, QString *output = nullptr);
 

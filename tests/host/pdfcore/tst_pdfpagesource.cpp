@@ -23,6 +23,7 @@
 
 using PdfFixtures::PageSpec;
 using Mapping = PdfPageSource::Mapping;
+using PdfFixtures::pageText;
 
 namespace {
 
@@ -139,15 +140,6 @@ QVector<PageSpec> a4Pages(int count, int rotate = 0, QRectF crop = QRectF())
                            + QByteArray::number(i + 1) + ") Tj ET";
     }
     return pages;
-}
-
-QString pageText(const QString &path, int page)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                          QString::number(page), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
 
 // Where a point of the letterhead (in points from its top left) lands on a page whose

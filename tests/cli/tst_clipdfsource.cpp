@@ -1,0 +1,185 @@
+#include "pdfcore/pdfdocument.h"
+#include "support/cliprocess.h"
+#include "support/letterheadfixture.h"
+#include "support/pdffixtures.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using PdfFixtures::PageSpec;
+
+namespace {
+
+using CliProcess::cli;
+using CliProcess::describe;
+using CliProcess::Run;
+using PdfFixtures::pageText;
+
+// Pages with their own line of text each, at its own height: "Page 1", "Page 2", ...
+QVector<PageSpec> numberedPages(int count)
+{
+    QVector<PageSpec> pages(count);
+    for (int i = 0; i < count; ++i) {
+        pages[i].mediaBox = QRectF(0, 0, 595.276, 841.89);
+        pages[i].content = "BT /F1 24 Tf 300 " + QByteArray::number(300 + 40 * i) + " Td (Page "
+                           + QByteArray::number(i + 1) + ") Tj ET";
+    }
+    return pages;
+}
+
+} // namespace
+
+class TestCliPdfSource : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(LetterheadFixture::write(path("letterhead.pdf")));
+        QVERIFY(LetterheadFixture::write(path("stationery.pdf"), 2));
+        QVERIFY(PdfFixtures::writePages(path("letter.pdf"), numberedPages(4)));
+        QVERIFY(PdfFixtures::writeEncrypted(path("letterhead.pdf"), path("locked.pdf"), "user", "owner", true));
+        QVERIFY(PdfFixtures::writeBrokenXref(path("letterhead.pdf"), path("broken.pdf")));
+    }
+
+    // add, show, update keeping the source, remove: the round a user makes.
+    void addShowUpdateRemove()
+    {
+        const Run added = cli({"add", path("letter.pdf"), "-o", path("added.pdf"), "--pdf", path("letterhead.pdf")});
+        QVERIFY2(added.exitCode == 0, qPrintable(describe(added)));
+        QVERIFY(PdfFixtures::qpdfCheck(path("added.pdf")));
+        const QString text = pageText(path("added.pdf"), 3);
+        QVERIFY2(text.contains(LetterheadFixture::headingOf(1)) && text.contains("Page 3"), qPrintable(text));
+
+        // Another file takes the same background with --like, from the file it names.
+        const Run liked = cli({"add", path("letter.pdf"), "-o", path("liked.pdf"), "--like", path("added.pdf"),
+                               "--pdf-pages", "cycle"});
+        QVERIFY2(liked.exitCode == 0, qPrintable(describe(liked)));
+        QVERIFY(pageText(path("liked.pdf"), 2).contains(LetterheadFixture::headingOf(1)));
+
+        Run shown = cli({"show", path("added.pdf")});
+        QVERIFY2(shown.exitCode == 0, qPrintable(describe(shown)));
+        QJsonObject settings = QJsonDocument::fromJson(shown.out).object();
+        QCOMPARE(settings.value("source").toString(), QString("pdf"));
+        QCOMPARE(settings.value("pdf").toString(), QFileInfo(path("letterhead.pdf")).absoluteFilePath());
+        QCOMPARE(settings.value("pdfPage").toInt(), 1);
+
+        const Run updated = cli({"update", path("added.pdf"), "-o", path("updated.pdf"), "--opacity", "40"});
+        QVERIFY2(updated.exitCode == 0, qPrintable(describe(updated)));
+        shown = cli({"show", path("updated.pdf")});
+        settings = QJsonDocument::fromJson(shown.out).object();
+        QCOMPARE(settings.value("source").toString(), QString("pdf"));
+        QCOMPARE(settings.value("opacity").toInt(), 40);
+        QVERIFY(pageText(path("updated.pdf"), 1).contains(LetterheadFixture::headingOf(1)));
+
+        const Run removed = cli({"remove", path("updated.pdf"), "-o", path("removed.pdf")});
+        QVERIFY2(removed.exitCode == 0, qPrintable(describe(removed)));
+        ComPtr<PdfDocument> plain = PdfDocument::open(path("letter.pdf"), QString(), nullptr, nullptr);
+        QVERIFY(plain && plain->save(path("plain.pdf"), nullptr));
+        QVERIFY2(QFileInfo(path("removed.pdf")).size() <= QFileInfo(path("plain.pdf")).size() * 1.01,
+                 qPrintable(QString::number(QFileInfo(path("removed.pdf")).size())));
+        QVERIFY(!pageText(path("removed.pdf"), 1).contains(LetterheadFixture::headingOf(1)));
+    }
+
+    void mapsPages_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QVector<int>>("sheets");
+        QTest::addColumn<QString>("shownKey");
+        QTest::addColumn<QVariant>("shownValue");
+        QTest::newRow("page 2") << QStringList{"--pdf-page", "2"} << QVector<int>{2, 2, 2, 2} << "pdfPage"
+                                << QVariant(2);
+        QTest::newRow("cycle") << QStringList{"--pdf-pages", "cycle"} << QVector<int>{1, 2, 1, 2} << "pdfPages"
+                               << QVariant("cycle");
+        QTest::newRow("repeat-last") << QStringList{"--pdf-pages=repeat-last"} << QVector<int>{1, 2, 2, 2}
+                                     << "pdfPages" << QVariant("repeat-last");
+    }
+    void mapsPages()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QVector<int>, sheets);
+        QFETCH(QString, shownKey);
+        QFETCH(QVariant, shownValue);
+        const QString out = path("mapped.pdf");
+        const Run run = cli(QStringList{"add", path("letter.pdf"), "-o", out, "--pdf", path("stationery.pdf")} + options);
+        QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+        for (int page = 1; page <= sheets.size(); ++page) {
+            const QString text = pageText(out, page);
+            QVERIFY2(text.contains(LetterheadFixture::headingOf(sheets[page - 1])), qPrintable(text));
+        }
+        const QJsonObject shown = QJsonDocument::fromJson(cli({"show", out}).out).object();
+        QCOMPARE(shown.value(shownKey).toVariant(), shownValue);
+
+        // show's settings give the same again.
+        QFile settings(path("mapped.json"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(cli({"show", out}).out);
+        settings.close();
+        const Run again = cli({"add", path("letter.pdf"), "-o", path("again.pdf"), "--settings", path("mapped.json")});
+        QVERIFY2(again.exitCode == 0, qPrintable(describe(again)));
+        for (int page = 1; page <= sheets.size(); ++page)
+            QVERIFY(pageText(path("again.pdf"), page).contains(LetterheadFixture::headingOf(sheets[page - 1])));
+    }
+
+    void usesTheInputItself()
+    {
+        const Run run = cli({"add", path("letter.pdf"), "-o", path("itself.pdf"), "--pdf", path("letter.pdf"),
+                             "--pdf-page", "2", "--opacity", "30"});
+        QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+        QVERIFY(PdfFixtures::qpdfCheck(path("itself.pdf")));
+        const QString text = pageText(path("itself.pdf"), 1);
+        QVERIFY2(text.contains("Page 1") && text.contains("Page 2"), qPrintable(text));
+    }
+
+    void answersBadInput_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("told"); // a part of stderr
+        QTest::newRow("password") << QStringList{"--pdf", "locked.pdf"} << 3 << "password";
+        QTest::newRow("page out of range") << QStringList{"--pdf", "stationery.pdf", "--pdf-page", "3"} << 2
+                                           << "no page 3";
+        QTest::newRow("page 0") << QStringList{"--pdf", "stationery.pdf", "--pdf-page", "0"} << 2 << "--pdf-page";
+        QTest::newRow("repaired") << QStringList{"--pdf", "broken.pdf"} << 0 << "repaired";
+        QTest::newRow("not a pdf") << QStringList{"--pdf", "letter.json"} << 3 << "not a PDF";
+        QTest::newRow("with a colour") << QStringList{"--pdf", "letterhead.pdf", "--color", "ff0000"} << 2
+                                       << "exclude each other";
+        QTest::newRow("page without a file") << QStringList{"--pdf-page", "2"} << 2 << "needs --pdf";
+        QTest::newRow("page and pages") << QStringList{"--pdf", "stationery.pdf", "--pdf-page", "2", "--pdf-pages",
+                                                       "cycle"}
+                                        << 2 << "exclude each other";
+        QTest::newRow("unknown mapping") << QStringList{"--pdf", "stationery.pdf", "--pdf-pages", "shuffle"} << 2
+                                         << "cycle|repeat-last";
+    }
+    void answersBadInput()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, told);
+        QFile note(path("letter.json"));
+        QVERIFY(note.open(QIODevice::WriteOnly) && note.write("{}") == 2);
+        note.close();
+        for (QString &option : options) {
+            if (option.endsWith(".pdf") || option.endsWith(".json"))
+                option = path(option);
+        }
+        const QString out = path("bad-out.pdf");
+        QFile::remove(out);
+        const Run run = cli(QStringList{"add", path("letter.pdf"), "-o", out} + options);
+        QVERIFY2(run.exitCode == exitCode && run.err.contains(told), qPrintable(describe(run)));
+        QCOMPARE(QFile::exists(out), exitCode == 0);
+    }
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestCliPdfSource)
+#include "tst_clipdfsource.moc"
