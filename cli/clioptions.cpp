@@ -451,8 +451,10 @@ bool CliOptions::checkPdfOptions(QString *error) const
         *error = QStringLiteral("%1 and %2 exclude each other").arg(page, pages);
         return false;
     }
-    // An update may change the page of the PDF the background already shows.
-    if ((pdfPage || pdfMapping) && !pdf && command != Command::Update) {
+    // An update may change the page of the PDF the background already shows, --like and
+    // --settings that of the PDF they name.
+    const bool pdfElsewhere = command == Command::Update || !likePath.isEmpty() || !m_settingsPath.isEmpty();
+    if ((pdfPage || pdfMapping) && !pdf && !pdfElsewhere) {
         *error = QStringLiteral("%1 needs %2").arg(pdfPage ? page : pages, CliOptionTable::name(Id::Pdf));
         return false;
     }
