@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -80,15 +81,21 @@ QRgb toRgb(const unsigned char *c, const ColorSpace &cs)
     return qRgb(255 - std::min(255, c[0] + k), 255 - std::min(255, c[1] + k), 255 - std::min(255, c[2] + k));
 }
 
+// Any shape whose 32-bit pixels Qt can hold (under 2 GiB): a picture 131079 pixels wide
+// and 4 high is written as it was given, so it must read back too.
 bool sizeOf(QPDFObjectHandle dict, int *w, int *h)
 {
     QPDFObjectHandle width = dict.getKey("/Width");
     QPDFObjectHandle height = dict.getKey("/Height");
     if (!width.isInteger() || !height.isInteger())
         return false;
-    *w = int(width.getIntValue());
-    *h = int(height.getIntValue());
-    return *w > 0 && *h > 0 && *w <= (1 << 16) && *h <= (1 << 16);
+    const long long wide = width.getIntValue();
+    const long long high = height.getIntValue();
+    if (wide <= 0 || high <= 0 || wide * 4 > INT_MAX || high > INT_MAX || wide * high > (1LL << 29))
+        return false;
+    *w = int(wide);
+    *h = int(high);
+    return true;
 }
 
 // Flate at `level`; level 0 leaves the data as it is.
@@ -231,6 +238,32 @@ QPDFObjectHandle PdfImageCodec::pngImage(QPDF &pdf, const PngChunks &png)
     return stream;
 }
 
+namespace {
+
+// qpdf's JPEG decoder stops at the first warning of libjpeg (a few stray bytes before a
+// marker), where readers and Qt go on and show the picture. A JPEG the core took as a
+// file is embedded as it is, so it is read back the tolerant way too. Gray and RGB only:
+// those need no colour conversion of ours.
+QImage tolerantJpeg(QPDFObjectHandle stream, const ColorSpace &cs, int w, int h)
+{
+    QPDFObjectHandle dict = stream.getDict();
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    if (!filter.isNameAndEquals("/DCTDecode") || !cs.lookup.empty() || cs.cmyk || !dict.getKey("/Decode").isNull()
+        || !dict.getKey("/SMask").isNull())
+        return QImage();
+    try {
+        const std::shared_ptr<Buffer> raw = stream.getRawStreamData();
+        const QImage image = QImage::fromData(raw->getBuffer(), int(raw->getSize()), "JPEG");
+        return image.size() == QSize(w, h) ? image.convertToFormat(QImage::Format_ARGB32) : QImage();
+    } catch (const std::exception &) {
+        return QImage();
+    }
+}
+
+} // namespace
+
 QImage PdfImageCodec::decode(QPDFObjectHandle stream)
 {
     if (!stream.isStream())
@@ -252,7 +285,7 @@ QImage PdfImageCodec::decode(QPDFObjectHandle stream)
     try {
         data = stream.getStreamData(qpdf_dl_all);
     } catch (const std::exception &) {
-        return QImage();
+        return tolerantJpeg(stream, cs, w, h);
     }
     const bool indexed = !cs.lookup.empty();
     const int samples = indexed ? 1 : cs.components;
