@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -172,6 +174,9 @@ int scrollThrough(const QString &path)
     }
     meter.stop();
     meter.report("jumps");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak_rss_mib=%.1f\n", usage.ru_maxrss / 1024.0);
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -377,7 +378,11 @@ void EditorWindow::print()
     if (!m_document)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(m_document->filePath()).fileName());
+    const QFileInfo file(m_document->filePath());
+    printer.setDocName(file.fileName());
+    // Without a printer Qt offers a PDF file: one beside the document, never over it.
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setOutputFileName(file.dir().filePath(file.completeBaseName() + tr("-printed") + QStringLiteral(".pdf")));
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("printDialog"));
     dialog.setMinMax(1, m_pageView->pageCount());

@@ -137,6 +137,20 @@ void PageCanvas::setPicture(int page, int generation, const QImage &image, doubl
     update(pageRect(page));
 }
 
+void PageCanvas::dropPicturesOutside(int first, int last)
+{
+    for (int page = 0; page < m_pages.size(); ++page) {
+        if (page >= first && page <= last)
+            continue;
+        Page &p = m_pages[page];
+        if (!p.image.isNull() || !p.error.isEmpty()) {
+            p.image = QImage();
+            p.error.clear();
+            p.imageScale = 0;
+        }
+    }
+}
+
 void PageCanvas::markStale(int page)
 {
     if (page < 0 || page >= m_pages.size())

@@ -251,6 +251,10 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
         <source>Saving replaces that version with this document. Save anyway?</source>
         <translation>Beim Speichern wird diese Fassung durch dieses Dokument ersetzt. Trotzdem speichern?</translation>
     </message>
+    <message>
+        <source>-printed</source>
+        <translation>-gedruckt</translation>
+    </message>
 </context>
 <context>
     <name>NavigationBar</name>
