@@ -41,6 +41,16 @@ bool fits(int64_t width, int64_t height)
 
 bool anyTransparent(const QImage &image)
 {
+    if (image.format() == QImage::Format_RGBA64) {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgba64 *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (!row[x].isOpaque())
+                    return true;
+            }
+        }
+        return false;
+    }
     for (int y = 0; y < image.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -86,7 +96,10 @@ BackgroundPicture *BackgroundPicture::fromPixels(QImage image, int orientation)
 {
     if (image.isNull() || !fits(image.width(), image.height()))
         return nullptr;
-    QImage copy = image.convertToFormat(QImage::Format_ARGB32);
+    // 16 bits a channel are kept as they are, while twice the bytes fit the bound.
+    const bool deep = (image.depth() == 64 || image.format() == QImage::Format_Grayscale16)
+                      && fits(int64_t(image.width()) * 2, image.height());
+    QImage copy = image.convertToFormat(deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
     if (copy.isNull())
         return nullptr;
     copy.detach();

@@ -15,7 +15,7 @@
 class StoredImage;
 
 // The picture a record's imageData points to, in one of three forms: pixels handed to
-// the core (kept as non-premultiplied ARGB32), a picture file's own bytes (a JPEG or a
+// the core (kept as non-premultiplied ARGB32, or RGBA64 when decoded from 16 bits), a picture file's own bytes (a JPEG or a
 // plain PNG is painted from them as it is, anything else is decoded once), or the image
 // a document already paints (painted again as it is stored). Handles are registered, so
 // releasing one the core did not make (or one already released) does no harm. A

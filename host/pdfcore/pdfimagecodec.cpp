@@ -168,20 +168,32 @@ bool invertedDecode(QPDFObjectHandle decode)
 
 QPDFObjectHandle PdfImageCodec::encode(QPDF &pdf, const QImage &source, bool withAlpha, int level)
 {
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    // 16 bits a channel where the picture has them, so that none is lost.
+    const bool deep = source.depth() == 64 || source.format() == QImage::Format_Grayscale16;
+    const int bytes = deep ? 2 : 1;
+    const QImage image = source.convertToFormat(deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
     const int w = image.width();
     const int h = image.height();
-    std::string alpha(withAlpha ? size_t(w) * h : 0, '\0');
-    std::string rgb(size_t(w) * h * 3, '\0');
+    std::string alpha(withAlpha ? size_t(w) * h * size_t(bytes) : 0, '\0');
+    std::string rgb(size_t(w) * h * 3 * size_t(bytes), '\0');
     size_t at = 0;
+    auto put = [&](std::string &out, size_t index, unsigned value) {
+        if (deep) {
+            out[index * 2] = char(value >> 8);
+            out[index * 2 + 1] = char(value & 0xFF);
+        } else {
+            out[index] = char(value);
+        }
+    };
     for (int y = 0; y < h; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const auto *deepRow = reinterpret_cast<const QRgba64 *>(image.constScanLine(y));
         for (int x = 0; x < w; ++x, ++at) {
-            rgb[at * 3] = char(qRed(row[x]));
-            rgb[at * 3 + 1] = char(qGreen(row[x]));
-            rgb[at * 3 + 2] = char(qBlue(row[x]));
+            put(rgb, at * 3, deep ? deepRow[x].red() : unsigned(qRed(row[x])));
+            put(rgb, at * 3 + 1, deep ? deepRow[x].green() : unsigned(qGreen(row[x])));
+            put(rgb, at * 3 + 2, deep ? deepRow[x].blue() : unsigned(qBlue(row[x])));
             if (withAlpha)
-                alpha[at] = char(qAlpha(row[x]));
+                put(alpha, at, deep ? deepRow[x].alpha() : unsigned(qAlpha(row[x])));
         }
     }
     QByteArray colour;
@@ -189,13 +201,13 @@ QPDFObjectHandle PdfImageCodec::encode(QPDF &pdf, const QImage &source, bool wit
         throw std::runtime_error("cannot compress the picture");
     std::string().swap(rgb);
     const char *filter = level == 0 ? nullptr : "/FlateDecode";
-    QPDFObjectHandle stream = newImage(pdf, colour, filter, w, h, 8);
+    QPDFObjectHandle stream = newImage(pdf, colour, filter, w, h, 8 * bytes);
     stream.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
     if (withAlpha) {
         QByteArray packed;
         if (!deflated(alpha, level, &packed))
             throw std::runtime_error("cannot compress the picture's transparency");
-        QPDFObjectHandle mask = newImage(pdf, packed, filter, w, h, 8);
+        QPDFObjectHandle mask = newImage(pdf, packed, filter, w, h, 8 * bytes);
         mask.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
         stream.getDict().replaceKey("/SMask", mask);
     }

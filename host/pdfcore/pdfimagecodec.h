@@ -13,7 +13,7 @@ class PngChunks;
 class PdfImageCodec
 {
 public:
-    // An 8-bit DeviceRGB image of `image`, compressed with Flate at `level` (zlib's; 0
+    // A DeviceRGB image of `image`, 16 bits a channel for a picture that has them, else 8, compressed with Flate at `level` (zlib's; 0
     // leaves it uncompressed), with an SMask of its alpha when `withAlpha`. Compressed
     // here, once, and marked so that the writer passes it on as it is.
     static QPDFObjectHandle encode(QPDF &pdf, const QImage &image, bool withAlpha, int level = -1);

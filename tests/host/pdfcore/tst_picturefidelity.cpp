@@ -18,6 +18,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,6 +77,55 @@ QByteArray pngImageData(const QByteArray &png)
         at += 12 + length;
     }
     return data;
+}
+
+quint32 crcOf(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &body)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian(quint32(body.size()), out.data());
+    const QByteArray typed = QByteArray(type, 4) + body;
+    QByteArray crc(4, '\0');
+    qToBigEndian(crcOf(typed), crc.data());
+    return out + typed + crc;
+}
+
+// An 8-bit RGB PNG stored interlaced (Adam7), which Qt does not write.
+QByteArray interlacedPng(const QImage &source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}; // x0, y0, dx, dy
+    QByteArray raw;
+    for (const auto &pass : passes) {
+        if (pass[0] >= image.width() || pass[1] >= image.height())
+            continue;
+        for (int y = pass[1]; y < image.height(); y += pass[3]) {
+            raw.append('\0'); // no filter
+            for (int x = pass[0]; x < image.width(); x += pass[2]) {
+                const QRgb c = image.pixel(x, y);
+                raw.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+            }
+        }
+    }
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(image.width()), header.data());
+    qToBigEndian(quint32(image.height()), header.data() + 4);
+    header[8] = 8;  // bits
+    header[9] = 2;  // RGB
+    header[12] = 1; // Adam7
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", qCompress(raw).mid(4))
+           + pngChunk("IEND", QByteArray());
 }
 
 // Fully transparent pixels carry no colour a reader could see.
@@ -144,6 +194,7 @@ private slots:
     void pngDataStoredAsGiven();
     void otherPicturesStoredLosslessly_data();
     void otherPicturesStoredLosslessly();
+    void sixteenBitsKeptWithAlpha();
     void exifOrientationPlacedUpright_data();
     void exifOrientationPlacedUpright();
     void updateKeepsCurrentImage_data();
@@ -350,6 +401,7 @@ void TestPictureFidelity::otherPicturesStoredLosslessly_data()
     QTest::newRow("PNG with alpha") << PictureFixtures::encoded(translucent, "PNG") << true;
     QTest::newRow("paletted PNG with a transparent entry")
         << PictureFixtures::palettedPngWithTransparency(QSize(20, 12)) << true;
+    QTest::newRow("interlaced PNG") << interlacedPng(picture) << false;
     QTest::newRow("GIF") << PictureFixtures::gif(picture) << false;
     QTest::newRow("BMP") << PictureFixtures::encoded(picture, "BMP") << false;
     QTest::newRow("PPM") << PictureFixtures::encoded(picture, "PPM") << false;
@@ -380,6 +432,46 @@ void TestPictureFidelity::otherPicturesStoredLosslessly()
             }
     }
     QVERIFY(samePixels(shown, original));
+}
+
+void TestPictureFidelity::sixteenBitsKeptWithAlpha()
+{
+    // Values 8 bits cannot hold, and an alpha channel: decoded, and stored at 16 bits.
+    QImage picture(10, 6, QImage::Format_RGBA64);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *row = reinterpret_cast<QRgba64 *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = QRgba64::fromRgba64(quint16(1000 + 301 * x), quint16(40000 + 7 * y), quint16(x * y + 3),
+                                         quint16(65535 - 999 * x));
+    }
+    const QString path = paintAndSave(QStringLiteral("sixteen"), PictureFixtures::encoded(picture, "PNG"),
+                                      QSizeF(10, 6));
+    QVERIFY(!path.isEmpty());
+    QPDF pdf;
+    pdf.processFile(path.toStdString().c_str());
+    QByteArray colour, alpha;
+    for (QPDFObjectHandle &object : pdf.getAllObjects()) {
+        if (!object.isStream() || !object.getDict().getKey("/SMask").isStream())
+            continue;
+        QCOMPARE(object.getDict().getKey("/BitsPerComponent").getIntValue(), 16);
+        std::shared_ptr<Buffer> c = object.getStreamData(qpdf_dl_generalized);
+        std::shared_ptr<Buffer> a = object.getDict().getKey("/SMask").getStreamData(qpdf_dl_generalized);
+        colour = QByteArray(reinterpret_cast<const char *>(c->getBuffer()), int(c->getSize()));
+        alpha = QByteArray(reinterpret_cast<const char *>(a->getBuffer()), int(a->getSize()));
+    }
+    QByteArray expectedColour, expectedAlpha;
+    auto put = [](QByteArray *out, quint16 v) { out->append(char(v >> 8)).append(char(v & 0xFF)); };
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgba64 *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            put(&expectedColour, row[x].red());
+            put(&expectedColour, row[x].green());
+            put(&expectedColour, row[x].blue());
+            put(&expectedAlpha, row[x].alpha());
+        }
+    }
+    QCOMPARE(colour, expectedColour);
+    QCOMPARE(alpha, expectedAlpha);
 }
 
 void TestPictureFidelity::exifOrientationPlacedUpright_data()
