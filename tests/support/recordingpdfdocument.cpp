@@ -186,9 +186,10 @@ HRESULT RecordingPdfDocument::addBackground(BackgroundParams *record, const std:
     return onAddBackground ? onAddBackground(record, pages) : S_OK;
 }
 
-HRESULT RecordingPdfDocument::addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &, PDFBackground::IProgress *)
+HRESULT RecordingPdfDocument::addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *)
 {
     log(QStringLiteral("addBackgroundPreview"));
+    lastPreviewPages = pages;
     if (onAddBackgroundPreview)
         onAddBackgroundPreview(record);
     return S_OK;
@@ -211,10 +212,12 @@ bool RecordingPdfDocument::deleteBackground(BackgroundParams *record, const std:
     return onDeleteBackground ? onDeleteBackground(record, pagesIn, pagesOut) : false;
 }
 
-bool RecordingPdfDocument::deleteBackgroundPreview(BackgroundParams *, const std::vector<int32_t> &, std::vector<int32_t> &, PDFBackground::IProgress *)
+bool RecordingPdfDocument::deleteBackgroundPreview(BackgroundParams *, const std::vector<int32_t> &, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *)
 {
     log(QStringLiteral("deleteBackgroundPreview"));
-    return false;
+    // The preview document has one page, and its background went.
+    pagesOut = {0};
+    return true;
 }
 
 HRESULT RecordingPdfDocument::pageSize(int32_t, float *width, float *height)

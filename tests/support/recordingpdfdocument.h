@@ -67,6 +67,7 @@ public:
     float pageWidth = 595.0f, pageHeight = 842.0f; // what pageSize answers
 
     std::vector<int32_t> lastPages; // the pages of the last add or update
+    std::vector<int32_t> lastPreviewPages; // the pages of the last addBackgroundPreview
 
     QStringList calls() const;
     int callCount(const QString &name) const;

@@ -31,12 +31,16 @@ void KxPdfGetBackGroundImgThread::drawOnPreviewPage()
     record->pageIndex1 = -1;
     record->evenPages = 1;
     record->oddPages = 1;
-    std::vector<int32_t> none;
+    // No pages: the record's page fields, all pages of the one-page copy. The delete's
+    // changed pages are its own: the add must not take them as the pages to draw on.
+    const std::vector<int32_t> allPages;
     // The extracted page still carries the document's current background.
-    if (mode == 1)
-        previewPdfDocument->deleteBackgroundPreview(record.get(), none, none, nullptr);
+    if (mode == 1) {
+        std::vector<int32_t> changed;
+        previewPdfDocument->deleteBackgroundPreview(record.get(), allPages, changed, nullptr);
+    }
     if (!(record->sourceType == 1 && !record->imageData))
-        previewPdfDocument->addBackgroundPreview(record.get(), none, nullptr);
+        previewPdfDocument->addBackgroundPreview(record.get(), allPages, nullptr);
 }
 
 void KxPdfGetBackGroundImgThread::run()

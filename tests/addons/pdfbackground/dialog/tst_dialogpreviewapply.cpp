@@ -151,23 +151,6 @@ private:
         dialog->show();
         return dialog;
     }
-    template <class T>
-    static T *child(QObject *dialog, const char *name)
-    {
-        T *found = dialog->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
-    // Waits until every preview request made so far has been served.
-    static bool settled(KxPdfBackGroundDlg *dialog)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while ((!dialog->isPreviewIdle() || dialog->isPreviewPending()) && waited.elapsed() < 5000)
-            QTest::qWait(5);
-        return dialog->isPreviewIdle() && !dialog->isPreviewPending();
-    }
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
         const QString path = m_files.filePath(name);

@@ -104,23 +104,6 @@ private:
     {
         return std::make_unique<KxPdfBackGroundDlg>(nullptr, mode, existing);
     }
-    template <class T>
-    static T *child(QObject *dialog, const char *name)
-    {
-        T *found = dialog->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no widget %s", name);
-        return found;
-    }
-    // The record of the latest preview, once every request made so far has been served.
-    static const BackgroundParams &collected(KxPdfBackGroundDlg *dialog)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while ((!dialog->isPreviewIdle() || dialog->isPreviewPending()) && waited.elapsed() < 5000)
-            QTest::qWait(5);
-        return dialog->ownRecord();
-    }
     // Types the text first: the switch to Custom then starts from an empty list.
     static void chooseCustomPages(KxPdfBackGroundDlg *dialog, const QString &text)
     {
@@ -414,6 +397,9 @@ void TestKxPdfBackGroundDlg::pictureSourceTicksRelativeSize()
 {
     auto dialog = makeDialog();
     QObject *d = dialog.get();
+    // A red preview first: the white below must come from a collection after the switch.
+    child<KPdfBgColorCombobox>(d, "colorComboBox")->setCurrentColor(QColor(255, 0, 0));
+    QCOMPARE(collected(dialog.get()).green, 0.0f);
     child<QRadioButton>(d, "picRadioBtn")->setChecked(true);
     QVERIFY(child<QCheckBox>(d, "checkBox")->isChecked());
     QVERIFY(child<QSpinBox>(d, "pageProSpinBox")->isEnabled());
@@ -424,6 +410,7 @@ void TestKxPdfBackGroundDlg::pictureSourceTicksRelativeSize()
     QCOMPARE(collected(dialog.get()).sourceType, 0u);
     QCOMPARE(collected(dialog.get()).red, 1.0f);
     QCOMPARE(collected(dialog.get()).green, 1.0f);
+    QCOMPARE(collected(dialog.get()).blue, 1.0f);
     QCOMPARE(collected(dialog.get()).scale, -1.0f);
 
     child<QRadioButton>(d, "colorRadioBtn")->setChecked(true);
@@ -507,8 +494,10 @@ void TestKxPdfBackGroundDlg::collectionOfEdgeValues()
 void TestKxPdfBackGroundDlg::lostPictureIsReportedAndPreviewsWhite()
 {
     auto dialog = makeDialog();
-    child<QRadioButton>(dialog.get(), "picRadioBtn")->setChecked(true);
+    // A red preview first: the white below must come from the collections after it.
     child<KPdfBgColorCombobox>(dialog.get(), "colorComboBox")->setCurrentColor(QColor(255, 0, 0));
+    QCOMPARE(collected(dialog.get()).green, 0.0f);
+    child<QRadioButton>(dialog.get(), "picRadioBtn")->setChecked(true);
     QVERIFY(m_dialogs->prompts.isEmpty());
 
     // A path without a decoded picture behind it: the user is told once, the path goes.

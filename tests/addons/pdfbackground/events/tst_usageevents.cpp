@@ -4,6 +4,8 @@
 #include "recordingpdfcore.h"
 #include "recordingpdfdocument.h"
 #include "recordingusagestatistics.h"
+
+#include "runtime/kcoreapplication.h"
 #include "scriptedaccounts.h"
 #include "testhostconfig.h"
 
@@ -107,11 +109,17 @@ void TestUsageEvents::userType()
 
 void TestUsageEvents::noStatisticsServiceDropsTheEvent()
 {
-    m_statistics.reset();
+    // A service that is not the application's: whatever reaches it was not dropped.
+    KCoreApplication::setDcInfo(nullptr);
+    m_config->set("Support", "PDFPostFileId", true);
+    m_document->answersCloudFile = true;
+    m_document->fileId = "F1";
     QHash<QString, QString> parameters;
     recordUsageEvent(UsageEvent::Add, parameters);
-    // The caller's set still got the user type.
+    QVERIFY(m_statistics->events.isEmpty());
+    // The caller's set still got the user type, and nothing gathered for the event.
     QCOMPARE(parameters.value("_user_type"), QStringLiteral("nologin"));
+    QVERIFY(!parameters.contains("file_id"));
 }
 
 void TestUsageEvents::documentIdentity_data()

@@ -253,6 +253,8 @@ void TestWorkers::preview()
     QSignalSpy delivered(&worker, &KxPdfGetBackGroundImgThread::getBackGroundFinished);
     runToEnd(&worker);
     QCOMPARE(preview.pdf.calls(), calls);
+    // The add draws on the record's pages, whatever pages the delete before it reported.
+    QVERIFY(preview.pdf.lastPreviewPages.empty());
     QCOMPARE(delivered.size(), 1);
     const QImage result = delivered[0][0].value<QImage>();
     QCOMPARE(!result.isNull(), image);
