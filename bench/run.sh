@@ -240,3 +240,4 @@ if os.path.getsize("errors.log") if os.path.exists("errors.log") else 0:
             seen.add(line)
             print("  " + line.rstrip())
 EOF
+BENCH_SOURCE="$SOURCE" BENCH_BUILD="$BUILD" BENCH_WORK="$WORK/pdfsource" RUNS="$RUNS" "$HERE/pdfsource.sh" # a PDF page as the background
