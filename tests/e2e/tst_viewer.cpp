@@ -211,6 +211,7 @@ void TestViewer::zoom()
     openSample();
     if (start != QLatin1String("width"))
         view()->setZoomFactor(start.toDouble());
+    view()->goToPage(2);
     view()->setFocus();
     if (input.startsWith(QLatin1String("wheel"))) {
         const QPoint at = view()->viewport()->rect().center();
@@ -222,6 +223,9 @@ void TestViewer::zoom()
     }
     QCOMPARE(view()->zoom(), PageView::Zoom::Factor);
     QVERIFY2(std::abs(view()->zoomFactor() - expected) < 1e-6, qPrintable(QString::number(view()->zoomFactor())));
+    // The zoom keeps the reader on the page they were on.
+    QCOMPARE(view()->currentPage(), 2);
+    QVERIFY(view()->pageRectInViewport(2).intersects(view()->viewport()->rect()));
     // The field says it, and the pages are drawn at it: a page is as many pixels wide
     // as its points at the screen's density times the zoom.
     QCOMPARE(child<QComboBox>("zoomField")->currentText(), QStringLiteral("%1 %").arg(std::lround(expected * 100)));
