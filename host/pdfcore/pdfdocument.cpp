@@ -10,6 +10,7 @@
 #include "pdfcore/pdfdocumentnotifier.h"
 #include "pdfcore/pdfpagegeometry.h"
 #include "pdfcore/pdftaskmonitor.h"
+#include "pdfcore/pdfundohistory.h"
 #include "pdfcore/qiodevicepipeline.h"
 #include "pdfcore/reproducibleoutput.h"
 
@@ -220,6 +221,7 @@ std::shared_ptr<QPDF> loadPdf(const QString &path, const QByteArray *data, const
 
 PdfDocument::PdfDocument()
     : m_saving(std::make_shared<std::atomic<bool>>(false)),
+      m_history(std::make_unique<PdfUndoHistory>()),
       m_notifier(std::make_unique<PdfDocumentNotifier>())
 {
     m_core = ComPtr<PdfCoreDocument>::adopt(new PdfCoreDocument(this));
@@ -382,6 +384,7 @@ bool PdfDocument::save(const QString &path, QString *errorMessage)
     if (done) {
         m_path = QFileInfo(path).absoluteFilePath();
         m_fileStamp = PdfFileStamp::of(m_path);
+        m_history->markSaved();
         setModified(false);
     }
     return done;
@@ -437,50 +440,52 @@ QByteArray PdfDocument::renderSnapshot(QString *errorMessage) const
 bool PdfDocument::canUndo() const
 {
     std::unique_lock lock(m_mutex);
-    return !m_undoState.isEmpty();
+    return m_history->canUndo();
 }
 
 bool PdfDocument::undo()
 {
     std::unique_lock lock(m_mutex);
-    return swapState(m_undoState, m_undoModified, m_redoState, m_redoModified);
+    try {
+        if (!m_history->undo())
+            return false;
+    } catch (const std::exception &) {
+        return false;
+    }
+    afterHistoryStep();
+    return true;
 }
 
 bool PdfDocument::canRedo() const
 {
     std::unique_lock lock(m_mutex);
-    return !m_redoState.isEmpty();
+    return m_history->canRedo();
 }
 
 bool PdfDocument::redo()
 {
     std::unique_lock lock(m_mutex);
-    return swapState(m_redoState, m_redoModified, m_undoState, m_undoModified);
-}
-
-bool PdfDocument::swapState(QByteArray &target, bool targetModified, QByteArray &other, bool &otherModified)
-{
-    if (target.isEmpty())
-        return false;
-    QByteArray current;
-    std::shared_ptr<QPDF> restored;
     try {
-        // Kept encrypted as the file is, so the step back gives exactly this state again.
-        current = writeToMemory(*m_pdf, false);
-        restored = loadPdf(m_path, &target, m_password);
+        if (!m_history->redo())
+            return false;
     } catch (const std::exception &) {
         return false;
     }
-    other = std::move(current);
-    otherModified = m_modified.load();
-    // The old state may read from the old backing bytes, so it goes first.
-    m_pdf = std::move(restored);
-    m_backing = std::move(target);
-    target.clear();
-    ++m_revision;
-    setModified(targetModified);
-    emit m_notifier->pagesChanged(0, pageCount() - 1, {}, false);
+    afterHistoryStep();
     return true;
+}
+
+size_t PdfDocument::undoHeldBytes() const
+{
+    std::unique_lock lock(m_mutex);
+    return m_history->heldBytes();
+}
+
+void PdfDocument::afterHistoryStep()
+{
+    ++m_revision;
+    setModified(!m_history->isAtSaved());
+    emit m_notifier->pagesChanged(0, pageCount() - 1, {}, false);
 }
 
 bool PdfDocument::modifyAllowed()
@@ -553,15 +558,8 @@ void PdfDocument::notifyBackgroundChangeStarting(bool starting)
     if (!starting)
         return;
     std::unique_lock lock(m_mutex);
-    try {
-        // Kept encrypted as the file is, so undo gives back exactly this state.
-        m_undoState = writeToMemory(*m_pdf, false);
-        m_undoModified = m_modified.load();
-    } catch (const std::exception &) {
-        m_undoState.clear();
-    }
-    // A new change ends the way forward.
-    m_redoState.clear();
+    // The changes from here on are one step to undo; a new change ends the way forward.
+    m_history->startStep();
 }
 
 HRESULT PdfDocument::attachPicture(BackgroundParams *record, int32_t width, int32_t height,
@@ -637,6 +635,7 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
     }
     switch (outcome) {
     case BackgroundEditor::Outcome::Done:
+        m_history->record(std::move(editor.journal()));
         markChanged();
         return S_OK;
     case BackgroundEditor::Outcome::Nothing:
@@ -695,6 +694,7 @@ bool PdfDocument::deleteBackground(BackgroundParams *record, const std::vector<i
         editor.journal().rollback();
         return false;
     }
+    m_history->record(std::move(editor.journal()));
     markChanged();
     pagesOut = changed;
     return true;

@@ -20,6 +20,7 @@ class PdfDocumentIdentity;
 class PdfDocumentNotifier;
 class PdfPictureSources;
 class PdfTaskMonitor;
+class PdfUndoHistory;
 
 // One PDF file opened with qpdf. Every qpdf call happens under the document's mutex,
 // so workers, renderers and the editor may use the same document from any thread.
@@ -49,12 +50,15 @@ public:
     bool fileChangedOnDisk() const;
     // Borrowed; lives as long as the document.
     PdfDocumentNotifier *notifier() const;
-    // One step back to the state before the last background change.
+    // Back one step: the state before the last background change (one call of
+    // notifyBackgroundChangeStarting, and the changes made after it). Any depth.
     bool canUndo() const;
     bool undo();
-    // One step forward again after an undo, until the next change.
+    // Forward one step again after an undo, until the next change.
     bool canRedo() const;
     bool redo();
+    // What the undo and redo steps hold beyond the document itself, in bytes.
+    size_t undoHeldBytes() const;
     // Grows with every change of the content, so renderers know when to reload.
     quint64 revision() const;
     // The current state as an unencrypted PDF in memory, for a renderer. Empty on failure.
@@ -115,8 +119,8 @@ private:
     // save() for a document qpdf had to repair: written to memory and read back first,
     // so a copy that would not keep every page replaces nothing.
     bool saveReadBack(const QString &path, QString *errorMessage);
-    // Makes `target` the current state and keeps the current one in `other`.
-    bool swapState(QByteArray &target, bool targetModified, QByteArray &other, bool &otherModified);
+    // After an undo or redo: a new revision, and modified unless back at the saved state.
+    void afterHistoryStep();
     // Adds a background, after removing every existing one when `replace`; the whole
     // change is rolled back when it is cancelled or fails. A picture is embedded scaled
     // to fit pictureSideLimit pixels when that is not 0.
@@ -124,7 +128,7 @@ private:
                              PDFBackground::IProgress *progress, bool replace, int pictureSideLimit = 0);
 
     mutable std::recursive_mutex m_mutex;
-    std::shared_ptr<QPDF> m_pdf;   // owned; replaced as a whole by undo()
+    std::shared_ptr<QPDF> m_pdf;   // owned
     QByteArray m_backing;          // the bytes an in-memory m_pdf reads from
     QString m_path;
     PdfFileStamp m_fileStamp;      // of m_path when opened or last saved
@@ -136,10 +140,7 @@ private:
     std::atomic<bool> m_modified{false};
     std::atomic<quint64> m_revision{1};
     std::shared_ptr<std::atomic<bool>> m_saving;
-    QByteArray m_undoState;        // the serialized state before the last change
-    bool m_undoModified = false;
-    QByteArray m_redoState;        // the state an undo left, for redo
-    bool m_redoModified = false;
+    std::unique_ptr<PdfUndoHistory> m_history;
     std::unique_ptr<PdfDocumentNotifier> m_notifier;
     ComPtr<PdfCoreDocument> m_core;
     ComPtr<PdfTaskMonitor> m_taskMonitor;

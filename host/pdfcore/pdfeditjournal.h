@@ -2,16 +2,19 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-// Every change an operation makes to existing objects, so that a cancelled or failed
-// operation can put the document back exactly as it was. Objects it created are
-// unreachable after a rollback and are emptied, so nothing of them is ever written.
+// Every change an operation makes to existing objects, with the value each key had
+// before and was given, and the objects the operation made. A cancelled or failed
+// operation is rolled back: the document is exactly as it was, and what it made is
+// emptied, so nothing of it is ever written. A finished one is kept as a step of the
+// document's history, undone and redone in place.
 class PdfEditJournal
 {
 public:
-    explicit PdfEditJournal(QPDF &pdf) : m_pdf(pdf) {}
+    explicit PdfEditJournal(QPDF &pdf) : m_pdf(&pdf) {}
 
     void replaceKey(QPDFObjectHandle dict, const std::string &key, QPDFObjectHandle value);
     void removeKey(QPDFObjectHandle dict, const std::string &key);
@@ -23,6 +26,19 @@ public:
     bool isEmpty() const { return m_entries.empty(); }
     void rollback();
 
+    // Takes over the changes of `later`, made after this journal's own.
+    void append(PdfEditJournal &&later);
+    // Puts every key back as it was before, in reverse order; what was made stays, unused.
+    void undo();
+    // Gives every key again the value the operation gave it, in order.
+    void redo();
+    // Empties what the operation made, once it can never be redone (it is undone).
+    void discard();
+    // What the journal holds beyond the document itself: the values its keys had before
+    // (after, once `undone`; the others are the document's own or the next step's), and
+    // all objects it made with their stream data, in use or not.
+    size_t heldBytes(bool undone) const;
+
 private:
     struct Entry
     {
@@ -30,10 +46,13 @@ private:
         std::string key;
         bool had;
         QPDFObjectHandle old;
+        bool has;              // false for a removed key
+        QPDFObjectHandle value;
     };
-    void remember(QPDFObjectHandle dict, const std::string &key);
+    void remember(QPDFObjectHandle dict, const std::string &key, bool has, QPDFObjectHandle value);
+    static void put(QPDFObjectHandle dict, const std::string &key, bool has, QPDFObjectHandle value);
 
-    QPDF &m_pdf;
+    QPDF *m_pdf; // borrowed; the document outlives its journals
     std::vector<Entry> m_entries;
     std::vector<QPDFObjGen> m_created;
 };

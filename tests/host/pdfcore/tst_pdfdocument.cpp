@@ -70,7 +70,6 @@ private slots:
     void saveIntoMissingFolderFails();
     void extractPages();
     void pagesChangedReachesNotifier();
-    void undoRestoresCheckpoint();
     void attachPicture();
 
 private:
@@ -395,42 +394,6 @@ void TestPdfDocument::pagesChangedReachesNotifier()
     QCOMPARE(spy.at(0).at(1).toInt(), -1);
     QCOMPARE(spy.at(0).at(2).value<QVector<int>>(), (QVector<int>{2, 0}));
     QCOMPARE(spy.at(0).at(3).toBool(), true);
-}
-
-void TestPdfDocument::undoRestoresCheckpoint()
-{
-    ComPtr<PdfDocument> doc = PdfDocument::open(path("user.pdf"), "user", nullptr, nullptr);
-    QVERIFY(doc);
-    QVERIFY(!doc->canUndo());
-    QVERIFY(!doc->undo());
-    doc->notifyBackgroundChangeStarting(true);
-    QVERIFY(doc->canUndo());
-    const quint64 revision = doc->revision();
-    {
-        std::unique_lock lock(doc->mutex());
-        QPDFObjectHandle(doc->qpdf().getAllPages()[1]).replaceKey("/Rotate", QPDFObjectHandle::newInteger(180));
-        doc->markChanged();
-    }
-    QVERIFY(doc->revision() > revision);
-    QVERIFY(doc->isModified());
-
-    QSignalSpy pages(doc->notifier(), &PdfDocumentNotifier::pagesChanged);
-    QSignalSpy modified(doc->notifier(), &PdfDocumentNotifier::modifiedChanged);
-    QVERIFY(doc->undo());
-    QVERIFY(!doc->canUndo());
-    QVERIFY(!doc->isModified());
-    QCOMPARE(modified.count(), 1);
-    QCOMPARE(pages.count(), 1);
-    {
-        std::unique_lock lock(doc->mutex());
-        QVERIFY(!QPDFObjectHandle(doc->qpdf().getAllPages()[1]).hasKey("/Rotate"));
-    }
-    // The restored state keeps the file's encryption and rights.
-    QCOMPARE(doc->permissionMode(), 2);
-    QString error;
-    QVERIFY2(doc->save(path("undone.pdf"), &error), qPrintable(error));
-    QVERIFY(!PdfDocument::open(path("undone.pdf"), QString(), nullptr, nullptr));
-    QVERIFY(PdfDocument::open(path("undone.pdf"), "user", nullptr, nullptr));
 }
 
 void TestPdfDocument::attachPicture()

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "pdfcore/pdfeditjournal.h"
+
+#include <cstddef>
+#include <vector>
+
+// A document's changes, for undo and redo of any depth. A step keeps only what its
+// change touched (the keys it replaced, with their values before and after, and the
+// objects it made: see PdfEditJournal), never a copy of the document.
+class PdfUndoHistory
+{
+public:
+    // The next change recorded starts a step of its own; until then changes join the
+    // last step. Whatever was undone can no longer be redone.
+    void startStep();
+    // A change that is done. It ends the way forward, as a new step or part of the last.
+    void record(PdfEditJournal &&change);
+
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+    // False, changing nothing, when there is no step that way.
+    bool undo();
+    bool redo();
+
+    // The document now is what its file holds.
+    void markSaved() { m_savedAt = position(); }
+    // Whether undo or redo have brought the document back to what its file holds.
+    bool isAtSaved() const { return m_savedAt == position(); }
+    // What all steps hold beyond the document itself.
+    size_t heldBytes() const;
+
+private:
+    int position() const { return int(m_undo.size()); }
+    void dropWayForward();
+
+    std::vector<PdfEditJournal> m_undo; // oldest first
+    std::vector<PdfEditJournal> m_redo; // the step undone last at the back
+    int m_savedAt = 0;                  // -1 once no step leads back to the file's state
+    bool m_joinLast = false;
+};
