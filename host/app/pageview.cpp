@@ -139,26 +139,31 @@ void PageView::goToPage(int page)
     }
 }
 
-void PageView::zoomIn()
+double PageView::zoomStep(int direction) const
 {
     const double factor = zoomFactor();
-    for (double step : kZoomSteps) {
-        if (step > factor + kStepTolerance) {
-            setZoomFactor(step);
-            return;
+    if (direction > 0) {
+        for (double step : kZoomSteps) {
+            if (step > factor + kStepTolerance)
+                return step;
+        }
+    } else {
+        for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it) {
+            if (*it < factor - kStepTolerance)
+                return *it;
         }
     }
+    return factor; // at either end already
+}
+
+void PageView::zoomIn()
+{
+    setZoomFactor(zoomStep(1));
 }
 
 void PageView::zoomOut()
 {
-    const double factor = zoomFactor();
-    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it) {
-        if (*it < factor - kStepTolerance) {
-            setZoomFactor(*it);
-            return;
-        }
-    }
+    setZoomFactor(zoomStep(-1));
 }
 
 void PageView::zoomActualSize()
@@ -188,12 +193,17 @@ void PageView::setZoom(Zoom zoom)
 
 void PageView::setZoomFactor(double factor)
 {
+    setZoomFactorAround(factor, viewport()->rect().center());
+}
+
+void PageView::setZoomFactorAround(double factor, const QPoint &anchor)
+{
     factor = std::clamp(factor, minimumZoom(), maximumZoom());
     if (m_zoom == Zoom::Factor && std::abs(factor - m_factor) < 1e-9)
         return;
     m_zoom = Zoom::Factor;
     m_factor = factor;
-    fitToZoom();
+    fitToZoomKeeping(anchor);
 }
 
 double PageView::zoomFactor() const
@@ -221,28 +231,34 @@ double PageView::scaleForZoom() const
 
 void PageView::fitToZoom()
 {
+    fitToZoomKeeping(viewport()->rect().center());
+}
+
+void PageView::fitToZoomKeeping(const QPoint &anchor)
+{
     const double scale = scaleForZoom();
     if (std::abs(scale - m_canvas->scale()) < 1e-9) {
         emit zoomChanged();
         return;
     }
-    // The point across the middle of the view stays there.
-    const int page = m_canvas->pageAt(verticalScrollBar()->value() + viewport()->height() / 2);
-    double within = 0;
+    // The point of the page under `anchor` stays under it.
+    const QPoint before = anchor - m_canvas->pos();
+    const int page = m_canvas->pageAt(before.y());
+    QPointF within;
     if (page >= 0) {
         const QRect rect = m_canvas->pageRect(page);
-        within = rect.height() > 0
-                     ? double(verticalScrollBar()->value() + viewport()->height() / 2 - rect.top()) / rect.height()
-                     : 0;
+        within = QPointF(double(before.x() - rect.left()) / std::max(rect.width(), 1),
+                         double(before.y() - rect.top()) / std::max(rect.height(), 1));
     }
-    const double horizontal = horizontalScrollBar()->maximum() > 0
-                                  ? double(horizontalScrollBar()->value()) / horizontalScrollBar()->maximum()
-                                  : 0.5;
     m_canvas->setScale(scale);
     if (page >= 0) {
         const QRect rect = m_canvas->pageRect(page);
-        verticalScrollBar()->setValue(rect.top() + int(std::lround(within * rect.height())) - viewport()->height() / 2);
-        horizontalScrollBar()->setValue(int(std::lround(horizontal * horizontalScrollBar()->maximum())));
+        const QPoint after(rect.left() + int(std::lround(within.x() * rect.width())),
+                           rect.top() + int(std::lround(within.y() * rect.height())));
+        // The canvas may be narrower than the view and centred in it: then there is
+        // nothing to scroll across.
+        horizontalScrollBar()->setValue(after.x() - anchor.x());
+        verticalScrollBar()->setValue(after.y() - anchor.y());
     }
     emit zoomChanged();
     scheduleRender();
@@ -295,11 +311,10 @@ void PageView::wheelEvent(QWheelEvent *event)
         QScrollArea::wheelEvent(event);
         return;
     }
+    // A notch is a step, and the point under the mouse stays under it.
     const int delta = event->angleDelta().y();
-    if (delta > 0)
-        zoomIn();
-    else if (delta < 0)
-        zoomOut();
+    if (delta != 0)
+        setZoomFactorAround(zoomStep(delta > 0 ? 1 : -1), event->position().toPoint());
     event->accept();
 }
 

@@ -78,7 +78,11 @@ private:
     void readPageSizes();
     // Applies the zoom to the canvas, keeping the point across the middle of the view.
     void fitToZoom();
+    void fitToZoomKeeping(const QPoint &anchor); // in the viewport's coordinates
     double scaleForZoom() const;
+    // The next zoom step up (direction 1) or down (-1) from the zoom shown.
+    double zoomStep(int direction) const;
+    void setZoomFactorAround(double factor, const QPoint &anchor);
     // Pixels per point at the real size on this screen.
     double actualSizeScale() const;
     void scheduleRender();

@@ -104,6 +104,7 @@ private slots:
 
     void zoom_data();
     void zoom();
+    void wheelZoomKeepsThePointUnderTheMouse();
     void zoomField_data();
     void zoomField();
     void pageKeys_data();
@@ -232,6 +233,30 @@ void TestViewer::zoom()
     const double expectedWidth = 595 * view()->logicalDpiX() / 72.0 * expected; // the sample is A4
     QVERIFY(std::abs(view()->pageRectInViewport(0).width() - expectedWidth) <= 1);
     QTRY_VERIFY(view()->isRenderingIdle());
+}
+
+void TestViewer::wheelZoomKeepsThePointUnderTheMouse()
+{
+    openSample();
+    view()->setZoomFactor(1.5);
+    view()->goToPage(1);
+    // A point on the second page, off the middle of the view in both directions.
+    const QPoint mouse(view()->viewport()->width() / 4, view()->viewport()->height() / 4);
+    QVERIFY(view()->pageRectInViewport(1).contains(mouse));
+    auto pointOnPage = [this, mouse] {
+        const QRect page = view()->pageRectInViewport(1);
+        return QPointF(double(mouse.x() - page.left()) / page.width(), double(mouse.y() - page.top()) / page.height());
+    };
+    const QPointF before = pointOnPage();
+    QWheelEvent wheel(mouse, view()->viewport()->mapToGlobal(mouse), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view()->viewport(), &wheel);
+    QVERIFY(std::abs(view()->zoomFactor() - 1.75) < 1e-6);
+    const QPointF after = pointOnPage();
+    const QRect page = view()->pageRectInViewport(1);
+    QVERIFY2(std::abs(after.x() - before.x()) * page.width() <= 2 && std::abs(after.y() - before.y()) * page.height() <= 2,
+             qPrintable(QStringLiteral("(%1, %2) became (%3, %4)")
+                            .arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
 }
 
 void TestViewer::zoomField_data()
