@@ -142,29 +142,43 @@ QVector<PageSpec> a4Pages(int count, int rotate = 0, QRectF crop = QRectF())
     return pages;
 }
 
+// How the letterhead is placed: `fraction` of the page, proportions kept, centred or in
+// the top left corner moved right and down by `inset` points.
+struct Placement
+{
+    double fraction = 1.0;
+    bool topLeft = false;
+    double inset = 0;
+};
+
 // Where a point of the letterhead (in points from its top left) lands on a page whose
-// view is `view`, the letterhead fitted into it, centred, proportions kept.
-QPointF onPage(const QSizeF &view, QPointF letterheadPoint)
+// view is `view`, as fractions of the view from its top left.
+QPointF onPage(const QSizeF &view, QPointF letterheadPoint, const Placement &placed)
 {
     const QSizeF sheet(595.276, 841.89);
-    const double s = std::min(view.width() / sheet.width(), view.height() / sheet.height());
-    const QPointF origin((view.width() - sheet.width() * s) / 2, (view.height() - sheet.height() * s) / 2);
+    const double s = placed.fraction * std::min(view.width() / sheet.width(), view.height() / sheet.height());
+    const QPointF origin = placed.topLeft ? QPointF(placed.inset, placed.inset)
+                                          : QPointF((view.width() - sheet.width() * s) / 2,
+                                                    (view.height() - sheet.height() * s) / 2);
     const QPointF p = origin + letterheadPoint * s;
     return QPointF(p.x() / view.width(), p.y() / view.height());
 }
 
-QVector<RendererCheck::Sample> letterheadSamples(const QSizeF &view)
+QVector<RendererCheck::Sample> letterheadSamples(const QSizeF &view, const Placement &placed)
 {
     using LetterheadFixture::kLogoLeft;
     using LetterheadFixture::kLogoSide;
     using LetterheadFixture::kLogoTop;
     const double half = kLogoSide / 2;
-    return {{onPage(view, QPointF(kLogoLeft + half, kLogoTop + half)), QColor(0, 0, 255), "logo"},
-            {onPage(view, QPointF(LetterheadFixture::kPictureLeft + LetterheadFixture::kPictureSide / 2,
-                                  kLogoTop + LetterheadFixture::kPictureSide / 2)),
+    return {{onPage(view, QPointF(kLogoLeft + half, kLogoTop + half), placed), QColor(0, 0, 255), "logo"},
+            {onPage(view,
+                    QPointF(LetterheadFixture::kPictureLeft + LetterheadFixture::kPictureSide / 2,
+                            kLogoTop + LetterheadFixture::kPictureSide / 2),
+                    placed),
              QColor(0, 255, 0), "picture"},
-            {onPage(view, QPointF(kLogoLeft - 20, kLogoTop + half)), QColor(255, 255, 255), "left of the logo"},
-            {onPage(view, QPointF(300, 700)), QColor(255, 255, 255), "the sheet's empty part"}};
+            {onPage(view, QPointF(kLogoLeft - 20, kLogoTop + half), placed), QColor(255, 255, 255),
+             "left of the logo"},
+            {onPage(view, QPointF(300, 700), placed), QColor(255, 255, 255), "the sheet's empty part"}};
 }
 
 } // namespace
@@ -401,16 +415,21 @@ private slots:
         QTest::addColumn<int>("rotate");
         QTest::addColumn<QRectF>("crop");
         QTest::addColumn<QSizeF>("view");
-        QTest::newRow("plain") << 0 << QRectF() << QSizeF(595.276, 841.89);
-        QTest::newRow("turned 90") << 90 << QRectF() << QSizeF(841.89, 595.276);
-        QTest::newRow("turned 270") << 270 << QRectF() << QSizeF(841.89, 595.276);
-        QTest::newRow("cropped") << 0 << QRectF(100, 50, 400, 600) << QSizeF(400, 600);
+        QTest::addColumn<bool>("halfTopLeft"); // 50 %, top left, 1 cm right and down
+        const QSizeF a4(595.276, 841.89);
+        QTest::newRow("plain") << 0 << QRectF() << a4 << false;
+        QTest::newRow("turned 90") << 90 << QRectF() << a4.transposed() << false;
+        QTest::newRow("turned 270") << 270 << QRectF() << a4.transposed() << false;
+        QTest::newRow("cropped") << 0 << QRectF(100, 50, 400, 600) << QSizeF(400, 600) << false;
+        QTest::newRow("half, top left, offset") << 0 << QRectF() << a4 << true;
+        QTest::newRow("half, top left, offset, turned") << 90 << QRectF() << a4.transposed() << true;
     }
     void putsTheLetterheadUnderPages()
     {
         QFETCH(int, rotate);
         QFETCH(QRectF, crop);
         QFETCH(QSizeF, view);
+        QFETCH(bool, halfTopLeft);
         QVERIFY(PdfFixtures::writePages(path("pages.pdf"), a4Pages(2, rotate, crop)));
         ComPtr<PdfDocument> doc = PdfDocument::open(path("pages.pdf"), QString(), nullptr, nullptr);
         QVERIFY(doc);
@@ -418,13 +437,22 @@ private slots:
         QString message;
         QCOMPARE(sourcesOf(doc.get())->attachPdfPage(record.get(), path("letterhead.pdf"), 1, 0, &message), S_OK);
         QCOMPARE(record->sourceType, 2u);
+        Placement placed;
+        if (halfTopLeft) {
+            record->scale = -0.5f;
+            record->verticalAlign = 0;
+            record->horizontalAlign = 0;
+            record->verticalOffset = -1; // centimetres, down
+            record->horizontalOffset = 1;
+            placed = {0.5, true, 72 / 2.54};
+        }
         QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
         const QString out = path("lettered.pdf");
         QVERIFY(doc->save(out, nullptr));
 
         QString check;
         QVERIFY2(PdfFixtures::qpdfCheck(out, &check), qPrintable(check));
-        const QString wrong = RendererCheck::mismatches(out, 2, letterheadSamples(view), RendererCheck::all(), 48);
+        const QString wrong = RendererCheck::mismatches(out, 2, letterheadSamples(view, placed), RendererCheck::all(), 48);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         const QString text = pageText(out, 2);
         QVERIFY2(text.contains(LetterheadFixture::headingOf(1)) && text.contains("Page 2"), qPrintable(text));
