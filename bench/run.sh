@@ -241,3 +241,4 @@ if os.path.getsize("errors.log") if os.path.exists("errors.log") else 0:
             print("  " + line.rstrip())
 EOF
 BENCH_SOURCE="$SOURCE" BENCH_BUILD="$BUILD" BENCH_WORK="$WORK/pdfsource" RUNS="$RUNS" "$HERE/pdfsource.sh" # a PDF page as the background
+BENCH_SOURCE="$SOURCE" BENCH_BUILD="$BUILD" BENCH_WORK="$WORK" RUNS=3 "$HERE/batch.sh"  # the command line at scale
