@@ -156,3 +156,9 @@ void CliBatch::print(const CliFileResult &result)
         std::fflush(stdout);
     }
 }
+
+// The batch library's entry (CliBatchLibrary).
+extern "C" Q_DECL_EXPORT int pdfbackgroundRunBatch(const CliOptions &options, bool terminal)
+{
+    return CliBatch(options, terminal).run();
+}

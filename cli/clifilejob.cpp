@@ -10,6 +10,7 @@
 #include "model/backgroundconversion.h"
 #include "model/backgroundparams.h"
 #include "model/pagerangetext.h"
+#include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfpagesource.h"
 
@@ -281,7 +282,15 @@ int CliFileJob::show(PdfDocument *document)
     m_progress.finish();
     if (!found)
         return fail(CliExitNoBackground, QStringLiteral("\"%1\" has no background").arg(m_result.input));
-    m_result.shown = CliSettingsJson::toJson(*record, m_oneLine ? m_result.input : QString());
+    CliSettingsJson::Source source;
+    if (const BackgroundPicture *picture = BackgroundPicture::fromHandle(record->imageData))
+        source.pictureSize = picture->size();
+    if (const PdfPageSource *pdf = record->sourceType == 2 ? PdfPageSource::fromHandle(record->imageData) : nullptr) {
+        source.pdfFile = pdf->filePath();
+        source.pdfPage = pdf->page();
+        source.pdfMapping = int(pdf->mapping());
+    }
+    m_result.shown = CliSettingsJson::toJson(*record, source, m_oneLine ? m_result.input : QString());
     return CliExitDone;
 }
 

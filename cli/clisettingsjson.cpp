@@ -5,8 +5,6 @@
 
 #include "model/backgroundconversion.h"
 #include "model/backgroundparams.h"
-#include "pdfcore/backgroundpicture.h"
-#include "pdfcore/pdfpagesource.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -80,30 +78,30 @@ bool optionText(const QJsonValue &value, QString *text)
 
 } // namespace
 
-QByteArray CliSettingsJson::toJson(const BackgroundParams &record, const QString &input)
+QByteArray CliSettingsJson::toJson(const BackgroundParams &record, const Source &source, const QString &input)
 {
     // Written by hand to keep the keys in a reader's order rather than sorted.
     QList<QPair<QByteArray, QByteArray>> fields;
     if (!input.isNull())
         fields << qMakePair(QByteArray(kInputKey), quoted(input));
     const bool picture = record.sourceType == 1;
-    const PdfPageSource *pdf = record.sourceType == 2 ? PdfPageSource::fromHandle(record.imageData) : nullptr;
+    const bool pdf = record.sourceType == 2 && !source.pdfFile.isEmpty();
     fields << qMakePair(QByteArray(kSourceKey), quoted(pdf       ? QStringLiteral("pdf")
                                                        : picture ? QStringLiteral("image")
                                                                  : QStringLiteral("color")));
     if (pdf) {
-        fields << qMakePair(key(Id::Pdf), quoted(pdf->filePath()));
-        if (pdf->mapping() == PdfPageSource::Mapping::OnePage)
-            fields << qMakePair(key(Id::PdfPage), QByteArray::number(pdf->page()));
+        fields << qMakePair(key(Id::Pdf), quoted(source.pdfFile));
+        if (source.pdfMapping == 0)
+            fields << qMakePair(key(Id::PdfPage), QByteArray::number(source.pdfPage));
         else
-            fields << qMakePair(key(Id::PdfPages), quoted(CliOptions::pdfMappingNames()[int(pdf->mapping()) - 1]));
+            fields << qMakePair(key(Id::PdfPages), quoted(CliOptions::pdfMappingNames()[source.pdfMapping - 1]));
     }
     if (picture) {
         if (!record.auxText.isEmpty())
             fields << qMakePair(key(Id::Image), quoted(record.auxText.toQString()));
-        if (const BackgroundPicture *p = BackgroundPicture::fromHandle(record.imageData)) {
-            fields << qMakePair(QByteArray(kWidthKey), QByteArray::number(p->image().width()));
-            fields << qMakePair(QByteArray(kHeightKey), QByteArray::number(p->image().height()));
+        if (source.pictureSize.isValid()) {
+            fields << qMakePair(QByteArray(kWidthKey), QByteArray::number(source.pictureSize.width()));
+            fields << qMakePair(QByteArray(kHeightKey), QByteArray::number(source.pictureSize.height()));
         }
     }
     fields << qMakePair(key(Id::Color), quoted(colorText(record)));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QSize>
 #include <QString>
 
 struct BackgroundParams;
@@ -23,8 +24,17 @@ public:
         bool relativeScale = true;
     };
 
+    // What the core tells of a record's source beyond the record itself.
+    struct Source
+    {
+        QSize pictureSize; // as shown; invalid: none to tell
+        QString pdfFile;   // a page of another PDF: its file (absolute); empty otherwise
+        int pdfPage = 0;   // the page shown on every page, with pdfMapping 0
+        int pdfMapping = 0; // 0 one page, else 1 + the index in CliOptions::pdfMappingNames()
+    };
+
     // Indented over several lines; with an `input`, one line that names it first.
-    static QByteArray toJson(const BackgroundParams &record, const QString &input = QString());
+    static QByteArray toJson(const BackgroundParams &record, const Source &source, const QString &input = QString());
     // False with *error when `json` is not such an object or holds a key show never prints.
     static bool fromJson(const QByteArray &json, Settings *settings, QString *error);
 };

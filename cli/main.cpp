@@ -1,12 +1,13 @@
-#include "clibatch.h"
+#include "clibatchlibrary.h"
 #include "cliexitcode.h"
 #include "clioptions.h"
-#include "cliprogressbar.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +24,11 @@ QString argumentNotText(int argc, char *argv[])
     return QString();
 }
 
+void printMessage(const QString &message)
+{
+    std::fprintf(stderr, "pdfbackground: %s\n", message.toLocal8Bit().constData());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -34,8 +40,8 @@ int main(int argc, char *argv[])
     CliOptions options;
     QString error = argumentNotText(argc, argv);
     if (!error.isEmpty() || !options.parse(app.arguments().mid(1), &error)) {
-        CliBatch::printMessage(error);
-        CliBatch::printMessage(QStringLiteral("try \"pdfbackground --help\""));
+        printMessage(error);
+        printMessage(QStringLiteral("try \"pdfbackground --help\""));
         return CliExitUsage;
     }
     if (options.command == CliOptions::Command::Help) {
@@ -46,5 +52,5 @@ int main(int argc, char *argv[])
         std::printf("pdfbackground %s\n", PDFBG_VERSION);
         return CliExitDone;
     }
-    return CliBatch(options, CliProgressBar::stderrIsTerminal()).run();
+    return CliBatchLibrary::run(options, isatty(fileno(stderr)) == 1);
 }

@@ -34,7 +34,7 @@ expected=(
   share/icons/hicolor/scalable/apps/pdfeditor.svg
 )
 # The command line is installed when it is built.
-[ -x "$build/out/bin/pdfbackground" ] && expected+=(bin/pdfbackground)
+[ -x "$build/out/bin/pdfbackground" ] && expected+=(bin/pdfbackground lib/libpdfbackground_batch.so)
 for file in "${expected[@]}"; do
   check "$file is installed" test -f "$prefix/$file"
 done
@@ -60,10 +60,17 @@ check "the installed editor wrote its screenshot" test -s "$prefix/shot.png"
 check "the installed editor found its plug-in" bash -c '! grep -i "plug-in" "$1"' _ "$prefix/editor.err"
 if [ -x "$prefix/bin/pdfbackground" ]; then
   check "the installed command line answers --help" bash -c '"$1" --help >/dev/null' _ "$prefix/bin/pdfbackground"
-  # The command line reads and writes only: the renderer stays out of its process.
-  cli_libs=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/pdfbackground")
-  check "bin/pdfbackground resolves every library" bash -c '! grep -q "not found" <<<"$1"' _ "$cli_libs"
-  check "bin/pdfbackground links no renderer" bash -c '! grep -qE "libpoppler|libkpdfrender" <<<"$1"' _ "$cli_libs"
+  # The command line reads and writes only: the renderer stays out of its process. The
+  # program starts on Qt Core alone and loads its batch library when there is work.
+  cli_libs=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/pdfbackground" "$prefix/lib/libpdfbackground_batch.so")
+  check "the command line resolves every library" bash -c '! grep -q "not found" <<<"$1"' _ "$cli_libs"
+  check "the command line links no renderer" bash -c '! grep -qE "libpoppler|libkpdfrender" <<<"$1"' _ "$cli_libs"
+  check "the batch library links the PDF core" grep -q libkpdfcore.so <<<"$cli_libs"
+  check "bin/pdfbackground starts without Qt Gui" bash -c '! env -u LD_LIBRARY_PATH ldd "$1" | grep -q libQt5Gui' _ \
+    "$prefix/bin/pdfbackground"
+  check "the installed command line finds its batch library" bash -c \
+    'env -u LD_LIBRARY_PATH "$1" show "$2" 2>&1 | grep -q "no background"' _ "$prefix/bin/pdfbackground" \
+    "$build/samples/sample.pdf"
   if command -v help2man >/dev/null; then
     check "the command line's manual page is installed" test -s "$prefix/share/man/man1/pdfbackground.1"
     check "the manual page has the options" grep -q -- 'output\\-dir' "$prefix/share/man/man1/pdfbackground.1"
