@@ -27,11 +27,11 @@ for tool in qpdf pdftk parallel farm-bench /usr/bin/time python3; do
   command -v "$tool" >/dev/null || { echo "batch bench needs $tool" >&2; exit 1; }
 done
 
-if [ ! -x "$BUILD/out/bin/pdfbackground" ] || [ ! -x "$BUILD/out/bin/pdfbg_bench" ]; then
-  say "building in $BUILD"
+say "building in $BUILD"
+# A tree configured already (bench/run.sh's, or a developer's) keeps its settings.
+[ -f "$BUILD/CMakeCache.txt" ] ||
   cmake -S "$SOURCE" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$BUILD" -j"$JOBS" --target pdfbackground_cli pdfbg_bench >/dev/null
-fi
+cmake --build "$BUILD" -j"$JOBS" --target pdfbackground_cli pdfbg_bench >/dev/null
 CLI=$BUILD/out/bin/pdfbackground
 HELPER=$BUILD/out/bin/pdfbg_bench
 export QT_QPA_PLATFORM=offscreen
