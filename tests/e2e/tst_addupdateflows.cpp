@@ -111,8 +111,13 @@ private slots:
     void cleanupTestCase();
     void addThenUpdateFromTheRibbon();
     void pictureBoundMatchesTheCore();
+    void jpegPickedInTheDialogIsSavedByteForByte();
 
 private:
+    // Picks `picture` as the source through the host's own file dialog, as a user would.
+    static bool choosePicture(QWidget *dialog, const QString &picture);
+    // Opens a copy of the sample in a new editor window; its path.
+    QString openSample(const QString &name);
     // Clicks the ribbon entry and hands the settings dialog to `drive` once it is shown;
     // returns when no window of the flow is left.
     bool runDialog(const QString &entry, const std::function<void(QWidget *)> &drive);
@@ -216,6 +221,42 @@ bool TestAddUpdateFlows::runDialog(const QString &entry, const std::function<voi
     return seen && !QApplication::activeModalWidget();
 }
 
+bool TestAddUpdateFlows::choosePicture(QWidget *dialog, const QString &picture)
+{
+    dialog->findChild<QRadioButton *>(QStringLiteral("picRadioBtn"))->setChecked(true);
+    bool chose = false;
+    QTimer files;
+    QObject::connect(&files, &QTimer::timeout, [&] {
+        auto *fileDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!fileDialog || chose)
+            return;
+        chose = true;
+        // Typed into the file name field (which has the focus, so selectFile would not fill it).
+        if (auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(picture);
+        QMetaObject::invokeMethod(fileDialog, "accept", Qt::QueuedConnection);
+    });
+    files.start(20);
+    dialog->findChild<QPushButton *>(QStringLiteral("browsePushBth"))->click();
+    return chose
+           && QDir::fromNativeSeparators(dialog->findChild<QLineEdit *>(QStringLiteral("filePathLineEdit"))->text())
+                  == picture;
+}
+
+QString TestAddUpdateFlows::openSample(const QString &name)
+{
+    const QString path = m_dir.filePath(name);
+    if (!QFile::copy(QStringLiteral(PDFBG_SAMPLE_PDF), path))
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    m_window.reset(new EditorWindow(m_host.core()));
+    m_window->resize(900, 1000);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()) || !m_window->openFile(path))
+        return QString();
+    return path;
+}
+
 void TestAddUpdateFlows::addThenUpdateFromTheRibbon()
 {
     const QString path = m_dir.filePath(QStringLiteral("sample.pdf"));
@@ -293,26 +334,7 @@ void TestAddUpdateFlows::addThenUpdateFromTheRibbon()
         QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("applyComboBox"))->currentIndex(), 1);
         QVERIFY(settled(dialog));
 
-        dialog->findChild<QRadioButton *>(QStringLiteral("picRadioBtn"))->setChecked(true);
-        // The host's own file dialog, driven as a user would.
-        bool chose = false;
-        QTimer files;
-        QObject::connect(&files, &QTimer::timeout, [&] {
-            auto *fileDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!fileDialog || chose)
-                return;
-            chose = true;
-            // Typed into the file name field (which has the focus, so selectFile would not fill it).
-            auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            name->setText(picture);
-            QMetaObject::invokeMethod(fileDialog, "accept", Qt::QueuedConnection);
-        });
-        files.start(20);
-        dialog->findChild<QPushButton *>(QStringLiteral("browsePushBth"))->click();
-        QVERIFY(chose);
-        QCOMPARE(QDir::fromNativeSeparators(dialog->findChild<QLineEdit *>(QStringLiteral("filePathLineEdit"))->text()),
-                 picture);
+        QVERIFY(choosePicture(dialog, picture));
         dialog->findChild<QComboBox *>(QStringLiteral("rotateComboBox"))->setCurrentIndex(2);
         dialog->findChild<QSpinBox *>(QStringLiteral("pageProSpinBox"))->setValue(30);
         dialog->findChild<QComboBox *>(QStringLiteral("vAlienCbox1"))->setCurrentIndex(2);
@@ -367,6 +389,41 @@ void TestAddUpdateFlows::pictureBoundMatchesTheCore()
 {
     // The dialog refuses a picture before decoding it by the bound the core applies.
     QCOMPARE(PictureAcceptance::kMaxPixelBytes, BackgroundPicture::maxPixelBytes());
+}
+
+void TestAddUpdateFlows::jpegPickedInTheDialogIsSavedByteForByte()
+{
+    const QString path = openSample(QStringLiteral("photo-sample.pdf"));
+    QVERIFY(!path.isEmpty());
+    // A photograph-like picture: a gradient, so that the JPEG's bytes are its own.
+    QImage photo(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 255 / 159, y * 255 / 119, 128));
+    const QString picture = m_dir.filePath(QStringLiteral("photo.jpg"));
+    QVERIFY(photo.save(picture, "JPEG", 85));
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = file.readAll();
+    file.close();
+
+    bool applied = false;
+    QVERIFY(runDialog(QStringLiteral("AddBackGround_Insert"), [&](QWidget *dialog) {
+        QVERIFY(choosePicture(dialog, picture));
+        QVERIFY(settled(dialog));
+        // Changed after the preview: the document gets the picture the user saw.
+        QVERIFY(photo.mirrored(true, false).save(picture, "JPEG", 85));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 30000);
+        applied = true;
+    }));
+    QVERIFY(applied);
+    QVERIFY(m_window->save());
+    checkWithQpdf(path);
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY2(saved.readAll().contains(jpeg), "the chosen JPEG is in the saved file byte for byte");
+    m_window.reset();
 }
 
 QTEST_MAIN(TestAddUpdateFlows)
