@@ -65,9 +65,6 @@ namespace {
 constexpr IID kHeldServiceIid = kbase::guidFromString("{7B1D3459-647C-4E31-B968-965975674158}");
 
 constexpr int kRotationLimit = 360;
-// Option bits of the host's open-file dialog for the picture choice.
-constexpr uint32_t kOpenFileOptions = 0x484206;
-constexpr uint32_t kShowRecentTabBit = 1u << 24;
 
 // Removes whatever is at `path`, a symbolic link included (it is removed, not followed),
 // so that the preview is always written into a new file of our own.
@@ -161,7 +158,7 @@ KxPdfBackGroundDlg::~KxPdfBackGroundDlg()
         worker->wait();
     disconnectAll();
     m_form.reset();
-    m_picture.reset();
+    m_pictureLoader.clear();
     BackgroundParams::release(m_ownRecord.release(), coreDocument());
     m_pageIndexList.clear();
     m_heldService.reset();
@@ -570,13 +567,13 @@ bool KxPdfBackGroundDlg::collectPicture()
         target = m_existing;
     } else {
         bool attached = false;
-        if (m_picture && !m_picture->isNull()) {
+        if (m_pictureLoader.hasPicture()) {
             IPdfDocument *document = coreDocument();
             // A picture the core refuses (too large for it) is as good as lost.
-            attached = !document || SUCCEEDED(attachChosenPicture(document, target));
+            attached = !document || SUCCEEDED(m_pictureLoader.attachTo(document, target));
         }
         if (!attached) {
-            m_picture.reset();
+            m_pictureLoader.clear();
             // Quietly: this runs inside a preview request, which must not start another.
             const QSignalBlocker blocker(path);
             path->clear();
@@ -589,19 +586,6 @@ bool KxPdfBackGroundDlg::collectPicture()
     return true;
 }
 
-HRESULT KxPdfBackGroundDlg::attachChosenPicture(IPdfDocument *document, BackgroundParams *target)
-{
-    target->auxText = KWideString(m_pictureName);
-    // The bytes read when the picture was chosen, not the file as it is now: what the
-    // user saw in the preview is what the document gets.
-    const ComPtr<IPdfBackgroundSources> sources = ComPtr<IPdfBackgroundSources>::query(document);
-    if (sources && !m_pictureBytes.isEmpty())
-        return sources->attachPictureFile(target, m_pictureBytes, nullptr, nullptr);
-    if (m_picture->format() != QImage::Format_ARGB32)
-        *m_picture = m_picture->convertToFormat(QImage::Format_ARGB32);
-    return document->attachPicture(target, m_picture->width(), m_picture->height(), m_picture->constScanLine(0));
-}
-
 void KxPdfBackGroundDlg::collectFallback()
 {
     BackgroundParams &record = *m_ownRecord;
@@ -612,20 +596,7 @@ void KxPdfBackGroundDlg::collectFallback()
 
 void KxPdfBackGroundDlg::showTipPrompt(const QString &message, const QString &buttonText)
 {
-    IKApplication *app = PdfCoreAccess::application();
-    IKDialogService *dialogs = app ? app->dialogService() : nullptr;
-    if (!dialogs)
-        return;
-    KROStringsMapImpl request;
-    request.add(QStringLiteral("Tips"), message);
-    request.add(QStringLiteral("OKTips"), buttonText);
-    request.add(QStringLiteral("OKHotKey"), QStringLiteral("C"));
-    request.add(QStringLiteral("DisCloseAndConfirmTips"), QStringLiteral("true"));
-    ComPtr<IUnknown> object;
-    if (FAILED(dialogs->createDialog(kDialogKindPrompt, &request, 0, 0, nullptr, object.put())) || !object)
-        return;
-    if (ComPtr<IKDialogWindow> prompt = ComPtr<IKDialogWindow>::query(object.get()))
-        prompt->showWindow();
+    KHostPrompt::showTip(message, buttonText);
 }
 
 void KxPdfBackGroundDlg::showEvent(QShowEvent *event)
@@ -936,11 +907,6 @@ void KxPdfBackGroundDlg::on_btn_end_clicked()
 
 void KxPdfBackGroundDlg::onPageInfoChanged()
 {
-    jumpToTypedPage();
-}
-
-void KxPdfBackGroundDlg::jumpToTypedPage()
-{
     QLineEdit *field = m_form->jumpToCustomPapeEditText;
     if (m_pageCount > 0) {
         bool ok = false;
@@ -979,89 +945,11 @@ void KxPdfBackGroundDlg::finishPreview()
 
 // ---- Picture choice ----
 
-QString KxPdfBackGroundDlg::pictureFilter()
-{
-    struct Piece {
-        const char *context, *source, *disambiguation;
-    };
-    static const Piece pieces[] = {
-        {"pdf_pdfcore", "All Pictures(*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm)|*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm",
-         "PDFWaterMarkPicType"},
-        {"norv_dguil", "Portable Network Graphics(*.png)|*.png", "DgUil_PortableNetworkGraphics"},
-        {"norv_dguil", "Joint Photographic Experts Group(*.jpg;*.jpeg)|*.jpg;*.jpeg", "DgUil_JointPhotographicExpertsGroup"},
-        {"norv_dguil", "Windows Bitmap(*.bmp)|*.bmp", "DgUil_WindowsBitmap"},
-        {"norv_dguil", "Graphics Interchange Format(*.gif)|*.gif", "DgUil_GraphicsInterchangeFormat"},
-        {"norv_dguil", "Portable Pixelmap(*.ppm)|*.ppm", "DgUil_PortablePixelmap"},
-    };
-    QString filter;
-    const int count = int(sizeof(pieces) / sizeof(pieces[0]));
-    for (int i = 0; i < count; ++i) {
-        const QString text = kCachedTr(pieces[i].context, pieces[i].source, pieces[i].disambiguation, -1);
-        // A piece without a translation is left out; its separator stays.
-        if (!text.isNull())
-            filter += text;
-        if (i + 1 < count)
-            filter += QLatin1Char('|');
-    }
-    return filter;
-}
-
 void KxPdfBackGroundDlg::choosePicture()
 {
-    IKApplication *app = PdfCoreAccess::application();
-    IKDialogService *dialogs = app ? app->dialogService() : nullptr;
-    if (!dialogs)
-        return;
-    const QString filter = pictureFilter();
-    const QString current = m_form->filePathLineEdit->text();
-
-    KOpenSaveDlgParams params;
-    params.add(QStringLiteral("Title"), kCachedTr("norv_norvcomm", "Open", "_norv_OpenDiagTitle", -1));
-    params.add(QStringLiteral("Options"), QStringLiteral("0x") + QString::number(kOpenFileOptions, 16));
-    params.add(QStringLiteral("FilterIndex"), QString::number(1));
-    params.add(QStringLiteral("FileName"), QString());
-    params.add(QStringLiteral("DefaultExt"), QStringLiteral("*"));
-    params.add(QStringLiteral("Ctl3D"), QStringLiteral("False"));
-    params.add(QStringLiteral("Filter"), filter);
-    params.add(QStringLiteral("InitialDir"), current.isEmpty() ? QDir::homePath() : current);
-    params.add(QStringLiteral("CanCustom"), QStringLiteral("True"));
-    if (kOpenFileOptions & kShowRecentTabBit)
-        params.add(QStringLiteral("IsShowRecentTab"), QStringLiteral("false"));
-    params.add(QStringLiteral("BusinessFrom"), QStringLiteral("FD_Pdf_BackgroundImportPic"));
-
-    IROStringsMap *result = nullptr;
-    const int32_t chosen = dialogs->openFileDialog(kDialogKindOpenFile, &params, &result, nullptr, nullptr);
-    QString path;
-    if (chosen != 0 && result) {
-        BSTR key = kbase::toBstr(QStringLiteral("FileNames"));
-        BSTR value = nullptr;
-        if (result->valueOf(key, &value) == S_OK)
-            path = kbase::fromBstr(value);
-        SysFreeString(value);
-        SysFreeString(key);
-    }
-    if (result)
-        result->Release();
-    if (chosen == 0)
-        return;
-
-    QByteArray bytes;
-    QImage image;
-    PictureAcceptance::Verdict verdict = PictureAcceptance::readFile(path, &bytes);
-    if (verdict == PictureAcceptance::FileTooLarge) {
-        showTipPrompt(tr("Image file is too large, please select a picture smaller than 20M."), tr("&Comfirm"));
-        return;
-    }
-    if (verdict == PictureAcceptance::Accepted)
-        verdict = PictureAcceptance::decode(bytes, &image);
-    if (verdict != PictureAcceptance::Accepted) {
-        showTipPrompt(tr("Image Data Is Null.Please select file source again."), tr("&Comfirm"));
-        return;
-    }
-    m_picture.reset(new QImage(std::move(image)));
-    m_pictureBytes = bytes;
-    m_pictureName = QFileInfo(path).fileName();
-    m_form->filePathLineEdit->setText(path);
+    const QString path = m_pictureLoader.choose(m_form->filePathLineEdit->text());
+    if (!path.isEmpty() && m_pictureLoader.load(path))
+        m_form->filePathLineEdit->setText(path);
 }
 
 // ---- Apply and close ----
@@ -1342,7 +1230,7 @@ void KxPdfBackGroundDlg::keyPressEvent(QKeyEvent *event)
         onClose();
         break;
     case Qt::Key_Enter:
-        jumpToTypedPage();
+        onPageInfoChanged();
         break;
     default:
         break;

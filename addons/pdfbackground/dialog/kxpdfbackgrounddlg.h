@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kxpdfbackgroundparentdialog.h"
+#include "kxpdfbackgroundpictureloader.h"
 
 #include "model/backgroundparams.h"
 #include "model/pageindexlist.h"
@@ -74,8 +75,6 @@ public:
     void preparePreviewDocument();
     // Moves the preview path to the other of the two preview files.
     void switchPreviewFile();
-    // The page jump of the page field (editingFinished and keypad Enter).
-    void jumpToTypedPage();
 
     // The two preview files; they live in the host's working folder while the dialog is open.
     static const QString &previewFileName1();
@@ -93,7 +92,7 @@ public:
     bool isPreviewPending() const { return m_previewPending; }
     // True from the start of an add or update until its worker has finished.
     bool isApplying() const { return m_applying; }
-    const QImage *picture() const { return m_picture.get(); }
+    const QImage *picture() const { return m_pictureLoader.picture(); }
 
 public slots:
     void changeInputType(bool colorSource);
@@ -109,6 +108,7 @@ public slots:
     void on_btn_prevpage_clicked();
     void on_btn_nextpage_clicked();
     void on_btn_end_clicked();
+    // The page jump of the page field (editingFinished and keypad Enter).
     void onPageInfoChanged();
     void choosePicture();
     void insertBackGround();
@@ -143,9 +143,7 @@ private:
     // Fails for a missing or lost picture; the record then is not a picture one.
     bool collectPicture();
     void collectFallback();
-    // Hands the chosen picture to the core: the file's bytes where the document takes
-    // them, else the decoded pixels.
-    HRESULT attachChosenPicture(IPdfDocument *document, BackgroundParams *target);
+
     BackgroundParams *collectForPreview();
 
     void showTipPrompt(const QString &message, const QString &buttonText);
@@ -164,8 +162,6 @@ private:
     void recordSettingsEvent();
     // The record the preview and the apply use for the current source.
     BackgroundParams *chosenRecord();
-    // The filter text of the open-file request.
-    static QString pictureFilter();
     // The PDF core's active document; null without a core or document.
     IPdfDocument *coreDocument() const;
 
@@ -176,9 +172,7 @@ private:
     ComPtr<IUnknown> m_heldService;                // held for the dialog's life
     ComPtr<IPdfCoreService> m_service;
     IPdfDocument *m_document = nullptr;            // borrowed: the active view's document
-    std::unique_ptr<QImage> m_picture;             // owned: the chosen picture, decoded
-    QByteArray m_pictureBytes;                     // the chosen file's bytes, read once when chosen
-    QString m_pictureName;                         // the chosen file's name, for the record
+    KxPdfBackGroundPictureLoader m_pictureLoader;  // owned: the chosen picture
     int32_t m_pageCount = 0;
     int32_t m_currentPreviewPage = 0;
     PageIndexList m_pageIndexList;

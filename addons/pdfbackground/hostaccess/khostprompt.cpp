@@ -27,6 +27,16 @@ bool KHostPrompt::run(const Entries &entries, int32_t *answer)
     return true;
 }
 
+void KHostPrompt::showTip(const QString &message, const QString &buttonText)
+{
+    int32_t answer = 0;
+    run({{QStringLiteral("Tips"), message},
+         {QStringLiteral("OKTips"), buttonText},
+         {QStringLiteral("OKHotKey"), QStringLiteral("C")},
+         {QStringLiteral("DisCloseAndConfirmTips"), QStringLiteral("true")}},
+        &answer);
+}
+
 void KHostPrompt::tellFailure(const QString &what, HRESULT status, const QString &buttonText, const QString &hotKey)
 {
     int32_t answer = 0;

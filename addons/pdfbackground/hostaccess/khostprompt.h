@@ -16,6 +16,9 @@ public:
 
     // True when the host made and ran the prompt; *answer then holds its answer code.
     static bool run(const Entries &entries, int32_t *answer);
+    // A single-button note of the settings dialog: the message, the button with the
+    // access key "C"; the answer is not used.
+    static void showTip(const QString &message, const QString &buttonText);
     // Tells the user that a change of the document failed: `what` ("The background could
     // not be added."), then why, from the core's status; one button.
     static void tellFailure(const QString &what, HRESULT status, const QString &buttonText, const QString &hotKey);
