@@ -13,6 +13,7 @@
 #include "shell/ikview.h"
 #include "shell/kxmainwindow.h"
 #include "hostaccess/khostprompt.h"
+#include "hostaccess/kprogresswindow.h"
 #include "workers/kxpdfbackgroundthread.h"
 #include "workers/kxpdfdeletebackgroundthread.h"
 #include "workers/kxpdfgetbackgroundthread.h"
@@ -178,7 +179,7 @@ void KxPdfBackGroundCommand::startFind()
         return;
     if (!prepareProgressWindow(service.get(), tr("FindPageBackGround"), tr("FindingPageBackGround...")))
         return;
-    if (ComPtr<IKDialogWindow> setup = ComPtr<IKDialogWindow>::query(progressWindow.get()))
+    if (ComPtr<IKDialogWindow> setup = progressWindow.setupInterface())
         setup->setOption(false);
     findingInProgress = true;
     findWorker = new KxPdfGetBackGroundThread(foundBackground, this);
@@ -187,33 +188,20 @@ void KxPdfBackGroundCommand::startFind()
     connect(findWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotFindBackGroundFinished);
     connect(findWorker, &QThread::finished, findWorker, &QObject::deleteLater);
     findWorker->start(QThread::InheritPriority);
-    progressWindow->showWindow();
+    progressWindow.window()->showWindow();
 }
 
 bool KxPdfBackGroundCommand::prepareProgressWindow(IPdfCoreService *service, const QString &title, const QString &text)
 {
-    if (!progressWindow) {
-        IKDialogService *dialogs = service->dialogService();
-        ComPtr<IUnknown> object;
-        if (dialogs && SUCCEEDED(dialogs->createDialog(kDialogKindProgress, nullptr, 0, 0, nullptr, object.put())))
-            progressWindow = ComPtr<IKDialogWindow>::query(object.get());
-    }
-    if (!progressWindow)
+    if (!progressWindow.make(service, nullptr))
         return false;
-    // The set-up goes through the window's own interface, released right after.
-    if (ComPtr<IKDialogWindow> setup = ComPtr<IKDialogWindow>::query(progressWindow.get())) {
+    if (ComPtr<IKDialogWindow> setup = progressWindow.setupInterface()) {
         setup->setTitle(title);
         setup->setText(text);
         setup->setRange(0, 100);
         setup->setValue(0, 0);
     }
     return true;
-}
-
-bool KxPdfBackGroundCommand::isProgressWindowVisible() const
-{
-    int32_t visible = 0;
-    return progressWindow && SUCCEEDED(progressWindow->isWindowVisible(&visible)) && visible != 0;
 }
 
 void KxPdfBackGroundCommand::slotIsHasBackGround(bool found)
@@ -226,8 +214,7 @@ void KxPdfBackGroundCommand::slotFindBackGroundFinished()
     ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
     IPdfDocument *document = service ? service->activeDocument() : nullptr;
     // The window must not outlive the find, even when the document went away meanwhile.
-    if (isProgressWindowVisible())
-        progressWindow->closeWindow();
+    progressWindow.closeIfVisible();
     if (!document)
         return;
     switch (operation) {
@@ -347,7 +334,7 @@ void KxPdfBackGroundCommand::startDelete()
     document->notifyExistingBackgroundReplaced();
     if (!prepareProgressWindow(service.get(), tr("DeletePageBackGround"), tr("DeletingPageBackGround...")))
         return;
-    if (ComPtr<IKDialogWindow> setup = ComPtr<IKDialogWindow>::query(progressWindow.get()))
+    if (ComPtr<IKDialogWindow> setup = progressWindow.setupInterface())
         setup->setOption(false);
     findingInProgress = false;
     deleteWorker = new KxPdfDeleteBackGroundThread(foundBackground, this);
@@ -356,23 +343,18 @@ void KxPdfBackGroundCommand::startDelete()
     connect(deleteWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished);
     connect(deleteWorker, &QThread::finished, deleteWorker, &QObject::deleteLater);
     deleteWorker->start(QThread::InheritPriority);
-    progressWindow->setOption(true);
-    progressWindow->showWindow();
+    progressWindow.window()->setOption(true);
+    progressWindow.window()->showWindow();
 }
 
 void KxPdfBackGroundCommand::slotUpdateProgress(int value)
 {
-    if (!isProgressWindowVisible())
-        return;
-    const QString prefix = findingInProgress ? tr("FindingPageBackGround...") : tr("DeletingPageBackGround...");
-    progressWindow->setText(prefix + QStringLiteral(" %1%").arg(value, 0, 10, QChar(' ')));
-    progressWindow->setValue(value, 0);
+    progressWindow.report(findingInProgress ? tr("FindingPageBackGround...") : tr("DeletingPageBackGround..."), value);
 }
 
 void KxPdfBackGroundCommand::slotCloseProgressDialog()
 {
-    if (isProgressWindowVisible())
-        progressWindow->closeWindow();
+    progressWindow.closeIfVisible();
 }
 
 void KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostaccess/kprogresswindow.h"
+
 #include "base/comptr.h"
 #include "dialogs/ikdialogwindow.h"
 #include "core/ipdfcoreservice.h"
@@ -49,7 +51,6 @@ private:
     void runSettingsDialog(uint32_t mode);
     // Makes the progress window on first use and sets it up; false when the host cannot.
     bool prepareProgressWindow(IPdfCoreService *service, const QString &title, const QString &text);
-    bool isProgressWindowVisible() const;
     void decideAfterAdd(bool found);
     void decideAfterUpdate(bool found);
     void decideAfterDelete(bool found);
@@ -57,7 +58,7 @@ private:
     void dispatchCommandName();
 
     uint32_t operation = OperationAdd;
-    ComPtr<IKDialogWindow> progressWindow;            // made at the first find or delete, reused
+    KProgressWindow progressWindow;                   // made at the first find or delete, reused
     QPointer<KxPdfGetBackGroundThread> findWorker;      // a Qt child; deletes itself after finished()
     QPointer<KxPdfDeleteBackGroundThread> deleteWorker; // likewise
     BackgroundParams *foundBackground = nullptr;      // owned

@@ -12,9 +12,7 @@
 #include "model/pictureacceptance.h"
 #include "hostaccess/khostprompt.h"
 #include "hostaccess/krostringsmapimpl.h"
-#include "workers/kxpdfaddbackgroundthread.h"
 #include "workers/kxpdfgetbackgroundimgthread.h"
-#include "workers/kxpdfupdatebackgroundthread.h"
 #include "hostaccess/pdfcoreaccess.h"
 
 #include "base/kbstrtext.h"
@@ -82,6 +80,10 @@ void removePreviewFile(const QString &path)
 KxPdfBackGroundDlg::KxPdfBackGroundDlg(QWidget *parent, uint32_t mode, BackgroundParams *existing)
     : KxPdfBackGroundParentDialog(parent), m_form(new KxPdfBackGroundDlgForm), m_mode(mode), m_existing(existing)
 {
+    m_apply = new KxPdfBackGroundApply(mode, static_cast<IKPdfCancelExec *>(this), this);
+    connect(m_apply, &KxPdfBackGroundApply::progress, this, &KxPdfBackGroundDlg::slotUpdateProgress);
+    connect(m_apply, &KxPdfBackGroundApply::finished, this, &KxPdfBackGroundDlg::slotCloseProgressDialog);
+    connect(m_apply, &KxPdfBackGroundApply::finished, this, &KxPdfBackGroundDlg::slotSavePdfFinished);
     if (IKApplication *app = PdfCoreAccess::application())
         m_heldService = ComPtr<IUnknown>::adopt(app->findService(kHeldServiceIid));
 
@@ -149,10 +151,7 @@ KxPdfBackGroundDlg::KxPdfBackGroundDlg(QWidget *parent, uint32_t mode, Backgroun
 KxPdfBackGroundDlg::~KxPdfBackGroundDlg()
 {
     // A worker must never outlive the dialog whose records it reads.
-    if (m_addWorker)
-        m_addWorker->wait();
-    if (m_updateWorker)
-        m_updateWorker->wait();
+    m_apply->waitForWorker();
     finishPreview();
     for (KxPdfGetBackGroundImgThread *worker : findChildren<KxPdfGetBackGroundImgThread *>())
         worker->wait();
@@ -169,12 +168,7 @@ HRESULT KxPdfBackGroundDlg::cancel()
     m_cancelled = true;
     if (m_form)
         m_form->btnOk->setEnabled(true);
-    if (m_mode == UpdateMode) {
-        if (m_updateWorker)
-            m_updateWorker->requestCancel();
-    } else if (m_addWorker) {
-        m_addWorker->requestCancel();
-    }
+    m_apply->requestCancel();
     return S_OK;
 }
 
@@ -997,77 +991,24 @@ void KxPdfBackGroundDlg::startApply()
         return;
     BackgroundParams *record = chosenRecord();
 
-    // Without a progress window nothing would keep the user from a second operation.
-    if (!m_progressWindow) {
-        IKDialogService *dialogs = service->dialogService();
-        ComPtr<IUnknown> object;
-        if (dialogs
-            && SUCCEEDED(dialogs->createDialog(kDialogKindProgress, nullptr, 0, 0, static_cast<IKPdfCancelExec *>(this),
-                                               object.put())))
-            m_progressWindow = ComPtr<IKDialogWindow>::query(object.get());
-    }
-    if (!m_progressWindow)
+    if (!m_apply->prepareWindow(service.get()))
         return;
 
     document->notifyBackgroundChangeStarting(true);
     fillPageSelection(*record);
-
-    const bool update = m_mode == UpdateMode;
-    if (ComPtr<IKDialogWindow> setup = ComPtr<IKDialogWindow>::query(m_progressWindow.get())) {
-        setup->setRange(0, 100);
-        setup->setValue(0, 0);
-        setup->setOption(true);
-        setup->setTitle(update ? tr("UpdateBackGround") : tr("AddBackGround"));
-        setup->setText(update ? tr("UpdatingBackGround...") : tr("AddingBackGround..."));
-    }
-
     m_applying = true;
-    QThread *worker = nullptr;
-    if (update) {
-        auto *w = new KxPdfUpdateBackGroundThread(record, m_pageIndexList, this);
-        m_updateWorker = w;
-        connect(w, &KxPdfUpdateBackGroundThread::updateBGProgress, this, &KxPdfBackGroundDlg::slotUpdateProgress);
-        worker = w;
-    } else {
-        auto *w = new KxPdfAddBackGroundThread(record, m_pageIndexList, this);
-        m_addWorker = w;
-        connect(w, &KxPdfAddBackGroundThread::addBGProgress, this, &KxPdfBackGroundDlg::slotUpdateProgress);
-        worker = w;
-    }
-    connect(worker, &QThread::finished, this, &KxPdfBackGroundDlg::slotCloseProgressDialog);
-    connect(worker, &QThread::finished, this, &KxPdfBackGroundDlg::slotSavePdfFinished);
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start(QThread::InheritPriority);
+    m_apply->start(record, m_pageIndexList);
     ui.btnOk->setEnabled(false);
-    m_progressWindow->showWindow();
 }
 
 void KxPdfBackGroundDlg::slotUpdateProgress(int value)
 {
-    int32_t visible = 0;
-    if (!m_progressWindow || FAILED(m_progressWindow->isWindowVisible(&visible)) || !visible)
-        return;
-    const QString prefix = m_mode == UpdateMode ? tr("UpdatingBackGround...") : tr("AddingBackGround...");
-    m_progressWindow->setText(prefix + QStringLiteral(" %1%").arg(value));
-    m_progressWindow->setValue(value, 0);
+    m_apply->showProgress(value);
 }
 
 void KxPdfBackGroundDlg::slotCloseProgressDialog()
 {
-    int32_t visible = 0;
-    if (!m_progressWindow || FAILED(m_progressWindow->isWindowVisible(&visible)) || !visible)
-        return;
-    // The update worker halves the core's progress; a finished update is all done.
-    if (m_mode == UpdateMode && applyStatus() == S_OK)
-        slotUpdateProgress(100);
-    m_progressWindow->closeWindow();
-}
-
-HRESULT KxPdfBackGroundDlg::applyStatus() const
-{
-    if (m_mode == UpdateMode)
-        return m_updateWorker ? m_updateWorker->status() : S_OK;
-    return m_addWorker ? m_addWorker->status() : S_OK;
+    m_apply->closeWindow();
 }
 
 void KxPdfBackGroundDlg::slotSavePdfFinished()
@@ -1076,7 +1017,7 @@ void KxPdfBackGroundDlg::slotSavePdfFinished()
     slotGetBGPreviewThreadFinished();
     // The preview worker is gone; any image it still had on its way no longer counts.
     m_previewIdle = true;
-    const HRESULT status = applyStatus();
+    const HRESULT status = m_apply->status();
     // A cancel ends as it always did; a failure leaves the document as it was, and the
     // dialog open with the user's settings.
     if (FAILED(status) && status != E_ABORT) {

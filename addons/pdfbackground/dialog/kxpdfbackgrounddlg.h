@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kxpdfbackgroundapply.h"
 #include "kxpdfbackgroundparentdialog.h"
 #include "kxpdfbackgroundpictureloader.h"
 
@@ -19,13 +20,10 @@
 
 #include <memory>
 
-class KxPdfAddBackGroundThread;
 class KxPdfBackGroundDlgForm;
 class KxPdfGetBackGroundImgThread;
-class KxPdfUpdateBackGroundThread;
 class QPageIndexValidator;
 class QStyledItemDelegate;
-struct IKDialogWindow;
 struct IPdfDocument;
 struct IPreviewDocument;
 
@@ -154,8 +152,6 @@ private:
     void closeDialog();
     // Cancel and close: refused while an add or update runs; else the dialog goes and says how.
     void leaveWithoutApplying(const QString &operation);
-    // The core's answer to the add or update that has just finished.
-    HRESULT applyStatus() const;
     // A failed add or update: the user is told why; nothing else happens.
     void reportApplyFailure(HRESULT status);
     // The usage event of an applied background, read from the controls.
@@ -189,9 +185,7 @@ private:
     IPdfDocument *m_previewPdf = nullptr;              // borrowed from m_previewDocument
     QSize m_previewSize{-1, -1};
     QPointer<KxPdfGetBackGroundImgThread> m_previewWorker; // the latest; a Qt child
-    QPointer<KxPdfAddBackGroundThread> m_addWorker;        // deletes itself after finished()
-    QPointer<KxPdfUpdateBackGroundThread> m_updateWorker;  // likewise
-    ComPtr<IKDialogWindow> m_progressWindow;           // made at the first apply, kept
+    KxPdfBackGroundApply *m_apply = nullptr;           // owned (Qt child): the add or update
     bool m_applying = false;
     bool m_previewClosed = false; // the preview files are gone: no further refresh
 };

@@ -1,0 +1,97 @@
+#include "kxpdfbackgroundapply.h"
+
+#include "workers/kxpdfaddbackgroundthread.h"
+#include "workers/kxpdfupdatebackgroundthread.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr uint32_t kUpdateMode = 1;
+
+// The dialog's texts, in the dialog's context.
+QString dialogText(const char *source)
+{
+    return QCoreApplication::translate("KxPdfBackGroundDlg", source);
+}
+
+} // namespace
+
+KxPdfBackGroundApply::KxPdfBackGroundApply(uint32_t mode, IKPdfCancelExec *cancel, QObject *dialog)
+    : QObject(dialog), m_mode(mode), m_cancel(cancel)
+{
+}
+
+bool KxPdfBackGroundApply::prepareWindow(IPdfCoreService *service)
+{
+    return m_window.make(service, m_cancel);
+}
+
+QString KxPdfBackGroundApply::runningText() const
+{
+    return m_mode == kUpdateMode ? dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "UpdatingBackGround..."))
+                                 : dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "AddingBackGround..."));
+}
+
+void KxPdfBackGroundApply::start(BackgroundParams *record, const PageIndexList &pages)
+{
+    const bool update = m_mode == kUpdateMode;
+    if (ComPtr<IKDialogWindow> setup = m_window.setupInterface()) {
+        setup->setRange(0, 100);
+        setup->setValue(0, 0);
+        setup->setOption(true);
+        setup->setTitle(update ? dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "UpdateBackGround"))
+                               : dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "AddBackGround")));
+        setup->setText(runningText());
+    }
+    m_status = S_OK;
+    KxPdfSinkThread *worker = nullptr;
+    if (update) {
+        auto *w = new KxPdfUpdateBackGroundThread(record, pages, parent());
+        connect(w, &KxPdfUpdateBackGroundThread::updateBGProgress, this, &KxPdfBackGroundApply::progress);
+        worker = w;
+    } else {
+        auto *w = new KxPdfAddBackGroundThread(record, pages, parent());
+        connect(w, &KxPdfAddBackGroundThread::addBGProgress, this, &KxPdfBackGroundApply::progress);
+        worker = w;
+    }
+    m_worker = worker;
+    connect(worker, &QThread::finished, this, [this, worker] {
+        m_status = worker->status();
+        emit finished();
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start(QThread::InheritPriority);
+    m_window.window()->showWindow();
+}
+
+void KxPdfBackGroundApply::requestCancel()
+{
+    if (m_worker)
+        m_worker->requestCancel();
+}
+
+void KxPdfBackGroundApply::waitForWorker()
+{
+    if (m_worker)
+        m_worker->wait();
+}
+
+HRESULT KxPdfBackGroundApply::status() const
+{
+    return m_status;
+}
+
+void KxPdfBackGroundApply::showProgress(int value)
+{
+    m_window.report(runningText(), value);
+}
+
+void KxPdfBackGroundApply::closeWindow()
+{
+    if (!m_window.isVisible())
+        return;
+    if (m_mode == kUpdateMode && m_status == S_OK)
+        showProgress(100);
+    m_window.closeIfVisible();
+}
