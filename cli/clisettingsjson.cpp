@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <cmath>
+
 using namespace BackgroundConversion;
 
 namespace {
@@ -70,7 +72,10 @@ bool optionText(const QJsonValue &value, QString *text)
     }
     if (value.isDouble()) {
         const double number = value.toDouble();
-        *text = number == double(qint64(number)) ? QString::number(qint64(number)) : QString::number(number);
+        // A whole number within qint64 is written as one; any other (1e39 too) as a real,
+        // which the option then refuses with its range.
+        const bool whole = std::fabs(number) < 9.0e18 && number == std::trunc(number);
+        *text = whole ? QString::number(qint64(number)) : QString::number(number);
         return true;
     }
     return false;

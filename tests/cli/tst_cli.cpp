@@ -219,6 +219,9 @@ void TestCli::usageErrors_data()
                                                        << "is not valid text";
     QTest::newRow("missing settings") << QStringList{"add", in, "--settings", "no-such.json"}
                                       << "cannot read the settings";
+    // Found by fuzz_clioptions: the number was converted to a 64-bit integer it does not fit.
+    QTest::newRow("settings with a number past any integer") << QStringList{"add", in, "--settings", "HUGE"}
+                                                             << "--opacity";
     QTest::newRow("show in place") << QStringList{"show", in, "--in-place"} << "does not apply to show";
     QTest::newRow("remove like another") << QStringList{"remove", in, "--like", in} << "does not apply to remove";
     QTest::newRow("unknown option") << QStringList{"add", in, "--colour", "ff0000"} << "unknown option \"--colour\"";
@@ -260,6 +263,7 @@ void TestCli::usageErrors()
     arguments.replaceInStrings(QRegularExpression("^IN$"), in);
     arguments.replaceInStrings(QRegularExpression("^OUT$"), path("x.pdf"));
     arguments.replaceInStrings(QRegularExpression("^LIST$"), writeText("list.txt", "a.pdf\nb\xff.pdf\n"));
+    arguments.replaceInStrings(QRegularExpression("^HUGE$"), writeText("huge.json", "{\"opacity\": 1e39}"));
     const QByteArray before = bytesOf(in);
 
     const Run run = cli(arguments);
