@@ -102,6 +102,26 @@
 <context>
     <name>KxPdfBackGroundDlg</name>
     <message>
+        <source>PDF Files(*.pdf)|*.pdf</source>
+        <translation>PDF-Dateien(*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>This document cannot take a PDF page as its background.</source>
+        <translation>Dieses Dokument kann keine PDF-Seite als Hintergrund aufnehmen.</translation>
+    </message>
+    <message>
+        <source>The file has no page %1.</source>
+        <translation>Die Datei hat keine Seite %1.</translation>
+    </message>
+    <message>
+        <source>The PDF file is protected by a password.</source>
+        <translation>Die PDF-Datei ist durch ein Kennwort geschützt.</translation>
+    </message>
+    <message>
+        <source>The PDF file cannot be used.</source>
+        <translation>Die PDF-Datei kann nicht verwendet werden.</translation>
+    </message>
+    <message>
         <source>UpdateBackGround</source>
         <translation>Hintergrund aktualisieren</translation>
     </message>

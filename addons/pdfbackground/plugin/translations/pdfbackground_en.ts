@@ -102,6 +102,26 @@
 <context>
     <name>KxPdfBackGroundDlg</name>
     <message>
+        <source>PDF Files(*.pdf)|*.pdf</source>
+        <translation>PDF Files(*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>This document cannot take a PDF page as its background.</source>
+        <translation>This document cannot take a PDF page as its background.</translation>
+    </message>
+    <message>
+        <source>The file has no page %1.</source>
+        <translation>The file has no page %1.</translation>
+    </message>
+    <message>
+        <source>The PDF file is protected by a password.</source>
+        <translation>The PDF file is protected by a password.</translation>
+    </message>
+    <message>
+        <source>The PDF file cannot be used.</source>
+        <translation>The PDF file cannot be used.</translation>
+    </message>
+    <message>
         <source>UpdateBackGround</source>
         <translation>Update Background</translation>
     </message>

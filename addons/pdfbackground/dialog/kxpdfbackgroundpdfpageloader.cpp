@@ -1,0 +1,54 @@
+#include "kxpdfbackgroundpdfpageloader.h"
+
+#include "core/ipdfbackgroundsources.h"
+#include "core/ipdfdocument.h"
+
+#include "base/comptr.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+
+// The dialog's texts are translated in the dialog's context.
+QString dialogText(const char *source)
+{
+    return QCoreApplication::translate("KxPdfBackGroundDlg", source);
+}
+
+} // namespace
+
+bool KxPdfBackGroundPdfPageLoader::isPdf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Readers accept the header anywhere in the first kilobyte.
+    return file.read(1024).contains("%PDF-");
+}
+
+QString KxPdfBackGroundPdfPageLoader::filterEntry()
+{
+    return dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "PDF Files(*.pdf)|*.pdf"));
+}
+
+HRESULT KxPdfBackGroundPdfPageLoader::attachTo(IPdfDocument *document, BackgroundParams *record, int page,
+                                               QString *message) const
+{
+    const ComPtr<IPdfBackgroundSources> sources = ComPtr<IPdfBackgroundSources>::query(document);
+    if (!sources) {
+        *message = dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "This document cannot take a PDF page as its background."));
+        return E_NOINTERFACE;
+    }
+    QString why;
+    const HRESULT status = sources->attachPdfPage(record, m_path, page, 0, &why);
+    if (status == E_BOUNDS)
+        *message = dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "The file has no page %1.")).arg(page);
+    else if (status == E_ACCESSDENIED)
+        *message = dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "The PDF file is protected by a password."));
+    else if (FAILED(status))
+        *message = dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "The PDF file cannot be used."));
+    else
+        *message = why; // what the core repaired, if anything: worth a word, not a refusal
+    return status;
+}

@@ -1,0 +1,85 @@
+#include "dialog/kxpdfbackgroundpdfpageloader.h"
+
+#include "model/backgroundparams.h"
+#include "recordingpdfdocument.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestKxPdfBackGroundPdfPageLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void isPdf_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("a PDF") << QByteArray("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj") << true;
+        QTest::newRow("junk before the header") << QByteArray(300, ' ') + "%PDF-1.4\n" << true;
+        QTest::newRow("a picture named .pdf") << QByteArray("\x89PNG\r\n\x1a\n") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void isPdf()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, pdf);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("chosen.pdf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QCOMPARE(KxPdfBackGroundPdfPageLoader::isPdf(file.fileName()), pdf);
+        QVERIFY(!KxPdfBackGroundPdfPageLoader::isPdf(dir.filePath("gone.pdf")));
+    }
+
+    // The page goes to the core with the chosen file; what the core refuses comes back in
+    // the dialog's words, the record as it was.
+    void attachTo_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("taken") << int(S_OK) << "";
+        QTest::newRow("no such page") << int(E_BOUNDS) << "The file has no page 7.";
+        QTest::newRow("password") << int(E_ACCESSDENIED) << "The PDF file is protected by a password.";
+        QTest::newRow("damaged") << int(E_INVALIDARG) << "The PDF file cannot be used.";
+    }
+    void attachTo()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        auto *document = new RecordingPdfDocument;
+        document->answersPictureSources = true;
+        document->pdfPageStatus = status;
+        KxPdfBackGroundPdfPageLoader loader;
+        QVERIFY(!loader.hasFile());
+        loader.load(QStringLiteral("/letters/letterhead.pdf"));
+        BackgroundParams record;
+        QString told;
+        QCOMPARE(int(loader.attachTo(document, &record, 7, &told)), status);
+        QCOMPARE(told, message);
+        QCOMPARE(document->lastPdfPath, QStringLiteral("/letters/letterhead.pdf"));
+        QCOMPARE(document->lastPdfPage, 7);
+        QCOMPARE(document->lastPdfMapping, 0u);
+        QCOMPARE(record.sourceType, status == S_OK ? 2u : 0u);
+        record.imageData = nullptr; // the recording core's handle is not ours to release
+        document->Release();
+    }
+
+    void documentWithoutPdfPages()
+    {
+        auto *document = new RecordingPdfDocument; // answers no IPdfBackgroundSources
+        KxPdfBackGroundPdfPageLoader loader;
+        loader.load(QStringLiteral("/letters/letterhead.pdf"));
+        BackgroundParams record;
+        QString told;
+        QCOMPARE(loader.attachTo(document, &record, 1, &told), E_NOINTERFACE);
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(document->callCount("attachPdfPage"), 0);
+        document->Release();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKxPdfBackGroundPdfPageLoader)
+#include "tst_kxpdfbackgroundpdfpageloader.moc"
