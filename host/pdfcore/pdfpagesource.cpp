@@ -63,6 +63,31 @@ void PdfPageSource::adopt(ComPtr<PdfDocument> document)
     m_document->qpdf().setImmediateCopyFrom(true);
 }
 
+namespace {
+
+// The first page (1-based) that a source would show without an area, a visible box
+// narrower or lower than a point, which no placement can scale; 0 when there is none.
+// `page` 0 looks at every page (a mapping that shows them all), else at that one.
+int firstPageWithoutArea(PdfDocument *document, int page)
+{
+    std::lock_guard lock(document->mutex());
+    try {
+        const std::vector<QPDFObjectHandle> pages = document->qpdf().getAllPages();
+        const size_t first = page > 0 ? size_t(page - 1) : 0;
+        const size_t end = page > 0 ? first + 1 : pages.size();
+        for (size_t i = first; i < end && i < pages.size(); ++i) {
+            const PdfPageGeometry g = PdfPageGeometry::of(pages[i]);
+            if (!(g.viewWidth() >= 1.0 && g.viewHeight() >= 1.0))
+                return int(i) + 1;
+        }
+    } catch (const std::exception &) {
+        return page > 0 ? page : 1; // a page tree qpdf cannot walk shows nothing either
+    }
+    return 0;
+}
+
+} // namespace
+
 PdfPageSource *PdfPageSource::open(const QString &path, int page, Mapping mapping, QString *errorMessage,
                                    QStringList *warnings, HRESULT *status)
 {
@@ -89,6 +114,12 @@ PdfPageSource *PdfPageSource::open(const QString &path, int page, Mapping mappin
                                 .arg(QFileInfo(path).fileName())
                                 .arg(page)
                                 .arg(count);
+        return nullptr;
+    }
+    const int shownPage = firstPageWithoutArea(document.get(), mapping == Mapping::OnePage ? page : 0);
+    if (shownPage > 0) {
+        if (errorMessage)
+            *errorMessage = tr("Page %1 of \"%2\" has no area to show.").arg(shownPage).arg(QFileInfo(path).fileName());
         return nullptr;
     }
     auto *source = new PdfPageSource();

@@ -213,6 +213,10 @@ private slots:
         QTest::newRow("unrecoverable") << "lost.pdf" << 1 << 0 << false << "cannot be repaired";
         QTest::newRow("not a pdf") << "note.txt" << 1 << 0 << false << "not a PDF";
         QTest::newRow("missing") << "nowhere.pdf" << 1 << 0 << false << "Cannot open";
+        // Found by fuzz_pdfsource: a page of no height came over as a form of 595 x 0.
+        QTest::newRow("chosen page without area") << "flat.pdf" << 2 << 0 << false << "Page 2 of \"flat.pdf\" has no area";
+        QTest::newRow("other pages are not shown") << "flat.pdf" << 1 << 0 << true << "";
+        QTest::newRow("cycle shows the page without area") << "flat.pdf" << 1 << 1 << false << "Page 2";
     }
     void open()
     {
@@ -225,6 +229,9 @@ private slots:
         QVERIFY(PdfFixtures::writeBrokenXref(path("letterhead.pdf"), path("broken.pdf")));
         QVERIFY(PdfFixtures::writeUnrecoverable(path("lost.pdf")));
         QVERIFY(PdfFixtures::writeNotPdf(path("note.txt")));
+        PdfFixtures::PageSpec flat;
+        flat.mediaBox = QRectF(0, 0, 595, 0);
+        QVERIFY(PdfFixtures::writePages(path("flat.pdf"), {PdfFixtures::PageSpec(), flat}));
 
         QString error;
         QStringList warnings;
