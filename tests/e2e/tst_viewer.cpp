@@ -1,6 +1,7 @@
 // The editor as a viewer: zoom, going to pages, the thumbnails, printing, what the
 // window remembers, and the screenshot option, on the sample document the build draws.
 
+#include "app/documentprinter.h"
 #include "app/editorwindow.h"
 #include "app/pageview.h"
 #include "app/thumbnailpanel.h"
@@ -114,6 +115,7 @@ private slots:
     void thumbnailsChooseAndHide();
     void printShowsTheBackground();
     void refusedPrinterSaysSo();
+    void stoppedPrintEndsCleanly();
     void windowRemembersItsState();
     void screenshotPicturesWhateverIsUp_data();
     void screenshotPicturesWhateverIsUp();
@@ -477,6 +479,40 @@ void TestViewer::refusedPrinterSaysSo()
     // The document is as it was and the editor goes on.
     QVERIFY(!m_window->document()->isModified());
     QVERIFY(action("printAction")->isEnabled());
+}
+
+void TestViewer::stoppedPrintEndsCleanly()
+{
+    openSample();
+    const QString output = m_dir->filePath(QStringLiteral("stopped.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(output);
+    printer.setResolution(72);
+    QVector<int> asked;
+    QString error;
+    bool cancelled = false;
+    // The user stops it after the first page.
+    const bool printed = DocumentPrinter(m_window->document())
+                             .print(&printer, [&asked](int done, int total) {
+                                 asked.append(done);
+                                 return total == 4 && done < 1;
+                             }, &error, &cancelled);
+    QVERIFY(!printed);
+    QVERIFY(cancelled);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(asked, QVector<int>{1});
+    QVERIFY(!m_window->document()->isModified());
+    // The next job prints whole.
+    QPrinter again(QPrinter::HighResolution);
+    again.setOutputFormat(QPrinter::PdfFormat);
+    again.setOutputFileName(output);
+    again.setResolution(72);
+    QVERIFY(m_window->printTo(&again));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {output});
+    QVERIFY(info.waitForFinished(20000));
+    QVERIFY(info.readAllStandardOutput().contains("Pages:           4"));
 }
 
 void TestViewer::windowRemembersItsState()
