@@ -47,8 +47,9 @@ Options parseOptions(const QCoreApplication &app)
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
     const QCommandLineOption run(QStringLiteral("run"),
-                                 QStringLiteral("With --screenshot: click the ribbon entry <entry> (such as "
-                                                "AddBackGround_Insert) and picture the dialog it opens instead."),
+                                 QStringLiteral("With --screenshot: run the ribbon entry or menu action <entry> (such "
+                                                "as AddBackGround_Insert or printAction) and picture the first window "
+                                                "it brings up instead (the editor when it brings up none)."),
                                  QStringLiteral("entry"));
     parser.addOption(run);
     const QCommandLineOption zoom(QStringLiteral("zoom"),
