@@ -64,17 +64,6 @@ constexpr IID kHeldServiceIid = kbase::guidFromString("{7B1D3459-647C-4E31-B968-
 
 constexpr int kRotationLimit = 360;
 
-// Removes whatever is at `path`, a symbolic link included (it is removed, not followed),
-// so that the preview is always written into a new file of our own.
-void removePreviewFile(const QString &path)
-{
-    if (path.isEmpty())
-        return;
-    const QFileInfo info(path);
-    if (info.isSymLink() || info.exists())
-        QFile::remove(path);
-}
-
 } // namespace
 
 KxPdfBackGroundDlg::KxPdfBackGroundDlg(QWidget *parent, uint32_t mode, BackgroundParams *existing)
@@ -89,6 +78,8 @@ KxPdfBackGroundDlg::KxPdfBackGroundDlg(QWidget *parent, uint32_t mode, Backgroun
 
     new KShadowBorder(this, this, 20);
     m_form->setupUi(this);
+    m_preview = new KxPdfBackGroundPreview(m_form->previewLable, mode, this);
+    connect(m_preview, &KxPdfBackGroundPreview::delivered, this, &KxPdfBackGroundDlg::slotGetBGPreviewFinished);
     m_ownRecord.reset(new BackgroundParams);
 
     struct SpyName {
@@ -731,132 +722,53 @@ void KxPdfBackGroundDlg::adjustLayout()
 
 const QString &KxPdfBackGroundDlg::previewFileName1()
 {
-    static const QString name = QStringLiteral("BackGroundPreviewInit1.pdf");
-    return name;
+    return KxPdfBackGroundPreview::fileName1();
 }
 
 const QString &KxPdfBackGroundDlg::previewFileName2()
 {
-    static const QString name = QStringLiteral("BackGroundPreviewInit2.pdf");
-    return name;
-}
-
-void KxPdfBackGroundDlg::switchPreviewFile()
-{
-    IKApplication *app = PdfCoreAccess::application();
-    const QString folder = app ? app->workingFolder() : QString();
-    const bool wasFirst = QFileInfo(m_previewPath).fileName() == previewFileName1();
-    // Without a working folder there is no private place for a copy of the user's page.
-    m_previewPath = folder.isEmpty() ? QString() : QDir(folder).filePath(wasFirst ? previewFileName2() : previewFileName1());
+    return KxPdfBackGroundPreview::fileName2();
 }
 
 void KxPdfBackGroundDlg::preparePreviewDocument()
 {
-    switchPreviewFile();
-    if (m_previewPath.isEmpty())
-        return;
-    removePreviewFile(m_previewPath);
-    if (m_document)
-        m_document->extractPages({m_currentPreviewPage + 1}, m_previewPath, 0);
+    m_preview->preparePage(m_document, m_currentPreviewPage);
 }
 
 void KxPdfBackGroundDlg::getPreviewImage(bool applyBackground)
 {
-    // One worker at a time; every request meanwhile folds into one owed refresh. While an
-    // add or update runs the refresh waits too: collecting would change the record the
-    // worker reads.
-    if (!m_previewIdle || m_applying) {
-        m_previewPending = true;
+    if (!m_preview->begin(m_applying))
         return;
-    }
-    if (m_previewClosed)
-        return;
-    m_previewPending = false;
-    if (m_previewDocument) {
-        m_previewDocument->close();
-        m_previewDocument.reset();
-    }
-    m_previewPdf = nullptr;
-    IKApplication *app = PdfCoreAccess::application();
-    if (!app || m_previewPath.isEmpty())
-        return;
-    // The previous worker changed the open copy; each refresh starts from the file.
-    if (FAILED(app->openDocument(m_previewDocument.put(), m_previewPath, true, QString(), false)) || !m_previewDocument) {
-        m_previewDocument.reset();
-        return;
-    }
-    m_previewPdf = m_previewDocument->pdfDocument();
-    if (!m_previewPdf)
-        return;
-
-    // Busy from here: the collection may show a prompt, and no request may slip in meanwhile.
-    m_previewIdle = false;
     collectForPreview();
-    computePreviewSize();
-    BackgroundParams *record = chosenRecord();
-
-    const int32_t page = m_currentPreviewPage;
-    bool draw = true;
-    switch (ApplyRangeKind(m_form->applyComboBox->currentIndex())) {
-    case ApplyCustomPages:
-        draw = m_pageIndexList.contains(page);
-        break;
-    case ApplyEvenPages:
-        draw = page % 2 == 1;
-        break;
-    case ApplyOddPages:
-        draw = page % 2 == 0;
-        break;
-    default:
-        break;
-    }
-    auto *worker = new KxPdfGetBackGroundImgThread(m_previewSize, m_previewDocument.get(), m_mode, m_previewPdf,
-                                                   record->previewCopy(), draw, applyBackground, this);
-    m_previewWorker = worker;
-    connect(worker, &KxPdfGetBackGroundImgThread::getBackGroundFinished, this,
-            &KxPdfBackGroundDlg::slotGetBGPreviewFinished);
-    worker->start(QThread::InheritPriority);
+    m_preview->fitToLabel(coreDocument());
+    m_preview->start(chosenRecord()->previewCopy(), isPreviewPageChosen(), applyBackground);
 }
 
-void KxPdfBackGroundDlg::computePreviewSize()
+bool KxPdfBackGroundDlg::isPreviewPageChosen() const
 {
-    if (!m_previewPdf)
-        return;
-    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
-    IPdfDocument *active = service ? service->activeDocument() : nullptr;
-    IUnknown *core = active ? active->coreDocument() : nullptr;
-    if (!core || !ComPtr<IPdfCoreDocument>::query(core))
-        return;
-    float w = 0, h = 0;
-    if (FAILED(m_previewPdf->pageSize(0, &w, &h)) || !(w > 0) || !(h > 0))
-        return;
-    const QSize label = m_form->previewLable->size();
-    const float lw = float(label.width()), lh = float(label.height());
-    if (w / lw > h / lh)
-        m_previewSize = QSize(label.width(), int(lw * h / w));
-    else
-        m_previewSize = QSize(int(lh * w / h), label.height());
+    const int32_t page = m_currentPreviewPage;
+    switch (ApplyRangeKind(m_form->applyComboBox->currentIndex())) {
+    case ApplyCustomPages:
+        return m_pageIndexList.contains(page);
+    case ApplyEvenPages:
+        return page % 2 == 1;
+    case ApplyOddPages:
+        return page % 2 == 0;
+    default:
+        return true;
+    }
 }
 
 void KxPdfBackGroundDlg::slotGetBGPreviewFinished(const QImage &image)
 {
-    // Only the latest worker counts; one deleted after an apply may still have an image on its way.
-    if (sender() && sender() != m_previewWorker.data())
-        return;
-    m_form->previewLable->setPixmap(QPixmap::fromImage(image));
-    m_form->previewLable->setAlignment(Qt::AlignCenter);
-    m_previewIdle = true;
-    if (m_previewPending)
+    m_preview->show(image);
+    if (m_preview->isPending())
         getPreviewImage(true);
 }
 
 void KxPdfBackGroundDlg::slotGetBGPreviewThreadFinished()
 {
-    if (m_previewWorker) {
-        m_previewWorker->wait();
-        delete m_previewWorker.data();
-    }
-    m_previewWorker = nullptr;
+    m_preview->dropDelivery();
 }
 
 void KxPdfBackGroundDlg::on_btn_begin_clicked()
@@ -924,17 +836,7 @@ void KxPdfBackGroundDlg::onPageInfoChanged()
 
 void KxPdfBackGroundDlg::finishPreview()
 {
-    m_previewClosed = true;
-    if (m_previewWorker && m_previewWorker->isRunning())
-        m_previewWorker->wait();
-    if (m_previewDocument) {
-        m_previewDocument->close();
-        m_previewDocument.reset();
-    }
-    m_previewPdf = nullptr;
-    removePreviewFile(m_previewPath);
-    switchPreviewFile();
-    removePreviewFile(m_previewPath);
+    m_preview->finish();
 }
 
 // ---- Picture choice ----
@@ -983,8 +885,7 @@ void KxPdfBackGroundDlg::startApply()
     // The preview that may be rendering was collected before the latest change of the
     // controls: the background applied is the one the controls show. The worker reads
     // the picture handle that a new collection replaces, so it must be done first.
-    if (m_previewWorker && m_previewWorker->isRunning())
-        m_previewWorker->wait();
+    m_preview->waitForWorker();
     collectForPreview();
     // A picture that turned out lost has been reported, and the path emptied.
     if (ui.picRadioBtn->isChecked() && ui.filePathLineEdit->text().isEmpty())
@@ -1015,8 +916,6 @@ void KxPdfBackGroundDlg::slotSavePdfFinished()
 {
     m_applying = false;
     slotGetBGPreviewThreadFinished();
-    // The preview worker is gone; any image it still had on its way no longer counts.
-    m_previewIdle = true;
     const HRESULT status = m_apply->status();
     // A cancel ends as it always did; a failure leaves the document as it was, and the
     // dialog open with the user's settings.
@@ -1032,7 +931,7 @@ void KxPdfBackGroundDlg::slotSavePdfFinished()
         IPdfDocument *document = service->activeDocument();
         if (!document) {
             // The dialog stays open; the refresh held back during the apply is due now.
-            if (m_previewPending)
+            if (m_preview->isPending())
                 getPreviewImage(true);
             return;
         }
@@ -1055,7 +954,7 @@ void KxPdfBackGroundDlg::reportApplyFailure(HRESULT status)
                                                   : tr("The background could not be added."),
                              status, tr("&Comfirm"), QStringLiteral("C"));
     m_cancelled = false;
-    if (m_previewPending)
+    if (m_preview->isPending())
         getPreviewImage(true);
 }
 

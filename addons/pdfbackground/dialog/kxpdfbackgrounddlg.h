@@ -3,6 +3,7 @@
 #include "kxpdfbackgroundapply.h"
 #include "kxpdfbackgroundparentdialog.h"
 #include "kxpdfbackgroundpictureloader.h"
+#include "kxpdfbackgroundpreview.h"
 
 #include "model/backgroundparams.h"
 #include "model/pageindexlist.h"
@@ -67,12 +68,8 @@ public:
     // Whether sizes are scaled at the first show.
     static bool isHighDpi();
 
-    // Fits the preview page into previewLable: the size the preview is rendered at.
-    void computePreviewSize();
     // Writes the current preview page into the preview file the open preview was not made from.
     void preparePreviewDocument();
-    // Moves the preview path to the other of the two preview files.
-    void switchPreviewFile();
 
     // The two preview files; they live in the host's working folder while the dialog is open.
     static const QString &previewFileName1();
@@ -84,10 +81,10 @@ public:
     bool isCancelled() const { return m_cancelled; }
     // The record the controls were last collected into.
     const BackgroundParams &ownRecord() const { return *m_ownRecord; }
-    QString previewPath() const { return m_previewPath; }
-    QSize previewSize() const { return m_previewSize; }
-    bool isPreviewIdle() const { return m_previewIdle; }
-    bool isPreviewPending() const { return m_previewPending; }
+    QString previewPath() const { return m_preview->path(); }
+    QSize previewSize() const { return m_preview->size(); }
+    bool isPreviewIdle() const { return m_preview->isIdle(); }
+    bool isPreviewPending() const { return m_preview->isPending(); }
     // True from the start of an add or update until its worker has finished.
     bool isApplying() const { return m_applying; }
     const QImage *picture() const { return m_pictureLoader.picture(); }
@@ -143,6 +140,8 @@ private:
     void collectFallback();
 
     BackgroundParams *collectForPreview();
+    // Whether the page shown takes the background with the chosen apply range.
+    bool isPreviewPageChosen() const;
 
     void showTipPrompt(const QString &message, const QString &buttonText);
     void startApply();
@@ -172,20 +171,13 @@ private:
     int32_t m_pageCount = 0;
     int32_t m_currentPreviewPage = 0;
     PageIndexList m_pageIndexList;
-    bool m_previewIdle = true;
-    bool m_previewPending = false;
     bool m_cancelled = false;
     bool m_firstShown = false;
     QPageIndexValidator *m_pageValidator = nullptr; // owned (Qt child)
     QStyledItemDelegate *m_itemDelegate = nullptr;  // owned (Qt child)
     QVector<QMetaObject::Connection> m_connections;
 
-    QString m_previewPath;
-    ComPtr<IPreviewDocument> m_previewDocument;        // held; closed before it is reopened
-    IPdfDocument *m_previewPdf = nullptr;              // borrowed from m_previewDocument
-    QSize m_previewSize{-1, -1};
-    QPointer<KxPdfGetBackGroundImgThread> m_previewWorker; // the latest; a Qt child
+    KxPdfBackGroundPreview *m_preview = nullptr;       // owned (Qt child): the live preview
     KxPdfBackGroundApply *m_apply = nullptr;           // owned (Qt child): the add or update
     bool m_applying = false;
-    bool m_previewClosed = false; // the preview files are gone: no further refresh
 };

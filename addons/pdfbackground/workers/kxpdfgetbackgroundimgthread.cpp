@@ -15,8 +15,20 @@ KxPdfGetBackGroundImgThread::KxPdfGetBackGroundImgThread(const QSize &previewSiz
                                                          bool applyBackground, QObject *parent)
     : KxpdfBackGroundThread(parent), previewSize(previewSize), previewDocument(previewDocument), mode(mode),
       previewPdfDocument(previewPdfDocument), record(std::move(record)), drawBackground(drawBackground),
-      applyBackground(applyBackground)
+      applyBackground(applyBackground), activeDocument(PdfCoreAccess::activeDocument())
 {
+}
+
+void KxPdfGetBackGroundImgThread::prepare(const QSize &size, IPreviewDocument *document, IPdfDocument *pdf,
+                                          std::unique_ptr<BackgroundParams> copy, bool draw, bool apply)
+{
+    previewSize = size;
+    previewDocument = document;
+    previewPdfDocument = pdf;
+    record = std::move(copy);
+    drawBackground = draw;
+    applyBackground = apply;
+    activeDocument = PdfCoreAccess::activeDocument();
 }
 
 // The copy's picture handle belongs to the record it was copied from: freeing the
@@ -47,8 +59,7 @@ void KxPdfGetBackGroundImgThread::run()
 {
     if (applyBackground && drawBackground)
         drawOnPreviewPage();
-    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
-    if (!service || !service->activeDocument()) {
+    if (!activeDocument) {
         emit getBackGroundFinished(QImage());
         return;
     }

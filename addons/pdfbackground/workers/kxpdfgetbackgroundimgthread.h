@@ -11,7 +11,10 @@ struct BackgroundParams;
 struct IPdfDocument;
 struct IPreviewDocument;
 
-// Draws the dialog's background on the in-memory preview page and renders it.
+// Draws the dialog's background on the in-memory preview page and renders it. One worker
+// serves every refresh of a dialog: prepare() hands it the next one between two runs.
+// The core's active document is handed to it on the owner's thread when it is made or
+// prepared; without one it delivers a null image.
 class KxPdfGetBackGroundImgThread : public KxpdfBackGroundThread
 {
     Q_OBJECT
@@ -20,6 +23,10 @@ public:
                                 IPdfDocument *previewPdfDocument, std::unique_ptr<BackgroundParams> record,
                                 bool drawBackground, bool applyBackground, QObject *parent);
     ~KxPdfGetBackGroundImgThread() override;
+
+    // The inputs of the next run, as the constructor takes them; never while running.
+    void prepare(const QSize &previewSize, IPreviewDocument *previewDocument, IPdfDocument *previewPdfDocument,
+                 std::unique_ptr<BackgroundParams> record, bool drawBackground, bool applyBackground);
 
 signals:
     void getBackGroundFinished(const QImage &image);
@@ -35,6 +42,7 @@ private:
     uint32_t mode;                       // 0 add, 1 update
     IPdfDocument *previewPdfDocument;    // borrowed, likewise
     std::unique_ptr<BackgroundParams> record; // our own preview copy
+    IPdfDocument *activeDocument = nullptr;   // borrowed: the core's, when the run was prepared
     bool drawBackground = true;
     bool applyBackground = false;
 };

@@ -211,6 +211,11 @@ void TestDialogPreviewApply::previewFoldsRequestsIntoOneRefresh()
     // The preview shows the rendered page at the size it was rendered.
     const QPixmap shown = child<QLabel>(dialog.get(), "previewLable")->pixmap(Qt::ReturnByValue);
     QCOMPARE(shown.size(), QSize(224, 316));
+    // One preview thread served both refreshes, and serves the next ones.
+    slider->setValue(30);
+    QVERIFY(settled(dialog.get()));
+    QCOMPARE(m_rig->renders(), 3);
+    QCOMPARE(dialog->findChildren<QThread *>().size(), 1);
 }
 
 void TestDialogPreviewApply::failedRenderEndsBusyState()
