@@ -35,6 +35,8 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
     bool haveFrame = false;
     bool progressive = false;
     bool haveScan = false;
+    QMap<int, QByteArray> profileChunks; // by sequence number, from 1
+    int profileCount = 0;
     int at = 2;
     // Every marker segment is read, those between the scans of a progressive file too:
     // a table a decoder refuses would make a picture no reader shows.
@@ -80,12 +82,16 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
             header.invertedCmyk = true;
         } else if (marker == 0xE1 && header.orientation == 1) {
             header.orientation = exifOrientation(segment, body);
+        } else if (marker == 0xE2 && body > 14 && std::memcmp(segment, "ICC_PROFILE\0", 12) == 0) {
+            profileCount = segment[13];
+            profileChunks.insert(segment[12], QByteArray(reinterpret_cast<const char *>(segment + 14), body - 14));
         }
         at += 2 + length;
     }
     // A file cut short inside a scan is shown as far as it goes, as readers do.
     if (!haveScan)
         return false;
+    header.iccProfile = joinedProfile(profileChunks, profileCount);
     *out = header;
     return true;
 }
@@ -185,6 +191,19 @@ int JpegHeader::endOfEntropyData(const unsigned char *p, int size, int at)
         at += next == 0xFF ? 1 : 2;
     }
     return size;
+}
+
+QByteArray JpegHeader::joinedProfile(const QMap<int, QByteArray> &chunks, int count)
+{
+    QByteArray profile;
+    if (count < 1 || chunks.size() != count)
+        return profile;
+    for (int sequence = 1; sequence <= count; ++sequence) {
+        if (!chunks.contains(sequence))
+            return QByteArray();
+        profile += chunks.value(sequence);
+    }
+    return profile;
 }
 
 int JpegHeader::exifOrientation(const unsigned char *s, int length)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 
 // What a PDF needs to know to hold a JPEG file as it is (DCTDecode), read from the
 // file's markers alone: nothing is decoded.
@@ -20,6 +21,7 @@ public:
     // ink: a PDF reader needs /Decode [1 0 1 0 1 0 1 0] to show them right.
     bool invertedCmyk = false;
     int orientation = 1; // EXIF's, 1 when there is none
+    QByteArray iccProfile; // the embedded colour profile, its chunks joined; empty for none
 
 private:
     static bool readFrame(const unsigned char *segment, int length, JpegHeader *header);
@@ -29,4 +31,6 @@ private:
     // Where the coded data that starts at `at` ends: at the next marker, or the file's end.
     static int endOfEntropyData(const unsigned char *file, int size, int at);
     static int exifOrientation(const unsigned char *segment, int length);
+    // Joins the profile's chunks in their order; empty when one is missing.
+    static QByteArray joinedProfile(const QMap<int, QByteArray> &chunks, int count);
 };

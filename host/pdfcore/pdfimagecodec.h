@@ -17,10 +17,12 @@ public:
     // leaves it uncompressed), with an SMask of its alpha when `withAlpha`. Compressed
     // here, once, and marked so that the writer passes it on as it is.
     static QPDFObjectHandle encode(QPDF &pdf, const QImage &image, bool withAlpha, int level = -1);
-    // A JPEG file's own bytes as a DCTDecode image.
+    // A JPEG file's own bytes as a DCTDecode image, in its ICC profile's colour space when
+    // it has one.
     static QPDFObjectHandle jpegImage(QPDF &pdf, const QByteArray &file, const JpegHeader &header);
     // A PNG's compressed data as a FlateDecode image with the PNG predictors; paletted
-    // as an Indexed colour space. `png` must be embeddable().
+    // as an Indexed colour space; its iCCP profile (compressed as stored) kept as an
+    // ICCBased colour space. `png` must be embeddable().
     static QPDFObjectHandle pngImage(QPDF &pdf, const PngChunks &png);
     // The pixels of an image XObject as ARGB32, its SMask as alpha. Handles Gray, RGB
     // and CMYK (also ICC-based and indexed on those) at 1, 2, 4, 8 or 16 bits, in any

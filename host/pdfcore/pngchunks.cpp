@@ -65,6 +65,11 @@ bool PngChunks::read(const QByteArray &file, PngChunks *out)
             png.palette = QByteArray(reinterpret_cast<const char *>(data), int(length));
         } else if (std::memcmp(type, "tRNS", 4) == 0) {
             png.hasTransparency = true;
+        } else if (std::memcmp(type, "iCCP", 4) == 0) {
+            // A name of 1 to 79 bytes, its end, method 0 (zlib), then the profile.
+            const auto *end = static_cast<const unsigned char *>(std::memchr(data, 0, std::min<uint32_t>(length, 80)));
+            if (end && end > data && end + 2 < data + length && end[1] == 0)
+                png.iccProfile = QByteArray(reinterpret_cast<const char *>(end + 2), int(data + length - end - 2));
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             png.imageData.append(reinterpret_cast<const char *>(data), int(length));
         } else if (std::memcmp(type, "IEND", 4) == 0) {

@@ -27,6 +27,7 @@ public:
     bool hasTransparency = false; // a tRNS chunk, or an alpha channel
     QByteArray palette;           // RGB triples, as the file gives them
     QByteArray imageData;         // the IDAT chunks' data, concatenated
+    QByteArray iccProfile;        // an iCCP chunk's profile, zlib-compressed as stored
 
 private:
     bool validHeader() const;

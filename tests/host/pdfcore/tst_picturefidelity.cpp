@@ -12,6 +12,7 @@
 #include "model/backgroundparams.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -194,6 +195,8 @@ private slots:
     void pngDataStoredAsGiven();
     void otherPicturesStoredLosslessly_data();
     void otherPicturesStoredLosslessly();
+    void iccProfileKept_data();
+    void iccProfileKept();
     void sixteenBitsKeptWithAlpha();
     void exifOrientationPlacedUpright_data();
     void exifOrientationPlacedUpright();
@@ -432,6 +435,44 @@ void TestPictureFidelity::otherPicturesStoredLosslessly()
             }
     }
     QVERIFY(samePixels(shown, original));
+}
+
+void TestPictureFidelity::iccProfileKept_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QImage picture = quarters(QSize(16, 8));
+    picture.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    QImage paletted = picture.convertToFormat(QImage::Format_Indexed8);
+    paletted.setColorSpace(picture.colorSpace());
+    QTest::newRow("JPEG") << PictureFixtures::encoded(picture, "JPEG", 90);
+    QTest::newRow("PNG") << PictureFixtures::encoded(picture, "PNG");
+    QTest::newRow("paletted PNG") << PictureFixtures::encoded(paletted, "PNG");
+}
+
+void TestPictureFidelity::iccProfileKept()
+{
+    QFETCH(QByteArray, file);
+    const QByteArray profile = decoded(file).colorSpace().iccProfile();
+    QVERIFY(!profile.isEmpty());
+    const QString path = paintAndSave(QStringLiteral("icc-%1").arg(QTest::currentDataTag()).replace(' ', '-'), file,
+                                      QSizeF(16, 8));
+    QVERIFY(!path.isEmpty());
+    QPDF pdf;
+    pdf.processFile(path.toStdString().c_str());
+    QByteArray kept;
+    for (QPDFObjectHandle &object : pdf.getAllObjects()) {
+        if (!object.isStream() || !object.getDict().getKey("/Subtype").isNameAndEquals("/Image"))
+            continue;
+        QPDFObjectHandle space = object.getDict().getKey("/ColorSpace");
+        if (space.isArray() && space.getArrayItem(0).isNameAndEquals("/Indexed"))
+            space = space.getArrayItem(1);
+        QVERIFY(space.isArray() && space.getArrayItem(0).isNameAndEquals("/ICCBased"));
+        QPDFObjectHandle icc = space.getArrayItem(1);
+        QCOMPARE(icc.getDict().getKey("/N").getIntValue(), 3);
+        std::shared_ptr<Buffer> data = icc.getStreamData(qpdf_dl_generalized);
+        kept = QByteArray(reinterpret_cast<const char *>(data->getBuffer()), int(data->getSize()));
+    }
+    QCOMPARE(kept, profile);
 }
 
 void TestPictureFidelity::sixteenBitsKeptWithAlpha()
