@@ -67,6 +67,7 @@ bench() {
   rm -f "$log"
 }
 : >figures.txt
+load_before=$(cut -d' ' -f1 /proc/loadavg)
 
 say "show and --help"
 bench show 20 "$CLI show shown.pdf" "qpdf --show-npages shown.pdf"
@@ -96,7 +97,7 @@ done
 head -n $((FILES / 4)) list.txt >quarter.txt
 echo "mem_quarter $(peak "$CLI" add --files-from quarter.txt --output-dir out/quarter --color "$COLOR" --jobs "$JOBS")" >>figures.txt
 
-python3 - "$JOBS" "$FILES" <<'PY'
+python3 - "$JOBS" "$FILES" "$load_before" "$(cut -d' ' -f1 /proc/loadavg)" <<'PY'
 import sys
 jobs, files = int(sys.argv[1]), int(sys.argv[2])
 f = {}
@@ -104,7 +105,8 @@ for line in open("figures.txt"):
     parts = line.split()
     f[parts[0]] = parts[1:]
 def verdict(ok): return "met" if ok else "MISSED"
-print(f"\nbatch bench: {files} files of 20 pages, {jobs} jobs (medians; ratios pair by pair)")
+print(f"\nbatch bench: {files} files of 20 pages, {jobs} jobs (medians; ratios pair by pair); "
+      f"load average {sys.argv[3]} before, {sys.argv[4]} after: other work on the machine slows the jobs' scaling")
 s = f["show"]
 print(f"  show            {float(s[0])*1000:7.1f} ms  qpdf --show-npages {float(s[1])*1000:6.1f} ms  ratio {float(s[2]):.2f}  (target <= 1.2: {verdict(float(s[2]) <= 1.2)})")
 h = f["help_peak_kb"]

@@ -538,6 +538,20 @@ void TestCli::repairedInputIsChangedWithAWarning()
     QString check;
     QVERIFY2(PdfFixtures::qpdfCheck(out, &check), qPrintable(check));
     QCOMPARE(backgroundPages(out), (QVector<int>{1, 2, 3}));
+
+    // --quiet keeps the warning back, --verbose adds a line for the file done; with two
+    // inputs every line names its file.
+    Run quiet = cli({"add", in, "-o", out, "--quiet"});
+    QVERIFY2(quiet.exitCode == 0 && quiet.err.isEmpty(), qPrintable(describe(quiet)));
+    const QString dir = freshDir("verbose");
+    const Run verbose = cli({"add", in, m_threePages, "--output-dir", dir, "--verbose"});
+    QVERIFY2(verbose.exitCode == 0, qPrintable(describe(verbose)));
+    QStringList lines = verbose.err.split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() > 2, qPrintable(verbose.err));
+    QVERIFY2(lines.takeLast().startsWith("pdfbackground: " + m_threePages + ": done in "), qPrintable(verbose.err));
+    QVERIFY2(lines.takeLast().startsWith("pdfbackground: " + in + ": done in "), qPrintable(verbose.err));
+    for (const QString &line : lines) // what qpdf repaired, a line each
+        QVERIFY2(line.startsWith("pdfbackground: " + in + ": warning: "), qPrintable(line));
 }
 
 void TestCli::pictureBackground()
