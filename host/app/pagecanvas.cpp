@@ -137,16 +137,24 @@ void PageCanvas::setPicture(int page, int generation, const QImage &image, doubl
     update(pageRect(page));
 }
 
-void PageCanvas::dropPicturesOutside(int first, int last)
+void PageCanvas::keepPicturesNear(int first, int last, qint64 budgetBytes)
 {
-    for (int page = 0; page < m_pages.size(); ++page) {
-        if (page >= first && page <= last)
-            continue;
-        Page &p = m_pages[page];
-        if (!p.image.isNull() || !p.error.isEmpty()) {
-            p.image = QImage();
-            p.error.clear();
-            p.imageScale = 0;
+    qint64 used = 0;
+    for (int page = std::max(first, 0); page <= last && page < m_pages.size(); ++page)
+        used += m_pages.at(page).image.sizeInBytes();
+    // Outwards from the pages in view, one on each side in turn.
+    for (int step = 1; first - step >= 0 || last + step < m_pages.size(); ++step) {
+        for (int page : {first - step, last + step}) {
+            if (page < 0 || page >= m_pages.size())
+                continue;
+            Page &p = m_pages[page];
+            if (p.image.isNull())
+                continue;
+            used += p.image.sizeInBytes();
+            if (used > budgetBytes) {
+                p.image = QImage();
+                p.imageScale = 0;
+            }
         }
     }
 }

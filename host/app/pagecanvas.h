@@ -49,9 +49,11 @@ public:
     // A picture (or, when `image` is null, why there is none) made at `scale` for
     // `generation`; one made for an older generation is dropped.
     void setPicture(int page, int generation, const QImage &image, double scale, const QString &error = QString());
-    // Forgets the pictures of every page outside first..last, so that a long document
-    // scrolled through holds only the pictures near the view.
-    void dropPicturesOutside(int first, int last);
+    // Keeps the pictures of the pages first..last (those in view), and of their
+    // neighbours, nearest first, while all of them together stay within `budgetBytes`;
+    // forgets the others. So a long document scrolled through, or a page zoomed far
+    // in, holds only the pictures near the view.
+    void keepPicturesNear(int first, int last, qint64 budgetBytes);
     // The content changed: pictures are kept for painting but redone.
     void markStale(int page);
     void markAllStale();

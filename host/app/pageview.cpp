@@ -21,9 +21,9 @@ namespace {
 const double kZoomSteps[] = {0.1, 0.25, 0.33, 0.5, 0.67, 0.75, 0.9, 1.0, 1.1, 1.25,
                              1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0};
 constexpr double kStepTolerance = 0.005;
-// Pictures kept of the pages before and after those in view: scrolling back a little
-// shows them at once, scrolling far holds no more than these.
-constexpr int kKeptPagesAround = 4;
+// The pictures of the pages near those in view are kept up to this much memory, so
+// that scrolling back a little shows them at once.
+constexpr qint64 kKeptPicturesBytes = 64ll << 20;
 } // namespace
 
 PageView::PageView(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanvas), m_emptyHint(new QLabel)
@@ -420,7 +420,7 @@ void PageView::requestVisiblePages()
     const int top = m_canvas->pageAt(-m_canvas->pos().y());
     if (top >= 0) {
         const int bottom = m_canvas->pageAt(-m_canvas->pos().y() + viewport()->height());
-        m_canvas->dropPicturesOutside(top - kKeptPagesAround, bottom + kKeptPagesAround);
+        m_canvas->keepPicturesNear(top, bottom, kKeptPicturesBytes);
     }
     const QVector<int> pages = visiblePagesNeedingPictures();
     if (pages.isEmpty()) {

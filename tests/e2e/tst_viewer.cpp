@@ -3,6 +3,7 @@
 
 #include "app/documentprinter.h"
 #include "app/editorwindow.h"
+#include "app/pagecanvas.h"
 #include "app/pageview.h"
 #include "app/thumbnailpanel.h"
 #include "app/windowstatestore.h"
@@ -113,6 +114,7 @@ private slots:
     void pageFieldAndGoTo();
     void thumbnailsFollowChangesAndUndo();
     void thumbnailsChooseAndHide();
+    void picturesKeptNearTheViewOnly();
     void printShowsTheBackground();
     void refusedPrinterSaysSo();
     void stoppedPrintEndsCleanly();
@@ -432,6 +434,30 @@ void TestViewer::thumbnailsChooseAndHide()
     QTest::keyClick(m_window.get(), Qt::Key_F4);
     QVERIFY(panel->isVisible());
     waitForThumbnails();
+}
+
+void TestViewer::picturesKeptNearTheViewOnly()
+{
+    // Ten pages with a picture each; pages 4 and 5 in view, memory for four pictures.
+    PageCanvas canvas;
+    canvas.setPages(QVector<QSizeF>(10, QSizeF(100, 100)));
+    canvas.setScale(1.0);
+    QImage picture(100, 100, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    for (int page = 0; page < 10; ++page)
+        canvas.setPicture(page, canvas.generation(page), picture, 1.0);
+    canvas.keepPicturesNear(4, 5, 4 * picture.sizeInBytes());
+    QVector<int> kept;
+    for (int page = 0; page < 10; ++page) {
+        if (!canvas.needsPicture(page))
+            kept.append(page);
+    }
+    // Those in view, then one neighbour on each side.
+    QCOMPARE(kept, (QVector<int>{3, 4, 5, 6}));
+    // Pages in view keep theirs even beyond the budget.
+    canvas.keepPicturesNear(4, 5, 0);
+    QVERIFY(!canvas.needsPicture(4) && !canvas.needsPicture(5));
+    QVERIFY(canvas.needsPicture(3) && canvas.needsPicture(6));
 }
 
 void TestViewer::printShowsTheBackground()
