@@ -45,7 +45,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegExp>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSlider>
 #include <QSpinBox>
@@ -605,14 +605,15 @@ QString KxPdfBackGroundDlg::dpiScaledStyleSheet(const QString &styleSheet)
         return styleSheet;
     const qreal factor = KVEXAStyle::dpi();
     QString scaled = styleSheet;
-    QRegExp pixels(QStringLiteral("\\d+px"), Qt::CaseInsensitive);
-    pixels.setMinimal(true);
+    // QRegularExpression, not QRegExp: QRegExp's engine cache crashed the editor at exit.
+    static const QRegularExpression pixels(QStringLiteral("\\d+?px"), QRegularExpression::CaseInsensitiveOption);
     int pos = 0;
     while (pos <= scaled.size() - 2) {
-        const int at = pixels.indexIn(scaled, pos);
-        if (at < 0)
+        const QRegularExpressionMatch match = pixels.match(scaled, pos);
+        if (!match.hasMatch())
             break;
-        const int digits = pixels.matchedLength() - 2;
+        const int at = match.capturedStart();
+        const int digits = match.capturedLength() - 2;
         const double value = scaled.mid(at, digits).toDouble();
         const QString replacement = QString::number(std::floor(value * factor), 'g', 6);
         scaled.replace(at, digits, replacement);
