@@ -18,6 +18,9 @@ run_suite() {
 echo "== Release build and tests"
 run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+echo "== Xvfb leg: the end-to-end tests on a real X server, without and with a compositing manager"
+scripts/xvfb-leg.sh build/release
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 # Full stacks on malloc so that the suppressions can name the library a leak comes from.
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:strict_init_order=1"
