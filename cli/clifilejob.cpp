@@ -3,6 +3,7 @@
 #include "cliexitcode.h"
 #include "clilikesource.h"
 #include "clioptions.h"
+#include "clioptiontable.h"
 #include "clipicture.h"
 #include "clirecordfiller.h"
 #include "clisettingsjson.h"
@@ -47,7 +48,8 @@ Record newRecord(PdfDocument *document)
 
 QString withOwnerHint(const QString &message)
 {
-    return message + QStringLiteral(" (the owner password, given with --password, lifts that)");
+    return message + QStringLiteral(" (the owner password, given with %1, lifts that)")
+                         .arg(CliOptionTable::name(CliOptionId::Password));
 }
 
 } // namespace
@@ -114,7 +116,8 @@ bool CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::ve
             return true;
         const int past = PageRangeText::highestPage(m_options.pageText);
         if (past > pageCount) {
-            fail(CliExitUsage, QStringLiteral("--pages names page %1, but \"%2\" has %3 page(s)")
+            fail(CliExitUsage, QStringLiteral("%1 names page %2, but \"%3\" has %4 page(s)")
+                                   .arg(CliOptionTable::name(CliOptionId::Pages))
                                    .arg(past)
                                    .arg(m_result.input)
                                    .arg(pageCount));
@@ -179,8 +182,8 @@ int CliFileJob::attachPdf(PdfDocument *document, BackgroundParams *record)
     if (m_options.pdfMapping)
         mapping = uint32_t(*m_options.pdfMapping);
     if (path.isEmpty())
-        return fail(CliExitUsage, QStringLiteral("the background of \"%1\" shows no PDF page; give --pdf")
-                                      .arg(m_result.input));
+        return fail(CliExitUsage, QStringLiteral("the background of \"%1\" shows no PDF page; give %2")
+                                      .arg(m_result.input, CliOptionTable::name(CliOptionId::Pdf)));
     ComPtr<IPdfBackgroundSources> sources = ComPtr<IPdfBackgroundSources>::query(document);
     QString message;
     const HRESULT attached = sources ? sources->attachPdfPage(record, path, page, mapping, &message) : E_NOINTERFACE;
@@ -234,7 +237,8 @@ int CliFileJob::change(PdfDocument *document, bool update)
         document->releasePicture(record.get()); // a colour replaces the found picture
     }
     if (record->sourceType == 1 && !record->imageData)
-        return fail(CliExitBadInput, QStringLiteral("the background's picture cannot be read back; give --image"));
+        return fail(CliExitBadInput, QStringLiteral("the background's picture cannot be read back; give %1")
+                                         .arg(CliOptionTable::name(CliOptionId::Image)));
 
     // Like the dialog after its "replace?" prompt, add replaces a background already there.
     m_progress.start(update ? "updating" : "adding");
