@@ -95,6 +95,7 @@ KxPdfBackGroundDlg::KxPdfBackGroundDlg(QWidget *parent, uint32_t mode, Backgroun
         {ui.colorComboBox, "QCombox_color", nullptr},
         {ui.filePathLineEdit, "QLineEdit_filePath", nullptr},
         {ui.browsePushBth, "QPushBtn_browser", nullptr},
+        {ui.pdfPageSpinBox, "QSpinBox_pdfPage", "QLineEdit_SpinPdfPage"},
         {ui.rotateComboBox, "QComBox_rotateCom", nullptr},
         {ui.rotateSpinBox, "QSpinBox_rotate", "QLineEdit_SpinRotate"},
         {ui.tranHslider, "QSlider_transparence", nullptr},
@@ -347,6 +348,7 @@ void KxPdfBackGroundDlg::makeConnections()
         connect(ui.colorComboBox, &KColorCombobox::currentColorChanged, this, preview),
         connect(ui.filePathLineEdit, &QLineEdit::textChanged, this, preview),
         connect(ui.browsePushBth, &QPushButton::clicked, this, &KxPdfBackGroundDlg::choosePicture),
+        connect(ui.pdfPageSpinBox, spinChanged, this, preview),
         connect(ui.rotateComboBox, indexChanged, this, &KxPdfBackGroundDlg::slotChangeRotate),
         connect(ui.rotateSpinBox, spinChanged, this, &KxPdfBackGroundDlg::slotChangeRotate),
         connect(ui.checkBox, &QCheckBox::stateChanged, this, &KxPdfBackGroundDlg::updatePageProSpinBoxState),
@@ -393,6 +395,7 @@ void KxPdfBackGroundDlg::changeInputType(bool colorSource)
     ui.colorComboBox->setEnabled(colorSource);
     ui.filePathLineEdit->setEnabled(!colorSource);
     ui.browsePushBth->setEnabled(!colorSource);
+    ui.pdfPageSpinBox->setEnabled(!colorSource);
     ui.pageProSpinBox->setEnabled(!colorSource);
     // A picture starts out sized relative to the page, a colour not.
     ui.checkBox->setChecked(!colorSource);
@@ -550,6 +553,8 @@ bool KxPdfBackGroundDlg::collectPicture()
     BackgroundParams *target = m_ownRecord.get();
     if (path->text() == tr("<Current Image>") && m_existing) {
         target = m_existing;
+    } else if (m_pdfPageLoader.hasFile()) {
+        return collectPdfPage(target);
     } else {
         bool attached = false;
         if (m_pictureLoader.hasPicture()) {
@@ -567,8 +572,45 @@ bool KxPdfBackGroundDlg::collectPicture()
         }
     }
     collectCommon(*target);
-    target->sourceType = 1;
+    // The current source as found may be a PDF page, kept as it is.
+    if (target != m_existing || target->sourceType != 2)
+        target->sourceType = 1;
     return true;
+}
+
+bool KxPdfBackGroundDlg::collectPdfPage(BackgroundParams *target)
+{
+    KxPdfBackGroundDlgForm &ui = *m_form;
+    IPdfDocument *document = coreDocument();
+    QString message;
+    const HRESULT status =
+        document ? m_pdfPageLoader.attachTo(document, target, ui.pdfPageSpinBox->value(), &message) : E_POINTER;
+    m_pdfPageRefused = status == E_BOUNDS;
+    ui.pdfPageErrorLabel->setText(m_pdfPageRefused ? message : QString());
+    ui.pdfPageErrorLabel->setVisible(m_pdfPageRefused);
+    if (m_pdfPageRefused)
+        return false;
+    if (FAILED(status)) {
+        // A file the core cannot use is as good as lost, like a refused picture.
+        m_pdfPageLoader.clear();
+        showPdfPageField(false);
+        const QSignalBlocker blocker(ui.filePathLineEdit); // inside a preview request: no other
+        ui.filePathLineEdit->clear();
+        if (document)
+            showTipPrompt(message, tr("&Comfirm"));
+        return false;
+    }
+    collectCommon(*target);
+    return true;
+}
+
+void KxPdfBackGroundDlg::showPdfPageField(bool shown)
+{
+    m_form->pdfPageSpinBox->setVisible(shown);
+    if (!shown) {
+        m_pdfPageRefused = false;
+        m_form->pdfPageErrorLabel->setVisible(false);
+    }
 }
 
 void KxPdfBackGroundDlg::collectFallback()
@@ -845,8 +887,24 @@ void KxPdfBackGroundDlg::finishPreview()
 void KxPdfBackGroundDlg::choosePicture()
 {
     const QString path = m_pictureLoader.choose(m_form->filePathLineEdit->text());
-    if (!path.isEmpty() && m_pictureLoader.load(path))
+    if (path.isEmpty())
+        return;
+    // The same request offers PDF files: one takes its page from the page field.
+    if (KxPdfBackGroundPdfPageLoader::isPdf(path)) {
+        m_pictureLoader.clear();
+        m_pdfPageLoader.load(path);
+        const QSignalBlocker blocker(m_form->pdfPageSpinBox);
+        m_form->pdfPageSpinBox->setValue(1);
+        showPdfPageField(true);
         m_form->filePathLineEdit->setText(path);
+        getPreviewImage();
+        return;
+    }
+    if (m_pictureLoader.load(path)) {
+        m_pdfPageLoader.clear();
+        showPdfPageField(false);
+        m_form->filePathLineEdit->setText(path);
+    }
 }
 
 // ---- Apply and close ----
@@ -888,8 +946,9 @@ void KxPdfBackGroundDlg::startApply()
     // the picture handle that a new collection replaces, so it must be done first.
     m_preview->waitForWorker();
     collectForPreview();
-    // A picture that turned out lost has been reported, and the path emptied.
-    if (ui.picRadioBtn->isChecked() && ui.filePathLineEdit->text().isEmpty())
+    // A picture that turned out lost has been reported, and the path emptied; a page the
+    // PDF file lacks is shown next to the page field.
+    if (ui.picRadioBtn->isChecked() && (ui.filePathLineEdit->text().isEmpty() || m_pdfPageRefused))
         return;
     BackgroundParams *record = chosenRecord();
 

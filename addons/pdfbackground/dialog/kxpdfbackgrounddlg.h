@@ -2,6 +2,7 @@
 
 #include "kxpdfbackgroundapply.h"
 #include "kxpdfbackgroundparentdialog.h"
+#include "kxpdfbackgroundpdfpageloader.h"
 #include "kxpdfbackgroundpictureloader.h"
 #include "kxpdfbackgroundpreview.h"
 
@@ -137,6 +138,10 @@ private:
     void collectColor();
     // Fails for a missing or lost picture; the record then is not a picture one.
     bool collectPicture();
+    // The chosen PDF page into `target`; false when the core refuses it (a page out of
+    // range is shown next to the page field, anything else in a prompt).
+    bool collectPdfPage(BackgroundParams *target);
+    void showPdfPageField(bool shown);
     void collectFallback();
 
     BackgroundParams *collectForPreview();
@@ -168,6 +173,8 @@ private:
     ComPtr<IPdfCoreService> m_service;
     IPdfDocument *m_document = nullptr;            // borrowed: the active view's document
     KxPdfBackGroundPictureLoader m_pictureLoader;  // owned: the chosen picture
+    KxPdfBackGroundPdfPageLoader m_pdfPageLoader;  // owned: the chosen PDF file, if one is
+    bool m_pdfPageRefused = false;                 // the page field names a page the file lacks
     int32_t m_pageCount = 0;
     int32_t m_currentPreviewPage = 0;
     PageIndexList m_pageIndexList;

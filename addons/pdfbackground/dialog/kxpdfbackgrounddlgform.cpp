@@ -29,7 +29,7 @@ QWidget { font-size: 12px; color: #808080; }
 QLabel#hintlabel { color: #333333; font-size: 22px; }
 QLabel#label, QLabel#label_4, QLabel#label_7, QLabel#label_8, QLabel#label_9, QLabel#RotateLabel {
     color: #333333; font-size: 12px; }
-QLabel#labelErrorInfo_2 { color: #F0483E; }
+QLabel#labelErrorInfo_2, QLabel#pdfPageErrorLabel { color: #F0483E; }
 QLineEdit#filePathLineEdit, QLineEdit#inputpage {
     color: #333333; font-size: 14px; background: #FFFFFF;
     border: 1px solid #cccccc; border-bottom: 2px solid #cccccc; border-radius: 2px; padding-left: 13px; }
@@ -231,6 +231,11 @@ void KxPdfBackGroundDlgForm::setupUi(QDialog *dialog)
     sourceGroupTitle = makeLabel(sourceGroupBox, "sourceGroupTitle", 100, 20);
     sourceGroupTitle->setStyleSheet(QStringLiteral("color: #8b97af;"));
     horizontalLayout_15->addWidget(sourceGroupTitle);
+    // Above the page field, in the row's free space.
+    pdfPageErrorLabel = makeLabel(sourceGroupBox, "pdfPageErrorLabel", 250, 20);
+    pdfPageErrorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pdfPageErrorLabel->setVisible(false);
+    horizontalLayout_15->addWidget(pdfPageErrorLabel);
     horizontalSpacer_source = hSpacer(260, 20);
     horizontalLayout_15->addItem(horizontalSpacer_source);
     verticalLayout->addLayout(horizontalLayout_15);
@@ -255,6 +260,12 @@ void KxPdfBackGroundDlgForm::setupUi(QDialog *dialog)
     filePathLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
     filePathLineEdit->setStyleSheet(QStringLiteral("border-radius: 2px;"));
     horizontalLayout_3->addWidget(filePathLineEdit);
+    pdfPageSpinBox = make<QSpinBox>(sourceGroupBox, "pdfPageSpinBox");
+    pdfPageSpinBox->setFixedSize(56, 28);
+    pdfPageSpinBox->setRange(1, 99999);
+    pdfPageSpinBox->setValue(1);
+    pdfPageSpinBox->setVisible(false);
+    horizontalLayout_3->addWidget(pdfPageSpinBox);
     browsePushBth = make<QPushButton>(sourceGroupBox, "browsePushBth");
     browsePushBth->setFixedSize(78, 28);
     browsePushBth->setEnabled(false);
@@ -516,6 +527,7 @@ void KxPdfBackGroundDlgForm::retranslateUi(QDialog *dialog)
     colorComboBox->setToolTip(QString());
     picRadioBtn->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "&File:"));
     browsePushBth->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "bro&wse"));
+    pdfPageSpinBox->setToolTip(QCoreApplication::translate("KxPdfBackGroundDlg", "Page of the PDF file"));
     surfaceGroupBox->setTitle(QString());
     surfaceGroupTitle->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "surface"));
     RotateLabel->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "rotate:"));

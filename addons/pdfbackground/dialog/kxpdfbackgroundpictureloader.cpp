@@ -1,6 +1,7 @@
 #include "kxpdfbackgroundpictureloader.h"
 
 #include "kopensavedlgparams.h"
+#include "kxpdfbackgroundpdfpageloader.h"
 
 #include "hostaccess/khostprompt.h"
 #include "hostaccess/pdfcoreaccess.h"
@@ -67,7 +68,8 @@ QString KxPdfBackGroundPictureLoader::pictureFilter()
         if (i + 1 < count)
             filter += QLatin1Char('|');
     }
-    return filter;
+    // After the pictures: a page of a PDF file (the dialog tells the two apart).
+    return filter + QLatin1Char('|') + KxPdfBackGroundPdfPageLoader::filterEntry();
 }
 
 QString KxPdfBackGroundPictureLoader::choose(const QString &currentPath) const

@@ -102,6 +102,10 @@
 <context>
     <name>KxPdfBackGroundDlg</name>
     <message>
+        <source>Page of the PDF file</source>
+        <translation>Seite der PDF-Datei</translation>
+    </message>
+    <message>
         <source>PDF Files(*.pdf)|*.pdf</source>
         <translation>PDF-Dateien(*.pdf)|*.pdf</translation>
     </message>

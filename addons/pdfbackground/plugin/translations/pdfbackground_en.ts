@@ -102,6 +102,10 @@
 <context>
     <name>KxPdfBackGroundDlg</name>
     <message>
+        <source>Page of the PDF file</source>
+        <translation>Page of the PDF file</translation>
+    </message>
+    <message>
         <source>PDF Files(*.pdf)|*.pdf</source>
         <translation>PDF Files(*.pdf)|*.pdf</translation>
     </message>

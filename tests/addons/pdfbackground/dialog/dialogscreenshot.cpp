@@ -1,7 +1,8 @@
 // Saves the settings dialog in add mode, on a ten-page document, once per DPI scale
 // given (default 1.0 and 1.25), as <folder>/dialog-add-<scale>.png, plus the colour
 // gallery opened and the custom controls shown (picture source, custom rotation, custom
-// pages with the error display) at 1.0 as <folder>/colorgallery.png and, at every scale, dialog-custom-<scale>.png.
+// pages with the error display) at 1.0 as <folder>/colorgallery.png and, at every scale, dialog-custom-<scale>.png
+// and dialog-pdfpage-<scale>.png (a PDF file as the source, its page field and a page it lacks).
 #include "dialog/kpdfbgcolorcombobox.h"
 #include "dialog/kxpdfbackgrounddlg.h"
 
@@ -86,6 +87,20 @@ int main(int argc, char **argv)
             const QString custom = folder.filePath(QStringLiteral("dialog-custom-%1.png").arg(scale));
             dialog.grab().save(custom);
             QTextStream(stdout) << custom << '\n';
+        }
+        {
+            // A PDF file as the source: its page field, and a page it does not have.
+            dialog.findChild<QLineEdit *>(QStringLiteral("filePathLineEdit"))
+                ->setText(QStringLiteral("/home/user/Letters/letterhead-2026.pdf"));
+            dialog.findChild<QSpinBox *>(QStringLiteral("pdfPageSpinBox"))->setValue(12);
+            dialog.findChild<QSpinBox *>(QStringLiteral("pdfPageSpinBox"))->show();
+            QLabel *error = dialog.findChild<QLabel *>(QStringLiteral("pdfPageErrorLabel"));
+            error->setText(QCoreApplication::translate("KxPdfBackGroundDlg", "The file has no page %1.").arg(12));
+            error->show();
+            QApplication::processEvents();
+            const QString pdf = folder.filePath(QStringLiteral("dialog-pdfpage-%1.png").arg(scale));
+            dialog.grab().save(pdf);
+            QTextStream(stdout) << pdf << '\n';
         }
     }
     return 0;

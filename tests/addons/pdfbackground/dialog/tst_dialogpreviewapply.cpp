@@ -441,6 +441,8 @@ void TestDialogPreviewApply::openFileRequest()
     } else {
         QVERIFY(title.isNull());
     }
+    // Then PDF files, in the plug-in's own words: a page of one is a source too.
+    pieces << QCoreApplication::translate("KxPdfBackGroundDlg", "PDF Files(*.pdf)|*.pdf");
     const QString filter = pieces.join(QLatin1Char('|'));
     int handle = 0;
     BackgroundParams existing;

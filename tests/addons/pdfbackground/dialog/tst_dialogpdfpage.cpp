@@ -1,0 +1,168 @@
+// The settings dialog with a page of a PDF file as its source: the File source takes a
+// PDF, a page field beside the path picks its page, the preview and OK hand that page to
+// the core, and what the core refuses is told (a page out of range next to the field).
+
+#include "dialog/kxpdfbackgrounddlg.h"
+#include "model/backgroundparams.h"
+
+#include "dialogtesthost.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestDialogPdfPage : public DialogTestHost
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        setUpHost();
+        m_document->answersPictureSources = true;
+    }
+    void cleanup() { tearDownHost(); }
+
+    void pageFieldPicksThePage()
+    {
+        auto dialog = makeDialog();
+        QSpinBox *page = child<QSpinBox>(dialog.get(), "pdfPageSpinBox");
+        QVERIFY(!page->isVisible());
+        choose(dialog.get(), letterhead());
+        QVERIFY(page->isVisible());
+        QCOMPARE(page->value(), 1);
+        QCOMPARE(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text(), letterhead());
+        QCOMPARE(m_document->lastPdfPath, letterhead());
+        QCOMPARE(m_document->lastPdfPage, 1);
+        QCOMPARE(dialog->ownRecord().sourceType, 2u);
+
+        page->setValue(3);
+        QVERIFY(settled(dialog.get()));
+        QCOMPARE(m_document->lastPdfPage, 3);
+
+        // A picture chosen after it puts the field away.
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(m_files.filePath("photo.png")));
+        choose(dialog.get(), m_files.filePath("photo.png"));
+        QVERIFY(!page->isVisible());
+        QCOMPARE(dialog->ownRecord().sourceType, 1u);
+    }
+
+    void okAppliesThePage()
+    {
+        auto dialog = makeDialog();
+        choose(dialog.get(), letterhead());
+        child<QSpinBox>(dialog.get(), "pdfPageSpinBox")->setValue(2);
+        QVERIFY(settled(dialog.get()));
+        m_document->clearCalls();
+        child<QPushButton>(dialog.get(), "btnOk")->click();
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(m_document->callCount("addBackground"), 1);
+        QCOMPARE(m_document->lastPdfPage, 2);
+        QCOMPARE(dialog->ownRecord().sourceType, 2u);
+    }
+
+    void pageOutOfRangeShowsNextToTheField()
+    {
+        auto dialog = makeDialog();
+        m_document->pdfPageStatus = E_BOUNDS;
+        choose(dialog.get(), letterhead());
+        QSpinBox *page = child<QSpinBox>(dialog.get(), "pdfPageSpinBox");
+        QLabel *error = child<QLabel>(dialog.get(), "pdfPageErrorLabel");
+        page->setValue(9);
+        QVERIFY(settled(dialog.get()));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("The file has no page 9."));
+
+        child<QPushButton>(dialog.get(), "btnOk")->click();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(m_document->callCount("notifyBackgroundChangeStarting"), 0);
+        QVERIFY(m_dialogs->prompts.isEmpty());
+
+        // A page the file has puts the message away, and OK goes through.
+        m_document->pdfPageStatus = S_OK;
+        page->setValue(1);
+        QVERIFY(settled(dialog.get()));
+        QVERIFY(!error->isVisible());
+        child<QPushButton>(dialog.get(), "btnOk")->click();
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(m_document->callCount("addBackground"), 1);
+    }
+
+    // An update that keeps the found page (the "current image") keeps it as a PDF page.
+    void updateKeepsTheFoundPage()
+    {
+        int handle = 0;
+        BackgroundParams existing;
+        existing.sourceType = 2;
+        existing.imageData = &handle;
+        auto dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, KxPdfBackGroundDlg::UpdateMode, &existing);
+        dialog->show();
+        QCOMPARE(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text(), QStringLiteral("<Current Image>"));
+        child<QSpinBox>(dialog.get(), "transSpinBox")->setValue(40);
+        QVERIFY(settled(dialog.get()));
+        child<QPushButton>(dialog.get(), "btnOk")->click();
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(m_document->callCount("updateBackground"), 1);
+        QCOMPARE(m_document->callCount("attachPdfPage"), 0);
+        QCOMPARE(existing.sourceType, 2u);
+        QCOMPARE(existing.opacity, 0.4f);
+        existing.imageData = nullptr;
+    }
+
+    void refusedFileIsToldAndForgotten_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("password") << int(E_ACCESSDENIED) << "The PDF file is protected by a password.";
+        QTest::newRow("damaged") << int(E_INVALIDARG) << "The PDF file cannot be used.";
+    }
+    void refusedFileIsToldAndForgotten()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, prompt);
+        auto dialog = makeDialog();
+        m_document->pdfPageStatus = status;
+        choose(dialog.get(), letterhead());
+        QCOMPARE(m_dialogs->prompts.size(), 1);
+        QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Tips")), prompt);
+        QVERIFY(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text().isEmpty());
+        QVERIFY(!child<QSpinBox>(dialog.get(), "pdfPageSpinBox")->isVisible());
+        QCOMPARE(dialog->ownRecord().sourceType, 0u);
+    }
+
+private:
+    std::unique_ptr<KxPdfBackGroundDlg> makeDialog()
+    {
+        auto dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, KxPdfBackGroundDlg::AddMode, nullptr);
+        dialog->show();
+        return dialog;
+    }
+    // Picks `path` through the File source's open-file request and waits for the preview.
+    void choose(KxPdfBackGroundDlg *dialog, const QString &path)
+    {
+        child<QRadioButton>(dialog, "picRadioBtn")->setChecked(true);
+        m_dialogs->chosenFiles.enqueue(path);
+        child<QPushButton>(dialog, "browsePushBth")->click();
+        QVERIFY(settled(dialog));
+    }
+    // A file that is a PDF by its first bytes; the recording core never reads further.
+    QString letterhead()
+    {
+        const QString path = m_files.filePath("letterhead.pdf");
+        QFile file(path);
+        if (!file.exists() && (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n") < 0))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QTemporaryDir m_files;
+};
+
+QTEST_MAIN(TestDialogPdfPage)
+#include "tst_dialogpdfpage.moc"
