@@ -13,8 +13,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 CliBatch::CliBatch(const CliOptions &options, bool terminal)
@@ -107,9 +107,10 @@ void CliBatch::runJobs(CliPicture *picture, const CliLikeSource *like, Done done
             done(job.run(input));
         return;
     }
-    // Workers take the next input as they come free; results wait in their slot until
-    // every earlier one has been printed, so the output is that of a run one at a time.
-    std::vector<std::optional<CliFileResult>> waiting(size_t(inputs.size()));
+    // Workers take the next input as they come free; a result waits only until every
+    // earlier one has been printed, so the output is that of a run one at a time and
+    // what is held grows with the jobs, not with the files.
+    std::map<int, CliFileResult> waiting;
     std::atomic<int> next{0};
     std::mutex mutex;
     std::condition_variable ready;
@@ -120,18 +121,17 @@ void CliBatch::runJobs(CliPicture *picture, const CliLikeSource *like, Done done
             for (int i = next++; i < inputs.size(); i = next++) {
                 CliFileResult result = job.run(inputs[i]);
                 std::lock_guard lock(mutex);
-                waiting[size_t(i)] = std::move(result);
+                waiting.emplace(i, std::move(result));
                 ready.notify_one();
             }
         });
     }
-    for (size_t i = 0; i < waiting.size(); ++i) {
+    for (int i = 0; i < inputs.size(); ++i) {
         std::unique_lock lock(mutex);
-        ready.wait(lock, [&] { return waiting[i].has_value(); });
-        CliFileResult result = std::move(*waiting[i]);
-        waiting[i].reset();
+        ready.wait(lock, [&] { return waiting.count(i) == 1; });
+        auto node = waiting.extract(i);
         lock.unlock();
-        done(result);
+        done(node.mapped());
     }
     for (std::thread &worker : workers)
         worker.join();
