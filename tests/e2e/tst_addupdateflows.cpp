@@ -10,14 +10,18 @@
 #include "app/pluginloader.h"
 
 #include "dialog/kxpdfbackgrounddlg.h"
+#include "model/backgroundparams.h"
 #include "model/pictureacceptance.h"
+#include "core/ipdfbackgroundsources.h"
 #include "dialogs/kdialogservice.h"
 #include "pdfcore/backgroundpicture.h"
 #include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
 #include "shell/kcolorcombobox.h"
 #include "shell/kxapplication.h"
+#include "support/letterheadfixture.h"
 #include "support/modaldialogwatcher.h"
+#include "support/pdffixtures.h"
 #include "support/testhostconfig.h"
 
 #include <QComboBox>
@@ -112,6 +116,7 @@ private slots:
     void addThenUpdateFromTheRibbon();
     void pictureBoundMatchesTheCore();
     void jpegPickedInTheDialogIsSavedByteForByte();
+    void letterheadPickedInTheDialogIsSavedAndFoundAgain();
 
 private:
     // Picks `picture` as the source through the host's own file dialog, as a user would.
@@ -424,6 +429,55 @@ void TestAddUpdateFlows::jpegPickedInTheDialogIsSavedByteForByte()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY2(saved.readAll().contains(jpeg), "the chosen JPEG is in the saved file byte for byte");
     m_window.reset();
+}
+
+void TestAddUpdateFlows::letterheadPickedInTheDialogIsSavedAndFoundAgain()
+{
+    const QString path = openSample(QStringLiteral("letter-sample.pdf"));
+    QVERIFY(!path.isEmpty());
+    const QString letterhead = m_dir.filePath(QStringLiteral("stationery.pdf"));
+    QVERIFY(LetterheadFixture::write(letterhead, 2));
+
+    bool applied = false;
+    QVERIFY(runDialog(QStringLiteral("AddBackGround_Insert"), [&](QWidget *dialog) {
+        QVERIFY(settled(dialog));
+        const QImage before = preview(dialog);
+        QVERIFY(choosePicture(dialog, letterhead));
+        auto *page = dialog->findChild<QSpinBox *>(QStringLiteral("pdfPageSpinBox"));
+        QVERIFY(page && page->isVisible());
+        page->setValue(2);
+        QVERIFY(settled(dialog));
+        // The preview shows the sheet: its blue logo, top left.
+        const QImage after = preview(dialog);
+        const QRect topLeft(0, 0, after.width() / 3, after.height() / 4);
+        QVERIFY(countPixels(after, bluish, topLeft) > countPixels(before, bluish, topLeft));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 30000);
+        applied = true;
+    }));
+    QVERIFY(applied);
+    QVERIFY(m_window->save());
+    m_window.reset();
+    checkWithQpdf(path);
+    const QString text = PdfFixtures::pageText(path, 1);
+    // The sheet's words and the page's own; the reading order mixes lines that overlap.
+    QVERIFY2(text.contains("Letterhead") && text.contains("sheet 2") && text.contains("Quarterly Report"),
+             qPrintable(text));
+    QVERIFY(countPixels(drawn(path, 1), bluish) > 0);
+
+    // Reopened, the background is found again as that page of that file.
+    ComPtr<PdfDocument> reopened = PdfDocument::open(path, QString(), nullptr, nullptr);
+    QVERIFY(reopened);
+    BackgroundParams found;
+    QVERIFY(reopened->hasBackground(&found, nullptr));
+    QCOMPARE(found.sourceType, 2u);
+    QString file;
+    int32_t sheet = 0;
+    QCOMPARE(ComPtr<IPdfBackgroundSources>::query(reopened.get())->pdfPageOf(&found, &file, &sheet, nullptr, nullptr),
+             S_OK);
+    QCOMPARE(file, QFileInfo(letterhead).absoluteFilePath());
+    QCOMPARE(sheet, 2);
+    reopened->releasePicture(&found);
 }
 
 QTEST_MAIN(TestAddUpdateFlows)
