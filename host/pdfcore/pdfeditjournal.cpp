@@ -3,6 +3,8 @@
 #include <qpdf/Buffer.hh>
 
 #include <iterator>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -12,6 +14,16 @@ size_t valueBytes(QPDFObjectHandle value)
     if (!value.isInitialized())
         return 0;
     return value.isIndirect() ? sizeof(QPDFObjGen) : value.unparse().size();
+}
+
+// The one copy of each key name any journal uses; journals of several documents may be
+// written at once, on their workers.
+const std::string *internedKey(const std::string &key)
+{
+    static std::mutex mutex;
+    static std::set<std::string> keys;
+    std::lock_guard<std::mutex> lock(mutex);
+    return &*keys.insert(key).first;
 }
 
 size_t objectBytes(QPDFObjectHandle object)
@@ -27,23 +39,27 @@ size_t objectBytes(QPDFObjectHandle object)
 
 } // namespace
 
-void PdfEditJournal::remember(QPDFObjectHandle dict, const std::string &key, bool has, QPDFObjectHandle value)
+void PdfEditJournal::remember(QPDFObjectHandle dict, const std::string &key)
 {
     const bool had = dict.hasKey(key);
-    m_entries.push_back({dict, key, had, had ? dict.getKey(key) : QPDFObjectHandle(), has, value});
+    m_entries.push_back({dict, internedKey(key), had ? dict.getKey(key) : QPDFObjectHandle(), had});
 }
 
-void PdfEditJournal::put(QPDFObjectHandle dict, const std::string &key, bool has, QPDFObjectHandle value)
+void PdfEditJournal::swap(Entry &entry)
 {
-    if (has)
-        dict.replaceKey(key, value);
+    const bool present = entry.dict.hasKey(*entry.key);
+    QPDFObjectHandle now = present ? entry.dict.getKey(*entry.key) : QPDFObjectHandle();
+    if (entry.otherPresent)
+        entry.dict.replaceKey(*entry.key, entry.other);
     else
-        dict.removeKey(key);
+        entry.dict.removeKey(*entry.key);
+    entry.other = now;
+    entry.otherPresent = present;
 }
 
 void PdfEditJournal::replaceKey(QPDFObjectHandle dict, const std::string &key, QPDFObjectHandle value)
 {
-    remember(dict, key, true, value);
+    remember(dict, key);
     dict.replaceKey(key, value);
 }
 
@@ -51,7 +67,7 @@ void PdfEditJournal::removeKey(QPDFObjectHandle dict, const std::string &key)
 {
     if (!dict.hasKey(key))
         return;
-    remember(dict, key, false, QPDFObjectHandle());
+    remember(dict, key);
     dict.removeKey(key);
 }
 
@@ -87,14 +103,15 @@ void PdfEditJournal::append(PdfEditJournal &&later)
 
 void PdfEditJournal::undo()
 {
+    // In reverse, each key has the value its own entry gave it when the entry is undone.
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
-        put(it->dict, it->key, it->had, it->old);
+        swap(*it);
 }
 
 void PdfEditJournal::redo()
 {
-    for (const Entry &e : m_entries)
-        put(e.dict, e.key, e.has, e.value);
+    for (Entry &e : m_entries)
+        swap(e);
 }
 
 void PdfEditJournal::discard()
@@ -104,11 +121,11 @@ void PdfEditJournal::discard()
     m_created.clear();
 }
 
-size_t PdfEditJournal::heldBytes(bool undone) const
+size_t PdfEditJournal::heldBytes() const
 {
     size_t bytes = 0;
     for (const Entry &e : m_entries)
-        bytes += sizeof(Entry) + e.key.size() + valueBytes(undone ? e.value : e.old);
+        bytes += sizeof(Entry) + valueBytes(e.other);
     for (const QPDFObjGen &og : m_created)
         bytes += sizeof(QPDFObjGen) + objectBytes(m_pdf->getObjectByObjGen(og));
     return bytes;

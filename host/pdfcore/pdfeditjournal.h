@@ -30,27 +30,28 @@ public:
     void append(PdfEditJournal &&later);
     // Puts every key back as it was before, in reverse order; what was made stays, unused.
     void undo();
-    // Gives every key again the value the operation gave it, in order.
+    // Gives every key again the value the operation gave it, in order. Only after undo().
     void redo();
     // Empties what the operation made, once it can never be redone (it is undone).
     void discard();
-    // What the journal holds beyond the document itself: the values its keys had before
-    // (after, once `undone`; the others are the document's own or the next step's), and
-    // all objects it made with their stream data, in use or not.
-    size_t heldBytes(bool undone) const;
+    // What the journal holds beyond the document itself: the values its keys do not have
+    // now (before the change while it is done, after it once undone), its own entries,
+    // and all objects it made with their stream data, in use or not.
+    size_t heldBytes() const;
 
 private:
+    // One key changed. A long document's step has thousands, so an entry is small: it
+    // keeps only the value the key does not have now, and trades it for the current
+    // one on every undo and redo.
     struct Entry
     {
         QPDFObjectHandle dict;
-        std::string key;
-        bool had;
-        QPDFObjectHandle old;
-        bool has;              // false for a removed key
-        QPDFObjectHandle value;
+        const std::string *key; // interned: a step names few keys many times
+        QPDFObjectHandle other;
+        bool otherPresent;      // false: the key is absent in the other state
     };
-    void remember(QPDFObjectHandle dict, const std::string &key, bool has, QPDFObjectHandle value);
-    static void put(QPDFObjectHandle dict, const std::string &key, bool has, QPDFObjectHandle value);
+    void remember(QPDFObjectHandle dict, const std::string &key);
+    static void swap(Entry &entry);
 
     QPDF *m_pdf; // borrowed; the document outlives its journals
     std::vector<Entry> m_entries;

@@ -60,8 +60,8 @@ size_t PdfUndoHistory::heldBytes() const
 {
     size_t bytes = 0;
     for (const PdfEditJournal &step : m_undo)
-        bytes += step.heldBytes(false);
+        bytes += step.heldBytes();
     for (const PdfEditJournal &step : m_redo)
-        bytes += step.heldBytes(true);
+        bytes += step.heldBytes();
     return bytes;
 }
