@@ -253,8 +253,15 @@ QPDFObjectHandle PdfPageSource::storedForm(QPDF &target, int sourcePage) const
     auto found = m_stored.find(sourcePage);
     if (m_origin != target.getUniqueId() || found == m_stored.end())
         return QPDFObjectHandle();
+    // The document names its forms itself, and may lie: only a plain form will do, not a
+    // background form (which would paint itself).
     QPDFObjectHandle form = target.getObject(found->second);
-    return form.isStream() ? form : QPDFObjectHandle();
+    if (!form.isStream())
+        return QPDFObjectHandle();
+    QPDFObjectHandle dict = form.getDict();
+    const bool plainForm = dict.getKey("/Subtype").isName() && dict.getKey("/Subtype").getName() == "/Form"
+                           && !dict.hasKey("/PieceInfo");
+    return plainForm ? form : QPDFObjectHandle();
 }
 
 QPDFObjectHandle PdfPageSource::uprightForm(QPDFObjectHandle page)

@@ -568,6 +568,39 @@ private slots:
         QVERIFY(QFileInfo(undone).size() <= QFileInfo(plain).size() * 1.01);
     }
 
+    // A document that names its background form as the imported page (which would paint
+    // itself) is not believed: without the file, the update fails and changes nothing.
+    void distrustsTheFormsADocumentNames()
+    {
+        QVERIFY(PdfFixtures::writePages(path("named.pdf"), a4Pages(2)));
+        QVERIFY(QFile::copy(path("letterhead.pdf"), path("doubtful.pdf")));
+        {
+            ComPtr<PdfDocument> doc = PdfDocument::open(path("named.pdf"), QString(), nullptr, nullptr);
+            Record record = newRecord();
+            QCOMPARE(sourcesOf(doc.get())->attachPdfPage(record.get(), path("doubtful.pdf"), 1, 0, nullptr), S_OK);
+            QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+            QVERIFY(doc->save(path("named.pdf"), nullptr));
+        }
+        QVERIFY(QFile::remove(path("doubtful.pdf")));
+        QPDF lying;
+        lying.processFile(QFile::encodeName(path("named.pdf")).constData());
+        for (QPDFObjectHandle page : lying.getAllPages()) {
+            QPDFObjectHandle form = page.getKey("/Resources").getKey("/XObject").getKey("/PdfBgFm0");
+            QVERIFY(form.isStream());
+            form.getDict().getKey("/PieceInfo").getKey("/PdfBackground").getKey("/Private").replaceKey(
+                "/SourceForms", QPDFObjectHandle::newArray({form}));
+        }
+        QVERIFY(writePdf(lying, path("lying.pdf")));
+
+        ComPtr<PdfDocument> doc = PdfDocument::open(path("lying.pdf"), QString(), nullptr, nullptr);
+        QVERIFY(doc);
+        Record found = newRecord();
+        QVERIFY(doc->hasBackground(found.get(), nullptr));
+        QCOMPARE(found->sourceType, 2u);
+        QVERIFY(FAILED(doc->updateBackground(found.get(), {}, nullptr)));
+        QVERIFY(!doc->isModified());
+    }
+
     // The document as its own source: its page 2 under each page, copied, not imported.
     void usesTheDocumentItself()
     {
