@@ -4,7 +4,6 @@
 #include "clilikesource.h"
 #include "clioptions.h"
 #include "clipicture.h"
-#include "clireport.h"
 
 #include <QDir>
 #include <QThread>
@@ -43,41 +42,16 @@ int CliBatch::run()
     // and an /ID from the content. Set before any document exists.
     if (m_options.deterministic && qEnvironmentVariableIsEmpty("SOURCE_DATE_EPOCH"))
         qputenv("SOURCE_DATE_EPOCH", "0");
-
-    CliReport report;
     QString error;
-    if (!m_options.reportPath.isEmpty() && !report.open(m_options.reportPath, &error)) {
+    if (!m_options.reportPath.isEmpty() && !m_report.open(m_options.reportPath, &error)) {
         printMessage(error);
         return CliExitBadInput;
     }
-    const auto finishReport = [&](int worst) {
-        if (!m_options.reportPath.isEmpty() && !report.finish(&error)) {
-            printMessage(error);
-            return std::max(worst, int(CliExitBadInput));
-        }
-        return worst;
-    };
-    // What every file shares is made ready once, before the first one is touched.
-    const auto failAll = [&](int code, const QString &message) {
-        printMessage(message);
-        for (const QString &input : m_options.reportPath.isEmpty() ? QStringList() : m_options.inputs) {
-            CliFileResult result;
-            result.input = input;
-            result.exitCode = code;
-            result.message = message;
-            report.add(result);
-        }
-        return finishReport(code);
-    };
     CliPicture picture;
-    if (m_options.image && !picture.load(*m_options.image, &error))
-        return failAll(CliExitBadInput, error);
     CliLikeSource like;
-    int likeCode = 0;
-    if (!m_options.likePath.isEmpty() && !like.load(m_options.likePath, m_options.password, &error, &likeCode))
-        return failAll(likeCode, error);
-    if (!m_options.outputDir.isEmpty() && !QDir().mkpath(m_options.outputDir))
-        return failAll(CliExitBadInput, QStringLiteral("cannot make the folder \"%1\"").arg(m_options.outputDir));
+    int code = CliExitDone;
+    if (!prepare(&picture, &like, &code, &error))
+        return failAll(code, error);
 
     int worst = CliExitDone;
     int done = 0;
@@ -87,7 +61,7 @@ int CliBatch::run()
             [&](const CliFileResult &result) {
                 print(result);
                 if (!m_options.reportPath.isEmpty())
-                    report.add(result);
+                    m_report.add(result);
                 worst = std::max(worst, result.exitCode);
                 m_counter.showCount(++done, total);
             });
@@ -95,8 +69,47 @@ int CliBatch::run()
     return finishReport(worst);
 }
 
+bool CliBatch::prepare(CliPicture *picture, CliLikeSource *like, int *code, QString *error) const
+{
+    *code = CliExitBadInput;
+    if (m_options.image && !picture->load(*m_options.image, error))
+        return false;
+    if (!m_options.likePath.isEmpty() && !like->load(m_options.likePath, m_options.password, error, code))
+        return false;
+    if (!m_options.outputDir.isEmpty() && !QDir().mkpath(m_options.outputDir)) {
+        *error = QStringLiteral("cannot make the folder \"%1\"").arg(m_options.outputDir);
+        return false;
+    }
+    return true;
+}
+
+int CliBatch::failAll(int code, const QString &message)
+{
+    printMessage(message);
+    if (!m_options.reportPath.isEmpty()) {
+        for (const QString &input : m_options.inputs) {
+            CliFileResult result;
+            result.input = input;
+            result.exitCode = code;
+            result.message = message;
+            m_report.add(result);
+        }
+    }
+    return finishReport(code);
+}
+
+int CliBatch::finishReport(int worst)
+{
+    QString error;
+    if (!m_options.reportPath.isEmpty() && !m_report.finish(&error)) {
+        printMessage(error);
+        return std::max(worst, int(CliExitBadInput));
+    }
+    return worst;
+}
+
 template <class Done>
-void CliBatch::runJobs(CliPicture *picture, const CliLikeSource *like, Done done)
+void CliBatch::runJobs(const CliPicture *picture, const CliLikeSource *like, Done done)
 {
     const QStringList &inputs = m_options.inputs;
     const bool showJobProgress = !m_several && m_terminal && !m_options.quiet;

@@ -2,12 +2,15 @@
 
 #include "clifilejob.h"
 #include "cliprogressbar.h"
+#include "clireport.h"
 
 #include <QString>
 
 #include <vector>
 
+class CliLikeSource;
 class CliOptions;
+class CliPicture;
 
 // Runs the command over every input, several at a time, each file with its own job and
 // document. Prints what each file came to in the order of the inputs, counts the files
@@ -22,13 +25,21 @@ public:
 
 private:
     int jobCount() const;
+    // What every file shares, made ready once before the first one is touched: the
+    // picture, the --like source, the output folder. False with the exit code and why.
+    bool prepare(CliPicture *picture, CliLikeSource *like, int *code, QString *error) const;
     // Runs every input; `done` is called on this thread for each result, in input order.
     template <class Done>
-    void runJobs(CliPicture *picture, const CliLikeSource *like, Done done);
+    void runJobs(const CliPicture *picture, const CliLikeSource *like, Done done);
     void print(const CliFileResult &result);
+    // A failure before any file: every input takes it, in the report too.
+    int failAll(int code, const QString &message);
+    // Puts the report in place; `worst` or, when it cannot be written, CliExitBadInput.
+    int finishReport(int worst);
 
     const CliOptions &m_options;
     bool m_several;
     bool m_terminal;
     CliProgressBar m_counter;
+    CliReport m_report; // open only with --report
 };

@@ -54,7 +54,7 @@ QString withOwnerHint(const QString &message)
 
 } // namespace
 
-CliFileJob::CliFileJob(const CliOptions &options, CliPicture *picture, const CliLikeSource *like, bool oneLine,
+CliFileJob::CliFileJob(const CliOptions &options, const CliPicture *picture, const CliLikeSource *like, bool oneLine,
                        bool showProgress)
     : m_options(options), m_picture(picture), m_like(like), m_oneLine(oneLine), m_progress(showProgress)
 {

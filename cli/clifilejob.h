@@ -35,7 +35,7 @@ class CliFileJob
 public:
     // Borrows all; `picture` and `like` may be null. `oneLine`: show prints one line
     // that names the input.
-    CliFileJob(const CliOptions &options, CliPicture *picture, const CliLikeSource *like, bool oneLine,
+    CliFileJob(const CliOptions &options, const CliPicture *picture, const CliLikeSource *like, bool oneLine,
                bool showProgress);
     CliFileResult run(const QString &input);
 
@@ -56,7 +56,7 @@ private:
     int fail(int code, const QString &message);
 
     const CliOptions &m_options;
-    CliPicture *m_picture;
+    const CliPicture *m_picture;
     const CliLikeSource *m_like;
     bool m_oneLine;
     CliProgressBar m_progress;

@@ -828,8 +828,18 @@ void TestCli::likeCopiesTheBackground()
 
     // A source without a background is the batch's failure, before any file is touched.
     const QByteArray before = bytesOf(dir + "/three.pdf");
-    added = cli({"add", dir + "/three.pdf", "--like", m_threePages});
+    const QString report = dir + "/report.json";
+    added = cli({"add", dir + "/three.pdf", dir + "/one.pdf", "--like", m_threePages, "--in-place", "--report", report});
     QVERIFY2(added.exitCode == 1 && added.err.contains("no background to copy"), qPrintable(describe(added)));
+    QCOMPARE(bytesOf(dir + "/three.pdf"), before);
+    // The report still has every input, each with that status, so a retry finds them all.
+    const QJsonArray records = QJsonDocument::fromJson(bytesOf(report)).array();
+    QCOMPARE(records.size(), 2);
+    for (const QJsonValue &record : records)
+        QCOMPARE(record.toObject()["status"].toInt(), 1);
+    // A report that cannot be written stops the batch before it touches a file.
+    added = cli({"add", dir + "/three.pdf", "--color", "00ff00", "--report", dir + "/no/such/folder/r.json"});
+    QVERIFY2(added.exitCode == 3 && added.err.contains("cannot write the report"), qPrintable(describe(added)));
     QCOMPARE(bytesOf(dir + "/three.pdf"), before);
 }
 
