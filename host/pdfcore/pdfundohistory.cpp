@@ -24,22 +24,22 @@ void PdfUndoHistory::record(PdfEditJournal &&change)
 
 bool PdfUndoHistory::undo()
 {
-    if (m_undo.empty())
-        return false;
-    m_undo.back().undo();
-    m_redo.push_back(std::move(m_undo.back()));
-    m_undo.pop_back();
-    m_joinLast = false;
-    return true;
+    return step(m_undo, m_redo, &PdfEditJournal::undo);
 }
 
 bool PdfUndoHistory::redo()
 {
-    if (m_redo.empty())
+    return step(m_redo, m_undo, &PdfEditJournal::redo);
+}
+
+bool PdfUndoHistory::step(std::vector<PdfEditJournal> &from, std::vector<PdfEditJournal> &to,
+                          void (PdfEditJournal::*apply)())
+{
+    if (from.empty())
         return false;
-    m_redo.back().redo();
-    m_undo.push_back(std::move(m_redo.back()));
-    m_redo.pop_back();
+    (from.back().*apply)();
+    to.push_back(std::move(from.back()));
+    from.pop_back();
     m_joinLast = false;
     return true;
 }

@@ -33,6 +33,8 @@ public:
 private:
     int position() const { return int(m_undo.size()); }
     void dropWayForward();
+    // Applies the last step of `from` and moves it to `to`.
+    bool step(std::vector<PdfEditJournal> &from, std::vector<PdfEditJournal> &to, void (PdfEditJournal::*apply)());
 
     std::vector<PdfEditJournal> m_undo; // oldest first
     std::vector<PdfEditJournal> m_redo; // the step undone last at the back
