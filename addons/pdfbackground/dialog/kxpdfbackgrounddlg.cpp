@@ -3,6 +3,7 @@
 #include "kopensavedlgparams.h"
 #include "kpdfbgcolorcombobox.h"
 #include "kxpdfbackgrounddlgform.h"
+#include "kxpdfbackgrounddpilayout.h"
 #include "kxpdftouchcombobox.h"
 #include "qpageindexvalidator.h"
 
@@ -45,7 +46,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSlider>
 #include <QSpinBox>
@@ -136,8 +136,8 @@ KxPdfBackGroundDlg::KxPdfBackGroundDlg(QWidget *parent, uint32_t mode, Backgroun
     getPreviewImage(true);
 
     setFocusPolicy(Qt::ClickFocus);
-    if (isAdjustLayoutEnabled())
-        adjustLayout();
+    if (KxPdfBackGroundDpiLayout::isAdjustLayoutEnabled())
+        KxPdfBackGroundDpiLayout::fitTexts(*m_form);
 }
 
 KxPdfBackGroundDlg::~KxPdfBackGroundDlg()
@@ -173,8 +173,8 @@ void KxPdfBackGroundDlg::setupControls()
 {
     KxPdfBackGroundDlgForm &ui = *m_form;
     ui.hintlabel->setText(m_mode == UpdateMode ? tr("UpdateBackGround") : tr("AddBackGround"));
-    if (isAdjustLayoutEnabled())
-        adjustLayout();
+    if (KxPdfBackGroundDpiLayout::isAdjustLayoutEnabled())
+        KxPdfBackGroundDpiLayout::fitTexts(*m_form);
     ui.btnOk->setAutoDefault(true);
     ui.closeBtn->setFocusPolicy(Qt::NoFocus);
     ui.filePathLineEdit->setFocusPolicy(Qt::NoFocus);
@@ -629,149 +629,14 @@ void KxPdfBackGroundDlg::showTipPrompt(const QString &message, const QString &bu
 void KxPdfBackGroundDlg::showEvent(QShowEvent *event)
 {
     if (!m_firstShown) {
-        if (isHighDpi())
-            adaptToHighDpi();
+        if (KxPdfBackGroundDpiLayout::isHighDpi())
+            KxPdfBackGroundDpiLayout::adaptToHighDpi(this, *m_form);
         m_firstShown = true;
     }
     QDialog::showEvent(event);
 }
 
-bool KxPdfBackGroundDlg::isHighDpi()
-{
-    return KVEXAStyle::dpiScaled(1.0) >= 1.2;
-}
-
-QString KxPdfBackGroundDlg::dpiScaledStyleSheet(const QString &styleSheet)
-{
-    if (styleSheet.isEmpty() || !isHighDpi())
-        return styleSheet;
-    const qreal factor = KVEXAStyle::dpi();
-    QString scaled = styleSheet;
-    // QRegularExpression, not QRegExp: QRegExp's engine cache crashed the editor at exit.
-    static const QRegularExpression pixels(QStringLiteral("\\d+?px"), QRegularExpression::CaseInsensitiveOption);
-    int pos = 0;
-    while (pos <= scaled.size() - 2) {
-        const QRegularExpressionMatch match = pixels.match(scaled, pos);
-        if (!match.hasMatch())
-            break;
-        const int at = match.capturedStart();
-        const int digits = match.capturedLength() - 2;
-        const double value = scaled.mid(at, digits).toDouble();
-        const QString replacement = QString::number(std::floor(value * factor), 'g', 6);
-        scaled.replace(at, digits, replacement);
-        pos = at + replacement.size() + 1;
-    }
-    return scaled;
-}
-
-void KxPdfBackGroundDlg::adaptToHighDpi()
-{
-    KxPdfBackGroundDlgForm &ui = *m_form;
-    setStyleSheet(dpiScaledStyleSheet(styleSheet()));
-    if (layout())
-        layout()->activate();
-    setFixedSize(KVEXAStyle::dpiScaledSize(size()));
-
-    for (QLayout *l : std::initializer_list<QLayout *>{
-             ui.verticalLayout_8, ui.horizontalLayout_10, ui.horizontalLayout_7, ui.verticalLayout_5,
-             ui.verticalLayout_6, ui.verticalLayout, ui.horizontalLayout_2, ui.horizontalLayout_3, ui.verticalLayout_3,
-             ui.horizontalLayout_4, ui.horizontalLayout_5, ui.horizontalLayout_14, ui.horizontalLayout_8,
-             ui.horizontalLayout_9, ui.horizontalLayout_6, ui.horizontalLayout_11, ui.verticalLayout_2,
-             ui.horizontalLayout_28, ui.horizontalLayout_19})
-        l->setContentsMargins(KVEXAStyle::dpiScaledMargins(l->contentsMargins()));
-
-    // Each size is scaled once: what the steps before the sweep scaled, the sweep leaves alone.
-    QSet<QWidget *> scaled{ui.btnOk, ui.btnCancel, ui.widget_1};
-    for (QWidget *w : {ui.title_widget, static_cast<QWidget *>(ui.filePathLineEdit), ui.widget_4, ui.widget_7}) {
-        w->setFixedHeight(int(KVEXAStyle::dpiScaled(w->minimumHeight())));
-        scaled.insert(w);
-    }
-    for (QLabel *l : {ui.hintlabel, ui.labelPageCount, ui.labelErrorInfo_2, ui.labelExample}) {
-        l->setFixedWidth(int(KVEXAStyle::dpiScaled(l->minimumWidth())));
-        scaled.insert(l);
-    }
-
-    // The left column as laid out; before a first layout pass its size hint stands in.
-    const QSize column = ui.widget_1->size().isEmpty() ? ui.widget_1->sizeHint() : ui.widget_1->size();
-    const QList<QWidget *> all = findChildren<QWidget *>();
-    for (QWidget *w : all) {
-        if (scaled.contains(w))
-            continue;
-        if (w->minimumSize() == w->maximumSize() && !w->isWindow())
-            w->setFixedSize(KVEXAStyle::dpiScaledSize(w->minimumSize()));
-    }
-    ui.widget_1->setFixedSize(KVEXAStyle::dpiScaledSize(column));
-    ui.btnOk->setFixedSize(KVEXAStyle::dpiScaledSize(QSize(80, 30)));
-    ui.btnCancel->setFixedSize(KVEXAStyle::dpiScaledSize(QSize(80, 30)));
-
-    const QSize iconSize = KVEXAStyle::dpiScaledSize(QSize(20, 20));
-    const QPixmap info = QIcon(QStringLiteral(":/icons/32x32/watermark-info.png")).pixmap(iconSize);
-    ui.label_3->setPixmap(info);
-    ui.label_2->setPixmap(info);
-
-    if (isAdjustLayoutEnabled())
-        adjustLayout();
-}
-
-bool KxPdfBackGroundDlg::isAdjustLayoutEnabled()
-{
-    // On unless the host turns it off: the source texts are wider than the fixed label
-    // widths, which were made for the translated ones.
-    return kcmc::boolValue("PdfBackGroundDlg", "adjustLayout", true);
-}
-
-void KxPdfBackGroundDlg::adjustLayout()
-{
-    KxPdfBackGroundDlgForm &ui = *m_form;
-    auto shownWidth = [](const QFont &font, const QString &text) {
-        return QFontMetrics(font).size(Qt::TextShowMnemonic, text).width();
-    };
-    QFont titleFont;
-    titleFont.setPointSize(22);
-    ui.hintlabel->setFixedWidth(shownWidth(titleFont, ui.hintlabel->text()));
-
-    for (QWidget *w : {static_cast<QWidget *>(ui.checkBox), static_cast<QWidget *>(ui.RotateLabel),
-                       static_cast<QWidget *>(ui.label_7), static_cast<QWidget *>(ui.label_8)})
-        w->ensurePolished();
-    ui.checkBox->setFixedWidth(shownWidth(ui.checkBox->font(), ui.checkBox->text())
-                               + int(KVEXAStyle::dpiScaled(24)));
-    ui.RotateLabel->setFixedWidth(shownWidth(ui.RotateLabel->font(), ui.RotateLabel->text())
-                                  + int(KVEXAStyle::dpiScaled(10)));
-    const int transWidth = shownWidth(ui.label_7->font(), ui.label_7->text());
-    ui.label_7->setFixedWidth(transWidth);
-    ui.tranHslider->setFixedWidth(int(KVEXAStyle::dpiScaled(278)) - transWidth);
-
-    const int elideWidth = int(KVEXAStyle::dpiScaled(69));
-    // The page-range row and the error row are sized by their texts, so that the page
-    // count, the example and the message show whole and leave room for the tip icon.
-    for (QLabel *l : {ui.labelPageCount, ui.labelExample, ui.labelErrorInfo_2})
-        l->ensurePolished();
-    ui.labelPageCount->setFixedWidth(shownWidth(ui.labelPageCount->font(), ui.labelPageCount->text())
-                                     + int(KVEXAStyle::dpiScaled(4)));
-    ui.labelExample->setFixedWidth(shownWidth(ui.labelExample->font(), ui.labelExample->text())
-                                   + int(KVEXAStyle::dpiScaled(4)));
-    ui.labelErrorInfo_2->setFixedWidth(
-        std::max(ui.labelErrorInfo_2->minimumWidth(),
-                 shownWidth(ui.labelErrorInfo_2->font(), tr("Please enter a valid page number"))
-                     + int(KVEXAStyle::dpiScaled(4))));
-
-    const QFont labelFont = ui.label_8->font();
-    KDrawHelper::setElideContent(ui.label_8, tr("Ver&tical:"), elideWidth, labelFont);
-    KDrawHelper::setElideContent(ui.label_9, tr("Hori&zontal:"), elideWidth, labelFont);
-    KDrawHelper::setElideContent(ui.label, tr("&Apply:"), elideWidth, labelFont);
-}
-
 // ---- Preview ----
-
-const QString &KxPdfBackGroundDlg::previewFileName1()
-{
-    return KxPdfBackGroundPreview::fileName1();
-}
-
-const QString &KxPdfBackGroundDlg::previewFileName2()
-{
-    return KxPdfBackGroundPreview::fileName2();
-}
 
 void KxPdfBackGroundDlg::preparePreviewDocument()
 {

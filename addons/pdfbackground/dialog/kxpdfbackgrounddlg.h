@@ -63,18 +63,9 @@ public:
     // Brings the page-jump field and the four page buttons in line with the page shown.
     void updatePageNavigationState();
 
-    // `styleSheet` with every "<n>px" scaled by the style's DPI factor, on screens that
-    // scale by 1.2 or more; unchanged otherwise.
-    static QString dpiScaledStyleSheet(const QString &styleSheet);
-    // Whether sizes are scaled at the first show.
-    static bool isHighDpi();
-
     // Writes the current preview page into the preview file the open preview was not made from.
     void preparePreviewDocument();
 
-    // The two preview files; they live in the host's working folder while the dialog is open.
-    static const QString &previewFileName1();
-    static const QString &previewFileName2();
 
     uint32_t mode() const { return m_mode; }
     int pageCount() const { return m_pageCount; }
@@ -130,9 +121,6 @@ private:
     void showCustomPageWidgets(int kind);
     void makeConnections();
     void disconnectAll();
-    void adaptToHighDpi();
-    void adjustLayout();
-    static bool isAdjustLayoutEnabled();
 
     void collectCommon(BackgroundParams &record);
     void collectColor();

@@ -1,5 +1,6 @@
 #include "dialog/kpdfbgcolorcombobox.h"
 #include "dialog/kxpdfbackgrounddlg.h"
+#include "dialog/kxpdfbackgrounddpilayout.h"
 #include "dialog/kxpdfbackgroundparentdialog.h"
 #include "dialog/kxpdftouchcombobox.h"
 #include "model/applyrangekind.h"
@@ -624,7 +625,7 @@ void TestKxPdfBackGroundDlg::styleSheetScaling()
     QFETCH(QString, sheet);
     QFETCH(QString, scaled);
     m_config->set(QStringLiteral("Style"), QStringLiteral("DpiScale"), factor);
-    QCOMPARE(KxPdfBackGroundDlg::dpiScaledStyleSheet(sheet), scaled);
+    QCOMPARE(KxPdfBackGroundDpiLayout::dpiScaledStyleSheet(sheet), scaled);
 }
 
 void TestKxPdfBackGroundDlg::firstShowScalesOnce_data()
