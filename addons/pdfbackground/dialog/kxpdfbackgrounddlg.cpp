@@ -4,6 +4,7 @@
 #include "kpdfbgcolorcombobox.h"
 #include "kxpdfbackgrounddlgform.h"
 #include "kxpdfbackgrounddpilayout.h"
+#include "kxpdfbackgroundformrecord.h"
 #include "kxpdftouchcombobox.h"
 #include "qpageindexvalidator.h"
 
@@ -78,53 +79,10 @@ KxPdfBackGroundDlg::KxPdfBackGroundDlg(QWidget *parent, uint32_t mode, Backgroun
 
     new KShadowBorder(this, this, 20);
     m_form->setupUi(this);
+    m_form->setAutomationNames();
     m_preview = new KxPdfBackGroundPreview(m_form->previewLable, mode, this);
     connect(m_preview, &KxPdfBackGroundPreview::delivered, this, &KxPdfBackGroundDlg::slotGetBGPreviewFinished);
     m_ownRecord.reset(new BackgroundParams);
-
-    struct SpyName {
-        QWidget *widget;
-        const char *name;
-        const char *innerName;
-    };
-    const KxPdfBackGroundDlgForm &ui = *m_form;
-    const SpyName names[] = {
-        {ui.closeBtn, "QPushBtn_closeBtn", nullptr},
-        {ui.colorRadioBtn, "QRadioBtn_color", nullptr},
-        {ui.picRadioBtn, "picRadioBtn", nullptr},
-        {ui.colorComboBox, "QCombox_color", nullptr},
-        {ui.filePathLineEdit, "QLineEdit_filePath", nullptr},
-        {ui.browsePushBth, "QPushBtn_browser", nullptr},
-        {ui.pdfPageSpinBox, "QSpinBox_pdfPage", "QLineEdit_SpinPdfPage"},
-        {ui.rotateComboBox, "QComBox_rotateCom", nullptr},
-        {ui.rotateSpinBox, "QSpinBox_rotate", "QLineEdit_SpinRotate"},
-        {ui.tranHslider, "QSlider_transparence", nullptr},
-        {ui.transSpinBox, "QSpinBox_trans", "QLineEdit_SpinTrans"},
-        {ui.checkBox, "QCheckBox_relative", nullptr},
-        {ui.pageProSpinBox, "QSpinBox_pagePro", "QLineEdit_SpinPagePro"},
-        {ui.vAlienCbox1, "QComBox_verticalComBox", nullptr},
-        {ui.verSpinBox, "QSpinBox_vertical", "QLineEdit_SpinVerti"},
-        {ui.verUnitComboBox, "QComBox_verticalUnit", nullptr},
-        {ui.hAlienCbox1, "QComBox_horizonComBox", nullptr},
-        {ui.horiSpinBox, "QSpinBox_horizon", "QLineEdit_SpinHorizon"},
-        {ui.horiUnitComboBox, "QComBox_horizonUnit", nullptr},
-        {ui.applyComboBox, "QComBox_apply", nullptr},
-        {ui.inputpage, "QLineEdit_inputPage", nullptr},
-        {ui.jumpToFirstPapeBtn, "QPushBtn_firstPage", nullptr},
-        {ui.jumpToPrePapeBtn, "QPushBtn_prevPage", nullptr},
-        {ui.jumpToCustomPapeEditText, "QLineEdit_jumpPage", nullptr},
-        {ui.jumpToNextPapeBtn, "QPushBtn_nextPage", nullptr},
-        {ui.jumpToLastPapeBtn, "QPushBtn_lastPage", nullptr},
-        {ui.btnOk, "btnOk", nullptr},
-        {ui.btnCancel, "QPushBtn_btnCancel", nullptr},
-    };
-    for (const SpyName &entry : names) {
-        entry.widget->setProperty("qtspyName", QString::fromLatin1(entry.name));
-        if (entry.innerName) {
-            if (auto *inner = entry.widget->findChild<QLineEdit *>(QStringLiteral("qt_spinbox_lineedit")))
-                inner->setProperty("qtspyName", QString::fromLatin1(entry.innerName));
-        }
-    }
 
     // Without a core the dialog still opens; what needs the core is skipped later.
     m_service = PdfCoreAccess::service();
@@ -231,7 +189,7 @@ void KxPdfBackGroundDlg::setupControls()
     if (m_mode == UpdateMode && m_existing)
         fillFromRecord(*m_existing);
     else
-        setDefaults();
+        KxPdfBackGroundFormRecord::fillDefaults(*m_form);
     showCustomPageWidgets(ui.applyComboBox->currentIndex());
 
     for (QGroupBox *box : {ui.sourceGroupBox, ui.surfaceGroupBox, ui.locateGroupBox, ui.previewGroupBox}) {
@@ -243,84 +201,11 @@ void KxPdfBackGroundDlg::setupControls()
     // The host offers no learning-tips service, so linkWidget stays empty.
 }
 
-void KxPdfBackGroundDlg::setDefaults()
-{
-    KxPdfBackGroundDlgForm &ui = *m_form;
-    ui.colorRadioBtn->setChecked(true);
-    ui.picRadioBtn->setChecked(false);
-    ui.colorComboBox->setCurrentColor(QColor(255, 255, 255), true, false);
-    ui.colorComboBox->setEnabled(true);
-    ui.filePathLineEdit->setEnabled(false);
-    ui.browsePushBth->setEnabled(false);
-    ui.rotateComboBox->setCurrentIndex(1);
-    ui.rotateSpinBox->setValue(0);
-    ui.rotateSpinBox->setVisible(false);
-    ui.label_3->setVisible(false);
-    ui.checkBox->setChecked(false);
-    ui.transSpinBox->setValue(100);
-    ui.tranHslider->setValue(100);
-    ui.pageProSpinBox->setValue(100);
-    ui.pageProSpinBox->setEnabled(false);
-    ui.vAlienCbox1->setCurrentIndex(1);
-    ui.hAlienCbox1->setCurrentIndex(1);
-    ui.verSpinBox->setValue(0);
-    ui.horiSpinBox->setValue(0);
-    ui.verUnitComboBox->setCurrentIndex(0);
-    ui.horiUnitComboBox->setCurrentIndex(0);
-    ui.applyComboBox->setCurrentIndex(ApplyAllPages);
-    ui.inputpage->setText(QStringLiteral("1-1"));
-}
-
 void KxPdfBackGroundDlg::fillFromRecord(const BackgroundParams &record)
 {
-    KxPdfBackGroundDlgForm &ui = *m_form;
-    const bool picture = record.sourceType != 0;
-    if (picture) {
-        ui.picRadioBtn->setChecked(true);
-        if (record.imageData)
-            ui.filePathLineEdit->setText(tr("<Current Image>"));
-    } else {
-        ui.colorRadioBtn->setChecked(true);
-        int red = 0, green = 0, blue = 0;
-        color(record, &red, &green, &blue);
-        ui.colorComboBox->setCurrentColor(QColor(red, green, blue), true, false);
-    }
-    ui.inputpage->setText(QStringLiteral("1-1"));
-
-    const bool relative = isRelativeScale(record.scale);
-    ui.checkBox->setChecked(relative);
-    ui.pageProSpinBox->setEnabled(relative);
-    ui.pageProSpinBox->setValue(percentFromScale(record.scale));
-
-    const int rotation = rotationItem(record.rotation);
-    ui.rotateComboBox->setCurrentIndex(rotation);
-    const bool custom = rotation == kRotationCustomItem;
-    ui.rotateSpinBox->setValue(custom ? record.rotation : 0);
-    ui.rotateSpinBox->setVisible(custom);
-    ui.label_3->setVisible(custom);
-
-    ui.tranHslider->setValue(percentFromOpacity(record.opacity));
-    ui.transSpinBox->setValue(percentFromOpacity(record.opacity));
-
-    if (!record.pageRangeText.isEmpty()) {
-        ui.applyComboBox->setCurrentIndex(ApplyCustomPages);
-        ui.inputpage->setText(record.pageRangeText.toQString());
+    KxPdfBackGroundFormRecord::fill(*m_form, record);
+    if (!record.pageRangeText.isEmpty())
         parseInputPages();
-    } else {
-        ui.applyComboBox->setCurrentIndex(pageSelection(record));
-    }
-    ui.label_6->setVisible(false);
-
-    ui.vAlienCbox1->setCurrentIndex(alignItem(record.verticalAlign));
-    ui.verUnitComboBox->setCurrentIndex(unitItem(record.offsetUnit));
-    ui.verSpinBox->setValue(valueFromOffset(record.verticalOffset));
-    ui.hAlienCbox1->setCurrentIndex(alignItem(record.horizontalAlign));
-    ui.horiUnitComboBox->setCurrentIndex(unitItem(record.offsetUnit));
-    ui.horiSpinBox->setValue(valueFromOffset(record.horizontalOffset));
-
-    ui.colorComboBox->setEnabled(!picture);
-    ui.filePathLineEdit->setEnabled(picture);
-    ui.browsePushBth->setEnabled(picture);
 }
 
 void KxPdfBackGroundDlg::showCustomPageWidgets(int kind)
@@ -507,42 +392,19 @@ void KxPdfBackGroundDlg::updatePageNavigationState()
 BackgroundParams *KxPdfBackGroundDlg::collectForPreview()
 {
     if (m_form->colorRadioBtn->isChecked()) {
-        collectColor();
+        KxPdfBackGroundFormRecord::collectColor(*m_form, *m_ownRecord);
         return m_ownRecord.get();
     }
     if (collectPicture())
         return chosenRecord();
-    collectFallback();
+    KxPdfBackGroundFormRecord::collectFallback(*m_form, *m_ownRecord);
     return m_ownRecord.get();
 }
 
 BackgroundParams *KxPdfBackGroundDlg::chosenRecord()
 {
-    const bool current = m_form->picRadioBtn->isChecked() && m_form->filePathLineEdit->text() == tr("<Current Image>");
+    const bool current = m_form->picRadioBtn->isChecked() && m_form->filePathLineEdit->text() == KxPdfBackGroundFormRecord::currentImageText();
     return current && m_existing ? m_existing : m_ownRecord.get();
-}
-
-void KxPdfBackGroundDlg::collectCommon(BackgroundParams &record)
-{
-    const KxPdfBackGroundDlgForm &ui = *m_form;
-    record.rotation = rotationFromControls(ui.rotateComboBox->currentIndex(), ui.rotateSpinBox->value());
-    record.opacity = opacityFromPercent(ui.transSpinBox->value());
-    record.scale = scaleFromControls(ui.checkBox->isChecked(), ui.pageProSpinBox->value());
-    record.verticalAlign = alignFromItem(ui.vAlienCbox1->currentIndex());
-    record.horizontalAlign = alignFromItem(ui.hAlienCbox1->currentIndex());
-    record.verticalOffset = offsetFromValue(ui.verSpinBox->value());
-    record.horizontalOffset = offsetFromValue(ui.horiSpinBox->value());
-    // Both unit lists always show the same unit.
-    record.offsetUnit = unitFromItem(ui.verUnitComboBox->currentIndex());
-}
-
-void KxPdfBackGroundDlg::collectColor()
-{
-    BackgroundParams &record = *m_ownRecord;
-    collectCommon(record);
-    record.sourceType = 0;
-    const QColor c = m_form->colorComboBox->currentColor().toQColor();
-    setColor(record, c.red(), c.green(), c.blue());
 }
 
 bool KxPdfBackGroundDlg::collectPicture()
@@ -551,7 +413,7 @@ bool KxPdfBackGroundDlg::collectPicture()
     if (path->text().isEmpty())
         return false;
     BackgroundParams *target = m_ownRecord.get();
-    if (path->text() == tr("<Current Image>") && m_existing) {
+    if (path->text() == KxPdfBackGroundFormRecord::currentImageText() && m_existing) {
         target = m_existing;
     } else if (m_pdfPageLoader.hasFile()) {
         return collectPdfPage(target);
@@ -571,7 +433,7 @@ bool KxPdfBackGroundDlg::collectPicture()
             return false;
         }
     }
-    collectCommon(*target);
+    KxPdfBackGroundFormRecord::collectCommon(*m_form, *target);
     // The current source as found may be a PDF page, kept as it is.
     if (target != m_existing || target->sourceType != 2)
         target->sourceType = 1;
@@ -600,7 +462,7 @@ bool KxPdfBackGroundDlg::collectPdfPage(BackgroundParams *target)
             showTipPrompt(message, tr("&Comfirm"));
         return false;
     }
-    collectCommon(*target);
+    KxPdfBackGroundFormRecord::collectCommon(*m_form, *target);
     return true;
 }
 
@@ -611,14 +473,6 @@ void KxPdfBackGroundDlg::showPdfPageField(bool shown)
         m_pdfPageRefused = false;
         m_form->pdfPageErrorLabel->setVisible(false);
     }
-}
-
-void KxPdfBackGroundDlg::collectFallback()
-{
-    BackgroundParams &record = *m_ownRecord;
-    collectCommon(record);
-    record.sourceType = 0;
-    record.red = record.green = record.blue = 1.0f;
 }
 
 void KxPdfBackGroundDlg::showTipPrompt(const QString &message, const QString &buttonText)
@@ -848,7 +702,8 @@ void KxPdfBackGroundDlg::slotSavePdfFinished()
         reportApplyFailure(status);
         return;
     }
-    recordSettingsEvent();
+    QHash<QString, QString> settings = KxPdfBackGroundFormRecord::settingsEventParameters(*m_form);
+    recordUsageEvent(UsageEvent::Settings, settings);
     m_form->btnOk->setEnabled(true);
 
     ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
@@ -881,40 +736,6 @@ void KxPdfBackGroundDlg::reportApplyFailure(HRESULT status)
     m_cancelled = false;
     if (m_preview->isPending())
         getPreviewImage(true);
-}
-
-void KxPdfBackGroundDlg::recordSettingsEvent()
-{
-    const KxPdfBackGroundDlgForm &ui = *m_form;
-    static const char *const rotations[] = {"rotate90", "level", "rotate-90", "custom"};
-    static const char *const units[] = {"cm", "inch", "percentage", "mm", "pica", "dot"};
-    static const char *const applies[] = {"all", "odd", "even", "custom"};
-    auto pick = [](const char *const *names, int size, int index, const char *otherwise) -> QString {
-        if (index >= 0 && index < size)
-            return QString::fromLatin1(names[index]);
-        return otherwise ? QString::fromLatin1(otherwise) : QString();
-    };
-    QHash<QString, QString> parameters;
-    parameters.insert(QStringLiteral("source"), ui.colorRadioBtn->isChecked() ? QStringLiteral("color") : QStringLiteral("file"));
-    parameters.insert(QStringLiteral("rotate"), pick(rotations, 4, ui.rotateComboBox->currentIndex(), "rotate90"));
-    parameters.insert(QStringLiteral("opacity"), QString::number(ui.transSpinBox->value()));
-    parameters.insert(QStringLiteral("proportion"), ui.checkBox->isChecked() ? QStringLiteral("ticked") : QStringLiteral("noticked"));
-    const int vertical = ui.vAlienCbox1->currentIndex();
-    parameters.insert(QStringLiteral("vertical_align_options"),
-                      vertical == 0 ? QStringLiteral("top") : vertical == 1 ? QStringLiteral("center") : QStringLiteral("button"));
-    const QString verticalUnit = pick(units, 6, ui.verUnitComboBox->currentIndex(), nullptr);
-    if (!verticalUnit.isEmpty())
-        parameters.insert(QStringLiteral("vertical_align_unit"), verticalUnit);
-    const int horizontal = ui.hAlienCbox1->currentIndex();
-    parameters.insert(QStringLiteral("text_align_options"),
-                      horizontal == 0 ? QStringLiteral("left") : horizontal == 1 ? QStringLiteral("center") : QStringLiteral("right"));
-    const QString horizontalUnit = pick(units, 6, ui.horiUnitComboBox->currentIndex(), nullptr);
-    if (!horizontalUnit.isEmpty())
-        parameters.insert(QStringLiteral("text_align_unit"), horizontalUnit);
-    const QString apply = pick(applies, 4, ui.applyComboBox->currentIndex(), nullptr);
-    if (!apply.isEmpty())
-        parameters.insert(QStringLiteral("applyto"), apply);
-    recordUsageEvent(UsageEvent::Settings, parameters);
 }
 
 void KxPdfBackGroundDlg::closeDialog()

@@ -116,21 +116,17 @@ protected:
 
 private:
     void setupControls();
-    void setDefaults();
     void fillFromRecord(const BackgroundParams &record);
     void showCustomPageWidgets(int kind);
     void makeConnections();
     void disconnectAll();
 
-    void collectCommon(BackgroundParams &record);
-    void collectColor();
     // Fails for a missing or lost picture; the record then is not a picture one.
     bool collectPicture();
     // The chosen PDF page into `target`; false when the core refuses it (a page out of
     // range is shown next to the page field, anything else in a prompt).
     bool collectPdfPage(BackgroundParams *target);
     void showPdfPageField(bool shown);
-    void collectFallback();
 
     BackgroundParams *collectForPreview();
     // Whether the page shown takes the background with the chosen apply range.
@@ -146,8 +142,6 @@ private:
     void leaveWithoutApplying(const QString &operation);
     // A failed add or update: the user is told why; nothing else happens.
     void reportApplyFailure(HRESULT status);
-    // The usage event of an applied background, read from the controls.
-    void recordSettingsEvent();
     // The record the preview and the apply use for the current source.
     BackgroundParams *chosenRecord();
     // The PDF core's active document; null without a core or document.

@@ -575,3 +575,50 @@ void KxPdfBackGroundDlgForm::retranslateUi(QDialog *dialog)
                              static_cast<QComboBox *>(horiUnitComboBox), static_cast<QComboBox *>(applyComboBox)})
         combo->setProperty(kUse7xSize, false);
 }
+
+void KxPdfBackGroundDlgForm::setAutomationNames()
+{
+    struct SpyName {
+        QWidget *widget;
+        const char *name;
+        const char *innerName;
+    };
+    const KxPdfBackGroundDlgForm &ui = *this;
+    const SpyName names[] = {
+        {ui.closeBtn, "QPushBtn_closeBtn", nullptr},
+        {ui.colorRadioBtn, "QRadioBtn_color", nullptr},
+        {ui.picRadioBtn, "picRadioBtn", nullptr},
+        {ui.colorComboBox, "QCombox_color", nullptr},
+        {ui.filePathLineEdit, "QLineEdit_filePath", nullptr},
+        {ui.browsePushBth, "QPushBtn_browser", nullptr},
+        {ui.pdfPageSpinBox, "QSpinBox_pdfPage", "QLineEdit_SpinPdfPage"},
+        {ui.rotateComboBox, "QComBox_rotateCom", nullptr},
+        {ui.rotateSpinBox, "QSpinBox_rotate", "QLineEdit_SpinRotate"},
+        {ui.tranHslider, "QSlider_transparence", nullptr},
+        {ui.transSpinBox, "QSpinBox_trans", "QLineEdit_SpinTrans"},
+        {ui.checkBox, "QCheckBox_relative", nullptr},
+        {ui.pageProSpinBox, "QSpinBox_pagePro", "QLineEdit_SpinPagePro"},
+        {ui.vAlienCbox1, "QComBox_verticalComBox", nullptr},
+        {ui.verSpinBox, "QSpinBox_vertical", "QLineEdit_SpinVerti"},
+        {ui.verUnitComboBox, "QComBox_verticalUnit", nullptr},
+        {ui.hAlienCbox1, "QComBox_horizonComBox", nullptr},
+        {ui.horiSpinBox, "QSpinBox_horizon", "QLineEdit_SpinHorizon"},
+        {ui.horiUnitComboBox, "QComBox_horizonUnit", nullptr},
+        {ui.applyComboBox, "QComBox_apply", nullptr},
+        {ui.inputpage, "QLineEdit_inputPage", nullptr},
+        {ui.jumpToFirstPapeBtn, "QPushBtn_firstPage", nullptr},
+        {ui.jumpToPrePapeBtn, "QPushBtn_prevPage", nullptr},
+        {ui.jumpToCustomPapeEditText, "QLineEdit_jumpPage", nullptr},
+        {ui.jumpToNextPapeBtn, "QPushBtn_nextPage", nullptr},
+        {ui.jumpToLastPapeBtn, "QPushBtn_lastPage", nullptr},
+        {ui.btnOk, "btnOk", nullptr},
+        {ui.btnCancel, "QPushBtn_btnCancel", nullptr},
+    };
+    for (const SpyName &entry : names) {
+        entry.widget->setProperty("qtspyName", QString::fromLatin1(entry.name));
+        if (entry.innerName) {
+            if (auto *inner = entry.widget->findChild<QLineEdit *>(QStringLiteral("qt_spinbox_lineedit")))
+                inner->setProperty("qtspyName", QString::fromLatin1(entry.innerName));
+        }
+    }
+}

@@ -27,6 +27,9 @@ public:
     // Builds the tree into `dialog`, applies the texts and selects the first unit.
     void setupUi(QDialog *dialog);
     void retranslateUi(QDialog *dialog);
+    // The automation names (the dynamic property "qtspyName") of the controls and of
+    // the line edits inside the spin boxes.
+    void setAutomationNames();
 
     QVBoxLayout *verticalLayout_8;
     QSpacerItem *verticalSpacer_top;
