@@ -33,12 +33,15 @@ HRESULT RecordingPdfDocument::QueryInterface(REFIID iid, void **out)
 QStringList RecordingPdfDocument::calls() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_calls;
+    // A list of its own, not one sharing the log's storage: a worker may append to the
+    // log while the caller reads its copy.
+    return QStringList(m_calls.cbegin(), m_calls.cend());
 }
 
 int RecordingPdfDocument::callCount(const QString &name) const
 {
-    return calls().count(name);
+    QMutexLocker lock(&m_mutex);
+    return m_calls.count(name);
 }
 
 void RecordingPdfDocument::clearCalls()
@@ -51,7 +54,7 @@ void RecordingPdfDocument::clearCalls()
 QList<PageRange> RecordingPdfDocument::pageNotices() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_pageNotices;
+    return QList<PageRange>(m_pageNotices.cbegin(), m_pageNotices.cend());
 }
 
 void RecordingPdfDocument::log(const QString &call)
