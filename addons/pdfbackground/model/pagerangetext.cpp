@@ -1,6 +1,5 @@
 #include "pagerangetext.h"
 
-#include <QRegExp>
 #include <QStringList>
 
 #include <algorithm>
@@ -36,10 +35,79 @@ bool hasRefusedEnding(const QString &text)
                        [&text](const QString &ending) { return text.endsWith(ending, Qt::CaseSensitive); });
 }
 
+bool isComma(QChar c)
+{
+    return c == QLatin1Char(',') || c == kWideComma;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The shape of the text, read left to right: page numbers (a digit 1-9, then any decimal
+// digits, of any script), each followed by an optional range dash ("-", "—" or "——") and
+// an optional comma, until the text ends. No regular expression: QRegExp's engine cache
+// has crashed the editor at exit, and QRegularExpression reads surrogate pairs as one
+// character where the grammar reads UTF-16 units.
+bool hasItemShape(const QString &text)
+{
+    int pos = 0;
+    const int n = text.size();
+    while (pos < n) {
+        if (text[pos] < QLatin1Char('1') || text[pos] > QLatin1Char('9'))
+            return false;
+        while (pos < n && text[pos].isDigit())
+            ++pos;
+        if (pos < n && text[pos] == QLatin1Char('-')) {
+            ++pos;
+        } else {
+            for (int dashes = 0; dashes < 2 && pos < n && text[pos] == kEmDash; ++dashes)
+                ++pos;
+        }
+        if (pos < n && isComma(text[pos]))
+            ++pos;
+    }
+    return true;
+}
+
+// Two ranges chained, "1-3-": an ASCII page number, a hyphen, another, a hyphen, anywhere
+// in the text (the first number may start inside a longer run of digits).
+bool hasChainedRanges(const QString &text)
+{
+    const int n = text.size();
+    // Whether an ASCII number with a digit 1-9 somewhere in it ends just before `hyphen`.
+    auto numberBefore = [&text](int hyphen) {
+        for (int i = hyphen - 1; i >= 0 && isAsciiDigit(text[i]); --i) {
+            if (text[i] != QLatin1Char('0'))
+                return true;
+        }
+        return false;
+    };
+    for (int hyphen = 0; hyphen < n; ++hyphen) {
+        if (text[hyphen] != QLatin1Char('-') || !numberBefore(hyphen))
+            continue;
+        int next = hyphen + 1;
+        if (next >= n || text[next] < QLatin1Char('1') || text[next] > QLatin1Char('9'))
+            continue;
+        while (next < n && isAsciiDigit(text[next]))
+            ++next;
+        if (next < n && text[next] == QLatin1Char('-'))
+            return true;
+    }
+    return false;
+}
+
 // The items of the text with every em-dash range mark made a hyphen.
 QStringList items(const QString &text)
 {
-    QStringList parts = text.split(QRegExp(QStringLiteral("[,\\xff0c]")), Qt::KeepEmptyParts);
+    QStringList parts{QString()};
+    for (QChar c : text) {
+        if (isComma(c))
+            parts.append(QString());
+        else
+            parts.last().append(c);
+    }
     const QString emDash(kEmDash);
     for (QString &part : parts) {
         part.replace(emDash + emDash, QStringLiteral("-"));
@@ -67,16 +135,7 @@ namespace PageRangeText {
 
 bool matchesGrammar(const QString &text)
 {
-    if (text.isEmpty() || hasRefusedEnding(text))
-        return false;
-    // \d after the first digit is any decimal digit: such a number passes here and reads as 0 later.
-    QRegExp grammar(QStringLiteral("^(([1-9]\\d*)(-|(\\x2014){1,2})?[,\\xff0c]?([1-9]\\d*)?)*$"), Qt::CaseSensitive,
-                    QRegExp::RegExp);
-    if (!grammar.exactMatch(text))
-        return false;
-    QRegExp chain(QStringLiteral("(([1-9]+[0-9]*)+-([1-9]+[0-9]*)+-)+"), Qt::CaseSensitive, QRegExp::RegExp);
-    chain.setMinimal(true);
-    return chain.indexIn(text, 0) == -1;
+    return !text.isEmpty() && !hasRefusedEnding(text) && hasItemShape(text) && !hasChainedRanges(text);
 }
 
 PageIndexList pages(const QString &text, int pageCount)
