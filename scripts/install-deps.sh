@@ -10,7 +10,7 @@ packages=(
   qpdf poppler-utils qttranslations5-l10n
   clang libclang-rt-14-dev libjpeg-dev
   mupdf-tools ghostscript
-  xvfb xcompmgr openbox x11-utils xauth
+  xvfb xcompmgr openbox x11-utils xauth libqt5x11extras5-dev
   parallel help2man bash-completion
 )
 
