@@ -13,7 +13,7 @@ using Id = CliOptionId;
 const std::vector<CliOptionSpec> kOptions = {
     {Id::Output, "--output", "-o", "FILE",
      "write to FILE instead of back to IN.pdf, for one input (may\n"
-     "name IN.pdf; the file is replaced only once completely written)",
+     "name IN.pdf, which is replaced only once completely written)",
      nullptr, "Where the results go:"},
     {Id::OutputDir, "--output-dir", nullptr, "DIR",
      "write each result to DIR under its input's file name (DIR is\n"
