@@ -93,17 +93,22 @@ QByteArray onePage(const QByteArray &pageExtra, const QByteArray &treeExtra, con
 }
 
 // Two pages as a fuzzer left them: garbage tokens in the catalog, a trailer without
-// /Size and a startxref that points nowhere. qpdf repairs all three.
+// /Size and a startxref that points nowhere, which qpdf repairs by reading the objects
+// where they stand. The pages' content stream cannot be decoded (so a writer copies it
+// as it is) and holds a line that reads like the start of object 1: a catalog without
+// pages. A copy written without /Size is damaged again; read back by the same repair,
+// that line becomes its catalog, and the copy has no pages at all.
 QByteArray fuzzedTwoPages()
 {
-    const QByteArray content = "0 0 100 100 re f";
-    QByteArray pdf = handWrittenPdf({"<< /Pages 2 0 R /Type /Catalog ] ] 0 R ) endobj >> xx >>",
-                                     "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R >>",
-                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R >>",
-                                     "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
-                                         + "\nendstream"});
-    pdf.replace(pdf.indexOf("/Size 6 "), 8, QByteArray());
+    const QByteArray content = "x\x9c not Flate data\n1 0 obj\n<< /Type /Catalog /Pages 99 0 R >>\nendobj\n";
+    QByteArray pdf = handWrittenPdf({"<< >>",
+                                     "<< /Length " + QByteArray::number(content.size())
+                                         + " /Filter /FlateDecode >>\nstream\n" + content + "\nendstream",
+                                     "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 >>",
+                                     "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] /Contents 2 0 R >>",
+                                     "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] /Contents 2 0 R >>",
+                                     "<< /Pages 3 0 R /Type /Catalog ] ] 0 R ) endobj >> xx >>"});
+    pdf.replace("/Size 7 /Root 1 0 R", "/Root 6 0 R");
     pdf.truncate(pdf.lastIndexOf("startxref"));
     return pdf + "startxref\n9999\n%%EOF\n";
 }
@@ -298,11 +303,11 @@ void TestHostileInput::damagedFiles()
         const QString saved = path(QStringLiteral("saved-%1.pdf").arg(inMemory));
         QString saveError;
         QVERIFY2(doc->save(saved, &saveError), qPrintable(saveError));
-        // What we write is sound again, whatever the input was.
-        QString check;
-        QVERIFY2(PdfFixtures::qpdfCheck(saved, &check), qPrintable(check));
-        ComPtr<PdfDocument> again = PdfDocument::open(saved, QString(), &error, nullptr);
+        // What we write opens without a repair, whatever the input was.
+        QStringList againWarnings;
+        ComPtr<PdfDocument> again = PdfDocument::open(saved, QString(), &error, &againWarnings);
         QVERIFY2(again, qPrintable(error));
+        QVERIFY2(againWarnings.isEmpty(), qPrintable(againWarnings.join('\n')));
         QCOMPARE(again->pageCount(), doc->pageCount());
         QVERIFY(again->hasBackground(record.get(), nullptr));
     }
