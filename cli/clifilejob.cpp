@@ -108,35 +108,37 @@ int CliFileJob::fail(int code, const QString &message)
     return code;
 }
 
-bool CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::vector<int32_t> *pages)
+int CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::vector<int32_t> *pages)
 {
     pages->clear();
     if (m_options.pageKind) {
         if (*m_options.pageKind != ApplyCustomPages)
-            return true;
+            return CliExitDone;
         const int past = PageRangeText::highestPage(m_options.pageText);
-        if (past > pageCount) {
-            fail(CliExitUsage, QStringLiteral("%1 names page %2, but \"%3\" has %4 page(s)")
-                                   .arg(CliOptionTable::name(CliOptionId::Pages))
-                                   .arg(past)
-                                   .arg(m_result.input)
-                                   .arg(pageCount));
-            return false;
-        }
+        if (past > pageCount)
+            return fail(CliExitUsage, QStringLiteral("%1 names page %2, but \"%3\" has %4 page(s)")
+                                          .arg(CliOptionTable::name(CliOptionId::Pages))
+                                          .arg(past)
+                                          .arg(m_result.input)
+                                          .arg(pageCount));
         const PageIndexList indices = PageRangeText::pages(m_options.pageText, pageCount);
         pages->assign(indices.begin(), indices.end());
-        return true;
+        return CliExitDone;
     }
     // The custom pages of the found (or copied) background; pages that are gone since,
     // or that this file never had, are skipped.
     const QString text = record.pageRangeText.toQString();
-    if (text.isEmpty() || !PageRangeText::matchesGrammar(text))
-        return true;
+    if (BackgroundConversion::pageSelection(record) != ApplyCustomPages || !PageRangeText::matchesGrammar(text))
+        return CliExitDone;
     for (int32_t index : PageRangeText::pages(text, pageCount)) {
         if (index < pageCount)
             pages->push_back(index);
     }
-    return true;
+    // No pages at all would mean every page to the core.
+    if (pages->empty())
+        return fail(CliExitNoBackground, QStringLiteral("no page of \"%1\" is selected (the pages are %2)")
+                                             .arg(m_result.input, text));
+    return CliExitDone;
 }
 
 int CliFileJob::attachPicture(PdfDocument *document, BackgroundParams *record)
@@ -224,8 +226,8 @@ int CliFileJob::change(PdfDocument *document, bool update)
     }
     CliRecordFiller::apply(m_options, pageCount, *record);
     std::vector<int32_t> pages;
-    if (!pagesFor(*record, pageCount, &pages))
-        return CliExitUsage;
+    if (const int code = pagesFor(*record, pageCount, &pages); code != CliExitDone)
+        return code;
     if (wantsPdf()) {
         const int attached = attachPdf(document, record.get());
         if (attached != CliExitDone)
@@ -265,8 +267,8 @@ int CliFileJob::remove(PdfDocument *document)
     const int pageCount = document->pageCount();
     CliRecordFiller::apply(m_options, pageCount, *record);
     std::vector<int32_t> pages;
-    if (!pagesFor(*record, pageCount, &pages))
-        return CliExitUsage;
+    if (const int code = pagesFor(*record, pageCount, &pages); code != CliExitDone)
+        return code;
     m_progress.start("removing");
     std::vector<int32_t> changed;
     const bool removed = document->deleteBackground(record.get(), pages, changed, &m_progress);

@@ -45,8 +45,9 @@ private:
     int remove(PdfDocument *document);
     int show(PdfDocument *document);
     // The 0-based pages the operation applies to; empty: the record's page flags say.
-    // False (a usage error, already reported) when the list names pages past the end.
-    bool pagesFor(const BackgroundParams &record, int pageCount, std::vector<int32_t> *pages);
+    // Else the failure, already recorded: a --pages list past the end (usage), or custom
+    // pages of which this file has none (nothing to do).
+    int pagesFor(const BackgroundParams &record, int pageCount, std::vector<int32_t> *pages);
     int attachPicture(PdfDocument *document, BackgroundParams *record);
     // Whether the record is to show a PDF page given now (--pdf, --pdf-page, --pdf-pages).
     bool wantsPdf() const;

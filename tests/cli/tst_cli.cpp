@@ -825,6 +825,13 @@ void TestCli::likeCopiesTheBackground()
     QCOMPARE(backgroundPages(dir + "/one.pdf"), QVector<int>{1});
     QCOMPARE(backgroundPages(dir + "/three.pdf"), (QVector<int>{1, 3}));
     QCOMPARE(json(cli({"show", dir + "/three.pdf"}).out), json(cli({"show", source}).out));
+    // A list that names none of a file's pages leaves it alone (no list would mean all pages).
+    const QString third = freshInput("like-third.pdf");
+    QVERIFY(cli({"add", third, "--pages", "3"}).exitCode == 0);
+    const QByteArray one = bytesOf(dir + "/one.pdf");
+    added = cli({"add", dir + "/one.pdf", "--like", third});
+    QVERIFY2(added.exitCode == 1 && added.err.contains("no page of"), qPrintable(describe(added)));
+    QCOMPARE(bytesOf(dir + "/one.pdf"), one);
 
     // A source without a background is the batch's failure, before any file is touched.
     const QByteArray before = bytesOf(dir + "/three.pdf");
