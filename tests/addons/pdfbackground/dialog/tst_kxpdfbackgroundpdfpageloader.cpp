@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 class TestKxPdfBackGroundPdfPageLoader : public QObject
 {
     Q_OBJECT
@@ -49,7 +51,7 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QString, message);
-        auto *document = new RecordingPdfDocument;
+        auto document = std::make_unique<RecordingPdfDocument>();
         document->answersPictureSources = true;
         document->pdfPageStatus = status;
         KxPdfBackGroundPdfPageLoader loader;
@@ -57,27 +59,25 @@ private slots:
         loader.load(QStringLiteral("/letters/letterhead.pdf"));
         BackgroundParams record;
         QString told;
-        QCOMPARE(int(loader.attachTo(document, &record, 7, &told)), status);
+        QCOMPARE(int(loader.attachTo(document.get(), &record, 7, &told)), status);
         QCOMPARE(told, message);
         QCOMPARE(document->lastPdfPath, QStringLiteral("/letters/letterhead.pdf"));
         QCOMPARE(document->lastPdfPage, 7);
         QCOMPARE(document->lastPdfMapping, 0u);
         QCOMPARE(record.sourceType, status == S_OK ? 2u : 0u);
         record.imageData = nullptr; // the recording core's handle is not ours to release
-        document->Release();
     }
 
     void documentWithoutPdfPages()
     {
-        auto *document = new RecordingPdfDocument; // answers no IPdfBackgroundSources
+        auto document = std::make_unique<RecordingPdfDocument>(); // answers no IPdfBackgroundSources
         KxPdfBackGroundPdfPageLoader loader;
         loader.load(QStringLiteral("/letters/letterhead.pdf"));
         BackgroundParams record;
         QString told;
-        QCOMPARE(loader.attachTo(document, &record, 1, &told), E_NOINTERFACE);
+        QCOMPARE(loader.attachTo(document.get(), &record, 1, &told), E_NOINTERFACE);
         QVERIFY(!told.isEmpty());
         QCOMPARE(document->callCount("attachPdfPage"), 0);
-        document->Release();
     }
 };
 
