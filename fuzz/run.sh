@@ -40,6 +40,8 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDe
       -DPDFBG_FUZZ=ON -DPDFBG_BUILD_TESTS=OFF >/dev/null || exit 2
 cmake --build "$build" -j"$jobs" --target fuzzers >/dev/null || { echo "fuzz: build failed" >&2; exit 2; }
 build=$(cd "$build" && pwd)
+# The commit measured: the tree as it was built, before the programs run.
+commit=$(git rev-parse --short HEAD 2>/dev/null)$(git diff --quiet HEAD -- 2>/dev/null || echo '+changes')
 
 if [ $campaign = 1 ]; then
   store=${PDFBG_FUZZ_CORPUS:-${XDG_CACHE_HOME:-$HOME/.cache}/pdfbackground-fuzz}
@@ -92,7 +94,6 @@ fi
 field() { grep -oE "$2: *[0-9]+" "$1" | tail -1 | grep -oE '[0-9]+$'; }
 
 status=0
-commit=$(git rev-parse --short HEAD 2>/dev/null)$(git diff --quiet HEAD -- 2>/dev/null || echo '+changes')
 echo "commit ${commit:-unknown}, ${seconds}s per program"
 printf '%-18s %12s %8s %7s %8s %7s %8s %s\n' target executions exec/s cov ft corpus findings kinds
 for t in "${targets[@]}"; do
