@@ -115,9 +115,9 @@ QString CliOptions::helpText()
 {
     return usageLine() + QStringLiteral(R"(
 
-Puts a background (a colour or a picture) under the content of PDF pages, replaces
-it, removes it or shows its settings. Several inputs are worked on at once, each on
-its own; one that fails is reported and the others go on.
+Puts a background (a colour, a picture or a page of another PDF) under the content
+of PDF pages, replaces it, removes it or shows its settings. Several inputs are worked
+on at once, each on its own; one that fails is reported and the others go on.
 
 Commands:
   add      put a new background on the pages; a background the file already has
@@ -131,7 +131,8 @@ Commands:
 )") + CliOptionTable::helpText()
            + QStringLiteral(R"(
 Exit status: 0 done; 1 no background to show, update or remove; 2 usage error;
-3 unreadable, damaged or protected input, unusable picture or unwritable output.
+3 unreadable, damaged or protected input, unusable picture or PDF source, or
+unwritable output.
 With several inputs, the highest status of any file. A progress bar is drawn on
 stderr when it is a terminal.
 )");

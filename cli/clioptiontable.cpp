@@ -60,7 +60,7 @@ const std::vector<CliOptionSpec> kOptions = {
      "a page of another PDF (a letterhead, stationery), kept as vectors;\n"
      "FILE may be the input itself",
      "pdf", nullptr},
-    {Id::PdfPage, "--pdf-page", nullptr, "N", "the page of --pdf that every page takes   [default: 1]", "pdfPage",
+    {Id::PdfPage, "--pdf-page", nullptr, "N", "the page of --pdf that every page takes [default: 1]", "pdfPage",
      nullptr},
     {Id::PdfPages, "--pdf-pages", nullptr, "cycle|repeat-last",
      "page i takes page i of --pdf, from its first page again after\n"
