@@ -1,6 +1,5 @@
 #include "kxpdfbackgrounddlg.h"
 
-#include "kopensavedlgparams.h"
 #include "kpdfbgcolorcombobox.h"
 #include "kxpdfbackgrounddlgform.h"
 #include "kxpdfbackgrounddpilayout.h"
@@ -9,52 +8,30 @@
 #include "qpageindexvalidator.h"
 
 #include "events/usageevents.h"
+#include "hostaccess/khostprompt.h"
+#include "hostaccess/pdfcoreaccess.h"
 #include "model/backgroundconversion.h"
 #include "model/pagerangetext.h"
-#include "model/pictureacceptance.h"
-#include "hostaccess/khostprompt.h"
-#include "hostaccess/krostringsmapimpl.h"
 #include "workers/kxpdfgetbackgroundimgthread.h"
-#include "hostaccess/pdfcoreaccess.h"
 
-#include "base/kbstrtext.h"
-#include "core/ipdfbackgroundsources.h"
-#include "core/ipdfcoredocument.h"
 #include "core/ipdfdocument.h"
-#include "core/ipreviewdocument.h"
-#include "dialogs/ikdialogservice.h"
-#include "dialogs/ikdialogwindow.h"
-#include "runtime/kcachedtr.h"
-#include "runtime/kcmc.h"
 #include "shell/ikview.h"
-#include "shell/kautocoloritem.h"
-#include "shell/kdrawhelper.h"
-#include "shell/kgallerygroup.h"
 #include "shell/kshadowborder.h"
-#include "shell/kvexastyle.h"
 #include "shell/kxapplication.h"
 #include "shell/kxmainwindow.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace BackgroundConversion;
 
@@ -133,35 +110,12 @@ void KxPdfBackGroundDlg::setupControls()
     ui.hintlabel->setText(m_mode == UpdateMode ? tr("UpdateBackGround") : tr("AddBackGround"));
     if (KxPdfBackGroundDpiLayout::isAdjustLayoutEnabled())
         KxPdfBackGroundDpiLayout::fitTexts(*m_form);
-    ui.btnOk->setAutoDefault(true);
-    ui.closeBtn->setFocusPolicy(Qt::NoFocus);
-    ui.filePathLineEdit->setFocusPolicy(Qt::NoFocus);
-    ui.vAlienCbox1->addItems({tr("Top"), tr("Center"), tr("Bottom")});
-    ui.hAlienCbox1->addItems({tr("Left"), tr("Center"), tr("Right")});
-    ui.applyComboBox->setCurrentIndex(ApplyAllPages);
-
-    ui.colorComboBox->init(nullptr, true, false);
-    if (KGalleryGroup *automatic = ui.colorComboBox->getAutoColor())
-        automatic->setChecked(0, true, true);
-    if (KGalleryGroup *snapper = ui.colorComboBox->getSnapperColorGroup())
-        snapper->setVisible(true);
-    if (KAutoColorItem *automatic = ui.colorComboBox->getAutoColorItem())
-        automatic->setColor(QColor(0xff, 0xff, 0xff));
-    ui.colorComboBox->setStyleSheet(QStringLiteral("color: #000000;"));
-
-    m_itemDelegate = new QStyledItemDelegate(this);
-    for (QComboBox *combo : {static_cast<QComboBox *>(ui.rotateComboBox), static_cast<QComboBox *>(ui.vAlienCbox1),
-                             static_cast<QComboBox *>(ui.verUnitComboBox), static_cast<QComboBox *>(ui.hAlienCbox1),
-                             static_cast<QComboBox *>(ui.horiUnitComboBox), static_cast<QComboBox *>(ui.applyComboBox)})
-        combo->setItemDelegate(m_itemDelegate);
-
+    ui.prepareControls(this);
     ui.labelExample->setText(tr("example:1,3,5-9"));
     const QPixmap info = QIcon(QStringLiteral(":/icons/16x16/watermark-info.png"))
                              .pixmap(QSize(20, 20), QIcon::Normal, QIcon::Off);
-    ui.label_2->setToolTip(tr("input 1,3 means add watermark in no.1 and no.3") + QLatin1Char('\n')
-                           + tr("input 5-9 means add watermark in pages from no.5 to no.9"));
-    ui.label_3->setToolTip(tr("input 30 means rotate 30 degrees to the left") + QLatin1Char('\n')
-                           + tr("input -120 means rotate 120 degrees to the right"));
+    ui.label_2->setToolTip(tipText(false));
+    ui.label_3->setToolTip(tipText(true));
     for (QLabel *icon : {ui.label_2, ui.label_3}) {
         // The pixmap takes over from the form's style-sheet image; both would overlap.
         icon->setStyleSheet(QString());
@@ -192,13 +146,7 @@ void KxPdfBackGroundDlg::setupControls()
         KxPdfBackGroundFormRecord::fillDefaults(*m_form);
     showCustomPageWidgets(ui.applyComboBox->currentIndex());
 
-    for (QGroupBox *box : {ui.sourceGroupBox, ui.surfaceGroupBox, ui.locateGroupBox, ui.previewGroupBox}) {
-        QFont font = box->font();
-        font.setPixelSize(14);
-        box->setFont(font);
-    }
-    ui.linkWidget->setFixedWidth(int(KVEXAStyle::dpiScaled(80)));
-    // The host offers no learning-tips service, so linkWidget stays empty.
+    ui.finishControls();
 }
 
 void KxPdfBackGroundDlg::fillFromRecord(const BackgroundParams &record)
@@ -533,44 +481,34 @@ void KxPdfBackGroundDlg::slotGetBGPreviewThreadFinished()
     m_preview->dropDelivery();
 }
 
-void KxPdfBackGroundDlg::on_btn_begin_clicked()
+void KxPdfBackGroundDlg::showPreviewPage(int page)
 {
-    if (m_pageCount > 0) {
-        m_currentPreviewPage = 0;
+    if (m_pageCount > 0 && page >= 0 && page < m_pageCount) {
+        m_currentPreviewPage = page;
         preparePreviewDocument();
     }
     updatePageNavigationState();
     getPreviewImage(true);
+}
+
+void KxPdfBackGroundDlg::on_btn_begin_clicked()
+{
+    showPreviewPage(0);
 }
 
 void KxPdfBackGroundDlg::on_btn_prevpage_clicked()
 {
-    if (m_pageCount > 0 && m_currentPreviewPage > 0) {
-        --m_currentPreviewPage;
-        preparePreviewDocument();
-    }
-    updatePageNavigationState();
-    getPreviewImage(true);
+    showPreviewPage(m_currentPreviewPage - 1);
 }
 
 void KxPdfBackGroundDlg::on_btn_nextpage_clicked()
 {
-    if (m_pageCount > 0 && m_currentPreviewPage + 1 < m_pageCount) {
-        ++m_currentPreviewPage;
-        preparePreviewDocument();
-    }
-    updatePageNavigationState();
-    getPreviewImage(true);
+    showPreviewPage(m_currentPreviewPage + 1);
 }
 
 void KxPdfBackGroundDlg::on_btn_end_clicked()
 {
-    if (m_pageCount > 0) {
-        m_currentPreviewPage = m_pageCount - 1;
-        preparePreviewDocument();
-    }
-    updatePageNavigationState();
-    getPreviewImage(true);
+    showPreviewPage(m_pageCount - 1);
 }
 
 void KxPdfBackGroundDlg::onPageInfoChanged()
@@ -582,10 +520,7 @@ void KxPdfBackGroundDlg::onPageInfoChanged()
         if (!ok)
             value = 0;
         if (value >= 1 && value <= m_pageCount) {
-            m_currentPreviewPage = value - 1;
-            preparePreviewDocument();
-            updatePageNavigationState();
-            getPreviewImage(true);
+            showPreviewPage(value - 1);
         } else if (value == 0) {
             field->setText(QStringLiteral("1"));
         }
@@ -823,6 +758,14 @@ void KxPdfBackGroundDlg::keyPressEvent(QKeyEvent *event)
     }
 }
 
+QString KxPdfBackGroundDlg::tipText(bool rotation)
+{
+    return rotation ? tr("input 30 means rotate 30 degrees to the left") + QLatin1Char('\n')
+                          + tr("input -120 means rotate 120 degrees to the right")
+                    : tr("input 1,3 means add watermark in no.1 and no.3") + QLatin1Char('\n')
+                          + tr("input 5-9 means add watermark in pages from no.5 to no.9");
+}
+
 bool KxPdfBackGroundDlg::eventFilter(QObject *watched, QEvent *event)
 {
     const QString name = watched->objectName();
@@ -831,11 +774,7 @@ bool KxPdfBackGroundDlg::eventFilter(QObject *watched, QEvent *event)
         auto *label = static_cast<QWidget *>(watched);
         const QPoint at = static_cast<QMouseEvent *>(event)->pos();
         if (label->rect().contains(at)) {
-            const QString tip = rotationTip ? tr("input 30 means rotate 30 degrees to the left") + QLatin1Char('\n')
-                                                  + tr("input -120 means rotate 120 degrees to the right")
-                                            : tr("input 1,3 means add watermark in no.1 and no.3") + QLatin1Char('\n')
-                                                  + tr("input 5-9 means add watermark in pages from no.5 to no.9");
-            QToolTip::showText(label->mapToGlobal(at), tip);
+            QToolTip::showText(label->mapToGlobal(at), tipText(rotationTip));
         }
         return true;
     }

@@ -118,6 +118,10 @@ private:
     void setupControls();
     void fillFromRecord(const BackgroundParams &record);
     void showCustomPageWidgets(int kind);
+    // Shows page `page` (0-based) in the preview when the document has it; refreshes either way.
+    void showPreviewPage(int page);
+    // The text of a tip icon: the rotation's or the page text's.
+    static QString tipText(bool rotation);
     void makeConnections();
     void disconnectAll();
 
@@ -163,7 +167,6 @@ private:
     bool m_cancelled = false;
     bool m_firstShown = false;
     QPageIndexValidator *m_pageValidator = nullptr; // owned (Qt child)
-    QStyledItemDelegate *m_itemDelegate = nullptr;  // owned (Qt child)
     QVector<QMetaObject::Connection> m_connections;
 
     KxPdfBackGroundPreview *m_preview = nullptr;       // owned (Qt child): the live preview

@@ -3,6 +3,11 @@
 #include "kpdfbgcolorcombobox.h"
 #include "kxpdftouchcombobox.h"
 
+#include "model/applyrangekind.h"
+#include "shell/kautocoloritem.h"
+#include "shell/kgallerygroup.h"
+#include "shell/kvexastyle.h"
+
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -16,6 +21,7 @@
 #include <QSlider>
 #include <QSpacerItem>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -621,4 +627,45 @@ void KxPdfBackGroundDlgForm::setAutomationNames()
                 inner->setProperty("qtspyName", QString::fromLatin1(entry.innerName));
         }
     }
+}
+
+void KxPdfBackGroundDlgForm::prepareControls(QDialog *dialog)
+{
+    auto text = [](const char *source) { return QCoreApplication::translate("KxPdfBackGroundDlg", source); };
+    btnOk->setAutoDefault(true);
+    closeBtn->setFocusPolicy(Qt::NoFocus);
+    filePathLineEdit->setFocusPolicy(Qt::NoFocus);
+    vAlienCbox1->addItems({text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "Top")),
+                           text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "Center")),
+                           text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "Bottom"))});
+    hAlienCbox1->addItems({text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "Left")),
+                           text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "Center")),
+                           text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "Right"))});
+    applyComboBox->setCurrentIndex(ApplyAllPages);
+
+    colorComboBox->init(nullptr, true, false);
+    if (KGalleryGroup *automatic = colorComboBox->getAutoColor())
+        automatic->setChecked(0, true, true);
+    if (KGalleryGroup *snapper = colorComboBox->getSnapperColorGroup())
+        snapper->setVisible(true);
+    if (KAutoColorItem *automatic = colorComboBox->getAutoColorItem())
+        automatic->setColor(QColor(0xff, 0xff, 0xff));
+    colorComboBox->setStyleSheet(QStringLiteral("color: #000000;"));
+
+    auto *delegate = new QStyledItemDelegate(dialog);
+    for (QComboBox *combo : {static_cast<QComboBox *>(rotateComboBox), static_cast<QComboBox *>(vAlienCbox1),
+                             static_cast<QComboBox *>(verUnitComboBox), static_cast<QComboBox *>(hAlienCbox1),
+                             static_cast<QComboBox *>(horiUnitComboBox), static_cast<QComboBox *>(applyComboBox)})
+        combo->setItemDelegate(delegate);
+}
+
+void KxPdfBackGroundDlgForm::finishControls()
+{
+    for (QGroupBox *box : {sourceGroupBox, surfaceGroupBox, locateGroupBox, previewGroupBox}) {
+        QFont font = box->font();
+        font.setPixelSize(14);
+        box->setFont(font);
+    }
+    linkWidget->setFixedWidth(int(KVEXAStyle::dpiScaled(80)));
+    // The host offers no learning-tips service, so linkWidget stays empty.
 }

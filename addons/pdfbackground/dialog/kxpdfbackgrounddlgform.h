@@ -30,6 +30,12 @@ public:
     // The automation names (the dynamic property "qtspyName") of the controls and of
     // the line edits inside the spin boxes.
     void setAutomationNames();
+    // What the dialog's controls need before they are filled: default buttons and focus,
+    // the alignment items, the colour picker's automatic white, plain list delegates
+    // (Qt children of `dialog`).
+    void prepareControls(QDialog *dialog);
+    // After the filling: the group titles' font, the tips link's width.
+    void finishControls();
 
     QVBoxLayout *verticalLayout_8;
     QSpacerItem *verticalSpacer_top;
