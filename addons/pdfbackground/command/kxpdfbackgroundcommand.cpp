@@ -374,13 +374,8 @@ void KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished()
         releaseFoundBackground();
         return;
     }
-    if (ComPtr<IPdfCoreDocument> core = ComPtr<IPdfCoreDocument>::query(document->coreDocument())) {
-        PageRange all;
-        all.first = 0;
-        all.last = core->pageCount() - 1;
-        all.useList = false;
-        document->notifyPagesChanged(all, 0);
-    }
+    if (ComPtr<IPdfCoreDocument> core = ComPtr<IPdfCoreDocument>::query(document->coreDocument()))
+        PdfCoreAccess::notifyAllPagesChanged(document, core->pageCount());
     service.reset();
     releaseFoundBackground();
 }

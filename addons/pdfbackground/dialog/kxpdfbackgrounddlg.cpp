@@ -12,7 +12,6 @@
 #include "hostaccess/pdfcoreaccess.h"
 #include "model/backgroundconversion.h"
 #include "model/pagerangetext.h"
-#include "workers/kxpdfgetbackgroundimgthread.h"
 
 #include "core/ipdfdocument.h"
 #include "shell/ikview.h"
@@ -80,11 +79,9 @@ KxPdfBackGroundDlg::~KxPdfBackGroundDlg()
     // A worker must never outlive the dialog whose records it reads.
     m_apply->waitForWorker();
     finishPreview();
-    for (KxPdfGetBackGroundImgThread *worker : findChildren<KxPdfGetBackGroundImgThread *>())
-        worker->wait();
     disconnectAll();
     m_form.reset();
-    m_pictureLoader.clear();
+    m_fileSource.clear();
     BackgroundParams::release(m_ownRecord.release(), coreDocument());
     m_pageIndexList.clear();
     m_heldService.reset();
@@ -112,18 +109,6 @@ void KxPdfBackGroundDlg::setupControls()
         KxPdfBackGroundDpiLayout::fitTexts(*m_form);
     ui.prepareControls(this);
     ui.labelExample->setText(tr("example:1,3,5-9"));
-    const QPixmap info = QIcon(QStringLiteral(":/icons/16x16/watermark-info.png"))
-                             .pixmap(QSize(20, 20), QIcon::Normal, QIcon::Off);
-    ui.label_2->setToolTip(tipText(false));
-    ui.label_3->setToolTip(tipText(true));
-    for (QLabel *icon : {ui.label_2, ui.label_3}) {
-        // The pixmap takes over from the form's style-sheet image; both would overlap.
-        icon->setStyleSheet(QString());
-        icon->setMargin(0);
-        icon->setPixmap(info);
-        icon->setFixedSize(20, 20);
-        icon->installEventFilter(this);
-    }
 
     KxMainWindow *window = KxApplication::findRelativeMainWindowX(this);
     IKView *view = window ? window->getActiveCoreView() : nullptr;
@@ -357,70 +342,17 @@ BackgroundParams *KxPdfBackGroundDlg::chosenRecord()
 
 bool KxPdfBackGroundDlg::collectPicture()
 {
-    QLineEdit *path = m_form->filePathLineEdit;
-    if (path->text().isEmpty())
+    if (m_form->filePathLineEdit->text().isEmpty())
         return false;
-    BackgroundParams *target = m_ownRecord.get();
-    if (path->text() == KxPdfBackGroundFormRecord::currentImageText() && m_existing) {
-        target = m_existing;
-    } else if (m_pdfPageLoader.hasFile()) {
-        return collectPdfPage(target);
-    } else {
-        bool attached = false;
-        if (m_pictureLoader.hasPicture()) {
-            IPdfDocument *document = coreDocument();
-            // A picture the core refuses (too large for it) is as good as lost.
-            attached = !document || SUCCEEDED(m_pictureLoader.attachTo(document, target));
-        }
-        if (!attached) {
-            m_pictureLoader.clear();
-            // Quietly: this runs inside a preview request, which must not start another.
-            const QSignalBlocker blocker(path);
-            path->clear();
-            showTipPrompt(tr("Image Data Is Null.Please select file source again."), tr("&Comfirm"));
-            return false;
-        }
-    }
+    BackgroundParams *target = chosenRecord();
+    const bool current = target == m_existing;
+    if (!current && !m_fileSource.collect(coreDocument(), target))
+        return false;
     KxPdfBackGroundFormRecord::collectCommon(*m_form, *target);
-    // The current source as found may be a PDF page, kept as it is.
-    if (target != m_existing || target->sourceType != 2)
+    // A PDF page stays one, the current source as found included.
+    if (current ? target->sourceType != 2 : !m_fileSource.hasPdfFile())
         target->sourceType = 1;
     return true;
-}
-
-bool KxPdfBackGroundDlg::collectPdfPage(BackgroundParams *target)
-{
-    KxPdfBackGroundDlgForm &ui = *m_form;
-    IPdfDocument *document = coreDocument();
-    QString message;
-    const HRESULT status =
-        document ? m_pdfPageLoader.attachTo(document, target, ui.pdfPageSpinBox->value(), &message) : E_POINTER;
-    m_pdfPageRefused = status == E_BOUNDS;
-    ui.pdfPageErrorLabel->setText(m_pdfPageRefused ? message : QString());
-    ui.pdfPageErrorLabel->setVisible(m_pdfPageRefused);
-    if (m_pdfPageRefused)
-        return false;
-    if (FAILED(status)) {
-        // A file the core cannot use is as good as lost, like a refused picture.
-        m_pdfPageLoader.clear();
-        showPdfPageField(false);
-        const QSignalBlocker blocker(ui.filePathLineEdit); // inside a preview request: no other
-        ui.filePathLineEdit->clear();
-        if (document)
-            showTipPrompt(message, tr("&Comfirm"));
-        return false;
-    }
-    KxPdfBackGroundFormRecord::collectCommon(*m_form, *target);
-    return true;
-}
-
-void KxPdfBackGroundDlg::showPdfPageField(bool shown)
-{
-    m_form->pdfPageSpinBox->setVisible(shown);
-    if (!shown) {
-        m_pdfPageRefused = false;
-        m_form->pdfPageErrorLabel->setVisible(false);
-    }
 }
 
 void KxPdfBackGroundDlg::showTipPrompt(const QString &message, const QString &buttonText)
@@ -540,25 +472,9 @@ void KxPdfBackGroundDlg::finishPreview()
 
 void KxPdfBackGroundDlg::choosePicture()
 {
-    const QString path = m_pictureLoader.choose(m_form->filePathLineEdit->text());
-    if (path.isEmpty())
-        return;
-    // The same request offers PDF files: one takes its page from the page field.
-    if (KxPdfBackGroundPdfPageLoader::isPdf(path)) {
-        m_pictureLoader.clear();
-        m_pdfPageLoader.load(path);
-        const QSignalBlocker blocker(m_form->pdfPageSpinBox);
-        m_form->pdfPageSpinBox->setValue(1);
-        showPdfPageField(true);
-        m_form->filePathLineEdit->setText(path);
+    // The path field's change asks for a preview; a PDF file's page field is ready only now.
+    if (m_fileSource.choose() == KxPdfBackGroundFileSource::Chosen::PdfFile)
         getPreviewImage();
-        return;
-    }
-    if (m_pictureLoader.load(path)) {
-        m_pdfPageLoader.clear();
-        showPdfPageField(false);
-        m_form->filePathLineEdit->setText(path);
-    }
 }
 
 // ---- Apply and close ----
@@ -602,7 +518,7 @@ void KxPdfBackGroundDlg::startApply()
     collectForPreview();
     // A picture that turned out lost has been reported, and the path emptied; a page the
     // PDF file lacks is shown next to the page field.
-    if (ui.picRadioBtn->isChecked() && (ui.filePathLineEdit->text().isEmpty() || m_pdfPageRefused))
+    if (ui.picRadioBtn->isChecked() && (ui.filePathLineEdit->text().isEmpty() || m_fileSource.isPageRefused()))
         return;
     BackgroundParams *record = chosenRecord();
 
@@ -652,11 +568,7 @@ void KxPdfBackGroundDlg::slotSavePdfFinished()
         }
         if (m_mode == UpdateMode)
             document->notifyExistingBackgroundReplaced();
-        PageRange all;
-        all.first = 0;
-        all.last = document->pageCount() - 1;
-        all.useList = false;
-        document->notifyPagesChanged(all, 0);
+        PdfCoreAccess::notifyAllPagesChanged(document, document->pageCount());
         service.reset();
     }
     closeDialog();
@@ -758,14 +670,6 @@ void KxPdfBackGroundDlg::keyPressEvent(QKeyEvent *event)
     }
 }
 
-QString KxPdfBackGroundDlg::tipText(bool rotation)
-{
-    return rotation ? tr("input 30 means rotate 30 degrees to the left") + QLatin1Char('\n')
-                          + tr("input -120 means rotate 120 degrees to the right")
-                    : tr("input 1,3 means add watermark in no.1 and no.3") + QLatin1Char('\n')
-                          + tr("input 5-9 means add watermark in pages from no.5 to no.9");
-}
-
 bool KxPdfBackGroundDlg::eventFilter(QObject *watched, QEvent *event)
 {
     const QString name = watched->objectName();
@@ -774,7 +678,7 @@ bool KxPdfBackGroundDlg::eventFilter(QObject *watched, QEvent *event)
         auto *label = static_cast<QWidget *>(watched);
         const QPoint at = static_cast<QMouseEvent *>(event)->pos();
         if (label->rect().contains(at)) {
-            QToolTip::showText(label->mapToGlobal(at), tipText(rotationTip));
+            QToolTip::showText(label->mapToGlobal(at), KxPdfBackGroundDlgForm::tipText(rotationTip));
         }
         return true;
     }

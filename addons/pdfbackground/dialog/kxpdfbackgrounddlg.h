@@ -2,8 +2,7 @@
 
 #include "kxpdfbackgroundapply.h"
 #include "kxpdfbackgroundparentdialog.h"
-#include "kxpdfbackgroundpdfpageloader.h"
-#include "kxpdfbackgroundpictureloader.h"
+#include "kxpdfbackgroundfilesource.h"
 #include "kxpdfbackgroundpreview.h"
 
 #include "model/backgroundparams.h"
@@ -79,7 +78,7 @@ public:
     bool isPreviewPending() const { return m_preview->isPending(); }
     // True from the start of an add or update until its worker has finished.
     bool isApplying() const { return m_applying; }
-    const QImage *picture() const { return m_pictureLoader.picture(); }
+    const QImage *picture() const { return m_fileSource.picture(); }
 
 public slots:
     void changeInputType(bool colorSource);
@@ -120,17 +119,11 @@ private:
     void showCustomPageWidgets(int kind);
     // Shows page `page` (0-based) in the preview when the document has it; refreshes either way.
     void showPreviewPage(int page);
-    // The text of a tip icon: the rotation's or the page text's.
-    static QString tipText(bool rotation);
     void makeConnections();
     void disconnectAll();
 
     // Fails for a missing or lost picture; the record then is not a picture one.
     bool collectPicture();
-    // The chosen PDF page into `target`; false when the core refuses it (a page out of
-    // range is shown next to the page field, anything else in a prompt).
-    bool collectPdfPage(BackgroundParams *target);
-    void showPdfPageField(bool shown);
 
     BackgroundParams *collectForPreview();
     // Whether the page shown takes the background with the chosen apply range.
@@ -158,9 +151,7 @@ private:
     ComPtr<IUnknown> m_heldService;                // held for the dialog's life
     ComPtr<IPdfCoreService> m_service;
     IPdfDocument *m_document = nullptr;            // borrowed: the active view's document
-    KxPdfBackGroundPictureLoader m_pictureLoader;  // owned: the chosen picture
-    KxPdfBackGroundPdfPageLoader m_pdfPageLoader;  // owned: the chosen PDF file, if one is
-    bool m_pdfPageRefused = false;                 // the page field names a page the file lacks
+    KxPdfBackGroundFileSource m_fileSource{*m_form}; // owned: the chosen picture or PDF file
     int32_t m_pageCount = 0;
     int32_t m_currentPreviewPage = 0;
     PageIndexList m_pageIndexList;

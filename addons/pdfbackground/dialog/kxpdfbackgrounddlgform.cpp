@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -657,6 +658,31 @@ void KxPdfBackGroundDlgForm::prepareControls(QDialog *dialog)
                              static_cast<QComboBox *>(verUnitComboBox), static_cast<QComboBox *>(hAlienCbox1),
                              static_cast<QComboBox *>(horiUnitComboBox), static_cast<QComboBox *>(applyComboBox)})
         combo->setItemDelegate(delegate);
+
+    const QPixmap info = QIcon(QStringLiteral(":/icons/16x16/watermark-info.png"))
+                             .pixmap(QSize(20, 20), QIcon::Normal, QIcon::Off);
+    label_2->setToolTip(tipText(false));
+    label_3->setToolTip(tipText(true));
+    for (QLabel *icon : {label_2, label_3}) {
+        // The pixmap takes over from the form's style-sheet image; both would overlap.
+        icon->setStyleSheet(QString());
+        icon->setMargin(0);
+        icon->setPixmap(info);
+        icon->setFixedSize(20, 20);
+        icon->installEventFilter(dialog);
+    }
+}
+
+QString KxPdfBackGroundDlgForm::tipText(bool rotation)
+{
+    auto text = [](const char *source) { return QCoreApplication::translate("KxPdfBackGroundDlg", source); };
+    return rotation ? text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "input 30 means rotate 30 degrees to the left"))
+                          + QLatin1Char('\n')
+                          + text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "input -120 means rotate 120 degrees to the right"))
+                    : text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "input 1,3 means add watermark in no.1 and no.3"))
+                          + QLatin1Char('\n')
+                          + text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg",
+                                                   "input 5-9 means add watermark in pages from no.5 to no.9"));
 }
 
 void KxPdfBackGroundDlgForm::finishControls()

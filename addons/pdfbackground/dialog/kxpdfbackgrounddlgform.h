@@ -32,8 +32,10 @@ public:
     void setAutomationNames();
     // What the dialog's controls need before they are filled: default buttons and focus,
     // the alignment items, the colour picker's automatic white, plain list delegates
-    // (Qt children of `dialog`).
+    // (Qt children of `dialog`), the two tip icons (whose clicks `dialog` filters).
     void prepareControls(QDialog *dialog);
+    // The text of a tip icon: the rotation's or the page text's.
+    static QString tipText(bool rotation);
     // After the filling: the group titles' font, the tips link's width.
     void finishControls();
 

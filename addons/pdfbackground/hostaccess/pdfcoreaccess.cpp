@@ -19,3 +19,12 @@ IPdfDocument *PdfCoreAccess::activeDocument()
     const ComPtr<IPdfCoreService> core = service();
     return core ? core->activeDocument() : nullptr;
 }
+
+void PdfCoreAccess::notifyAllPagesChanged(IPdfDocument *document, int32_t pageCount)
+{
+    PageRange all;
+    all.first = 0;
+    all.last = pageCount - 1;
+    all.useList = false;
+    document->notifyPagesChanged(all, 0);
+}

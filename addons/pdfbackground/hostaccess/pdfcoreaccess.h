@@ -18,4 +18,6 @@ public:
     static ComPtr<IPdfCoreService> service();
     // The core service's active document, borrowed; null without a core or a document.
     static IPdfDocument *activeDocument();
+    // Tells `document` that all of its `pageCount` pages changed.
+    static void notifyAllPagesChanged(IPdfDocument *document, int32_t pageCount);
 };
