@@ -11,6 +11,7 @@
 #include "dialogs/kdialogservice.h"
 #include "model/backgroundconversion.h"
 #include "model/backgroundparams.h"
+#include "model/backgroundrecordptr.h"
 #include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
 #include "runtime/kcoreapplication.h"
@@ -120,10 +121,8 @@ void TestBackgroundFlows::addRedBackground()
 
 bool TestBackgroundFlows::documentHasBackground()
 {
-    auto record = std::make_unique<BackgroundParams>();
-    const bool found = m_window->document()->hasBackground(record.get(), nullptr);
-    BackgroundParams::release(record.release(), m_window->document());
-    return found;
+    BackgroundRecordPtr record(new BackgroundParams, BackgroundRecordRelease{[this] { return m_window->document(); }});
+    return m_window->document()->hasBackground(record.get(), nullptr);
 }
 
 QImage TestBackgroundFlows::firstPage()

@@ -144,7 +144,7 @@ void KxPdfBackGroundCommand::onTriggered()
     dispatchCommandName();
 
     releaseFoundBackground();
-    foundBackground = new BackgroundParams;
+    foundBackground.reset(new BackgroundParams);
     startFind();
 }
 
@@ -165,10 +165,7 @@ void KxPdfBackGroundCommand::dispatchCommandName()
 
 void KxPdfBackGroundCommand::releaseFoundBackground()
 {
-    if (!foundBackground)
-        return;
-    BackgroundParams::release(foundBackground, PdfCoreAccess::activeDocument());
-    foundBackground = nullptr;
+    foundBackground.reset();
 }
 
 void KxPdfBackGroundCommand::startFind()
@@ -182,7 +179,7 @@ void KxPdfBackGroundCommand::startFind()
     if (ComPtr<IKDialogWindow> setup = progressWindow.setupInterface())
         setup->setOption(false);
     findingInProgress = true;
-    findWorker = new KxPdfGetBackGroundThread(foundBackground, this);
+    findWorker = new KxPdfGetBackGroundThread(foundBackground.get(), this);
     connect(findWorker, &KxPdfGetBackGroundThread::getBGProgress, this, &KxPdfBackGroundCommand::slotUpdateProgress);
     connect(findWorker, &KxPdfGetBackGroundThread::hasBackGround, this, &KxPdfBackGroundCommand::slotIsHasBackGround);
     connect(findWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotFindBackGroundFinished);
@@ -318,7 +315,7 @@ void KxPdfBackGroundCommand::runSettingsDialog(uint32_t mode)
 {
     auto parent = qobject_cast<QWidget *>(KCommand::host());
     {
-        KxPdfBackGroundDlg dialog(parent, mode, foundBackground);
+        KxPdfBackGroundDlg dialog(parent, mode, foundBackground.get());
         dialog.exec();
     }
     releaseFoundBackground();
@@ -337,7 +334,7 @@ void KxPdfBackGroundCommand::startDelete()
     if (ComPtr<IKDialogWindow> setup = progressWindow.setupInterface())
         setup->setOption(false);
     findingInProgress = false;
-    deleteWorker = new KxPdfDeleteBackGroundThread(foundBackground, this);
+    deleteWorker = new KxPdfDeleteBackGroundThread(foundBackground.get(), this);
     connect(deleteWorker, &KxPdfDeleteBackGroundThread::deleteBGProgress, this, &KxPdfBackGroundCommand::slotUpdateProgress);
     connect(deleteWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotCloseProgressDialog);
     connect(deleteWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished);

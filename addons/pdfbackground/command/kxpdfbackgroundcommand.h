@@ -1,6 +1,8 @@
 #pragma once
 
 #include "hostaccess/kprogresswindow.h"
+#include "hostaccess/pdfcoreaccess.h"
+#include "model/backgroundrecordptr.h"
 
 #include "base/comptr.h"
 #include "dialogs/ikdialogwindow.h"
@@ -35,7 +37,7 @@ public:
     void releaseFoundBackground();
 
     uint32_t currentOperation() const { return operation; }
-    const BackgroundParams *foundBackgroundRecord() const { return foundBackground; }
+    const BackgroundParams *foundBackgroundRecord() const { return foundBackground.get(); }
 
 private slots:
     void slotFindBackGroundFinished();
@@ -61,7 +63,8 @@ private:
     KProgressWindow progressWindow;                   // made at the first find or delete, reused
     QPointer<KxPdfGetBackGroundThread> findWorker;      // a Qt child; deletes itself after finished()
     QPointer<KxPdfDeleteBackGroundThread> deleteWorker; // likewise
-    BackgroundParams *foundBackground = nullptr;      // owned
+    // Owned from the trigger to the end of the flow; its picture goes back to the core.
+    BackgroundRecordPtr foundBackground{nullptr, BackgroundRecordRelease{&PdfCoreAccess::activeDocument}};
     bool backgroundFound = false;
     bool findingInProgress = false;
 };

@@ -58,7 +58,7 @@ KxPdfBackGroundDlg::KxPdfBackGroundDlg(QWidget *parent, uint32_t mode, Backgroun
     m_form->setAutomationNames();
     m_preview = new KxPdfBackGroundPreview(m_form->previewLable, mode, this);
     connect(m_preview, &KxPdfBackGroundPreview::delivered, this, &KxPdfBackGroundDlg::slotGetBGPreviewFinished);
-    m_ownRecord.reset(new BackgroundParams);
+    m_ownRecord = BackgroundRecordPtr(new BackgroundParams, BackgroundRecordRelease{[this] { return coreDocument(); }});
 
     // Without a core the dialog still opens; what needs the core is skipped later.
     m_service = PdfCoreAccess::service();
@@ -82,7 +82,7 @@ KxPdfBackGroundDlg::~KxPdfBackGroundDlg()
     disconnectAll();
     m_form.reset();
     m_fileSource.clear();
-    BackgroundParams::release(m_ownRecord.release(), coreDocument());
+    m_ownRecord.reset();
     m_pageIndexList.clear();
     m_heldService.reset();
 }

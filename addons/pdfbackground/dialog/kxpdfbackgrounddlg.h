@@ -6,6 +6,7 @@
 #include "kxpdfbackgroundpreview.h"
 
 #include "model/backgroundparams.h"
+#include "model/backgroundrecordptr.h"
 #include "model/pageindexlist.h"
 
 #include "base/comptr.h"
@@ -147,7 +148,7 @@ private:
     std::unique_ptr<KxPdfBackGroundDlgForm> m_form; // owned; the widgets are Qt children
     uint32_t m_mode;
     BackgroundParams *m_existing;                  // borrowed from the command
-    std::unique_ptr<BackgroundParams> m_ownRecord; // owned; its picture goes back to the core
+    BackgroundRecordPtr m_ownRecord;               // owned; its picture goes back to the core
     ComPtr<IUnknown> m_heldService;                // held for the dialog's life
     ComPtr<IPdfCoreService> m_service;
     IPdfDocument *m_document = nullptr;            // borrowed: the active view's document

@@ -1,5 +1,6 @@
 #include "model/backgroundconversion.h"
 #include "model/backgroundparams.h"
+#include "model/backgroundrecordptr.h"
 
 #include "recordingpdfdocument.h"
 
@@ -32,6 +33,7 @@ private slots:
     void pageSelectionFlags_data();
     void pageSelectionFlags();
     void previewCopyLeavesPictureToOwner();
+    void handleReleasesThroughTheCoreOfTheMoment();
 };
 
 void TestBackgroundParams::defaults()
@@ -301,6 +303,26 @@ void TestBackgroundParams::previewCopyLeavesPictureToOwner()
     // A record without a picture is freed without asking the core.
     BackgroundParams::release(new BackgroundParams, &core);
     QCOMPARE(core.callCount(QStringLiteral("releasePicture")), 1);
+}
+
+void TestBackgroundParams::handleReleasesThroughTheCoreOfTheMoment()
+{
+    RecordingPdfDocument first, second;
+    IPdfDocument *active = &first;
+    BackgroundRecordPtr record(new BackgroundParams, BackgroundRecordRelease{[&active] { return active; }});
+    const unsigned char pixel[4] = {1, 2, 3, 4};
+    first.attachPicture(record.get(), 1, 1, pixel);
+    // The document went over to another one before the record goes: that one is asked.
+    active = &second;
+    record.reset(new BackgroundParams);
+    QCOMPARE(first.callCount(QStringLiteral("releasePicture")), 0);
+    QCOMPARE(second.callCount(QStringLiteral("releasePicture")), 1);
+    // Without a core to ask, the record still goes.
+    active = nullptr;
+    second.attachPicture(record.get(), 1, 1, pixel);
+    record.reset();
+    QVERIFY(!record);
+    QCOMPARE(second.callCount(QStringLiteral("releasePicture")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundParams)
