@@ -244,9 +244,9 @@ struct Host
     {
         config.set(QStringLiteral("Style"), QStringLiteral("DpiScale"), 1.0);
         document.pages = 10;
-        core.document = &document;
+        core.setDocument(&document);
         dialogs = ComPtr<ScriptedDialogService>::adopt(new ScriptedDialogService);
-        core.dialogs = dialogs.get();
+        core.setDialogs(dialogs.get());
         view.document = &document;
         window.setActiveCoreView(&view);
         dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, KxPdfBackGroundDlg::AddMode, nullptr);

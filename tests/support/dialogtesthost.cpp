@@ -9,10 +9,10 @@ void DialogTestHost::setUpHost()
     m_core = std::make_unique<RecordingPdfCore>();
     m_document = std::make_unique<RecordingPdfDocument>();
     m_document->pages = 10;
-    m_core->document = m_document.get();
+    m_core->setDocument(m_document.get());
     m_rig = std::make_unique<PreviewRig>(*m_core, *m_document);
     m_dialogs = ComPtr<ScriptedDialogService>::adopt(new ScriptedDialogService);
-    m_core->dialogs = m_dialogs.get();
+    m_core->setDialogs(m_dialogs.get());
     m_view.document = m_document.get();
     m_window = std::make_unique<KxMainWindow>();
     m_window->setActiveCoreView(&m_view);

@@ -4,6 +4,52 @@
 
 #include "shell/kxapplication.h"
 
+HRESULT RecordingCoreService::QueryInterface(REFIID iid, void **out)
+{
+    *out = nullptr;
+    if (iid == IUnknown::kIid || iid == IPdfCoreService::kIid)
+        *out = static_cast<IPdfCoreService *>(this);
+    if (!*out)
+        return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+uint32_t RecordingCoreService::AddRef()
+{
+    return uint32_t(++m_references + 1);
+}
+
+uint32_t RecordingCoreService::Release()
+{
+    return uint32_t(--m_references + 1);
+}
+
+IPdfDocument *RecordingCoreService::activeDocument()
+{
+    return document;
+}
+
+IPdfInteractionController *RecordingCoreService::interactionController()
+{
+    return hasController ? this : nullptr;
+}
+
+IKDialogService *RecordingCoreService::dialogService()
+{
+    return dialogs;
+}
+
+void RecordingCoreService::resetInteraction(int32_t flags)
+{
+    controllerCalls.append(QStringLiteral("resetInteraction(%1)").arg(flags));
+}
+
+void RecordingCoreService::endEditingState(IPdfDocument *, bool keepSelection)
+{
+    controllerCalls.append(QStringLiteral("endEditingState(%1)").arg(keepSelection));
+}
+
 RecordingPdfCore::RecordingPdfCore()
 {
     KxApplication::setCoreApplication(this);
@@ -15,17 +61,28 @@ RecordingPdfCore::~RecordingPdfCore()
         KxApplication::setCoreApplication(nullptr);
 }
 
+void RecordingPdfCore::setDocument(RecordingPdfDocument *active)
+{
+    document = active;
+    service.document = active;
+}
+
+void RecordingPdfCore::setDialogs(IKDialogService *dialogService)
+{
+    dialogs = dialogService;
+    service.dialogs = dialogService;
+}
+
 HRESULT RecordingPdfCore::QueryInterface(REFIID iid, void **out)
 {
     *out = nullptr;
-    if (iid == IUnknown::kIid || iid == IKApplication::kIid)
+    if (iid == IUnknown::kIid || iid == IKApplication::kIid) {
         *out = static_cast<IKApplication *>(this);
-    else if (iid == IPdfCoreService::kIid && offersService)
-        *out = static_cast<IPdfCoreService *>(this);
-    if (!*out)
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+        AddRef();
+    } else if (iid == IPdfCoreService::kIid && offersService) {
+        return service.QueryInterface(iid, out);
+    }
+    return *out ? S_OK : E_NOINTERFACE;
 }
 
 uint32_t RecordingPdfCore::AddRef()
@@ -65,19 +122,4 @@ IKDialogService *RecordingPdfCore::dialogService()
 IUnknown *RecordingPdfCore::findService(REFIID)
 {
     return nullptr;
-}
-
-IPdfInteractionController *RecordingPdfCore::interactionController()
-{
-    return hasController ? this : nullptr;
-}
-
-void RecordingPdfCore::resetInteraction(int32_t flags)
-{
-    controllerCalls.append(QStringLiteral("resetInteraction(%1)").arg(flags));
-}
-
-void RecordingPdfCore::endEditingState(IPdfDocument *, bool keepSelection)
-{
-    controllerCalls.append(QStringLiteral("endEditingState(%1)").arg(keepSelection));
 }

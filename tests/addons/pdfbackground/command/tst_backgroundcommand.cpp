@@ -54,7 +54,7 @@ void TestBackgroundCommand::init()
     m_window = std::make_unique<KxMainWindow>();
     m_document = std::make_unique<RecordingPdfDocument>();
     m_core = std::make_unique<RecordingPdfCore>();
-    m_core->document = m_document.get();
+    m_core->setDocument(m_document.get());
     m_statistics = std::make_unique<RecordingUsageStatistics>();
     m_view.document = m_document.get();
     m_window->setActiveCoreView(&m_view);
@@ -164,9 +164,9 @@ void TestBackgroundCommand::triggerPreconditions()
     if (state == "noService")
         m_core->offersService = false;
     else if (state == "noController")
-        m_core->hasController = false;
+        m_core->service.hasController = false;
     else if (state == "noDocument")
-        m_core->document = nullptr;
+        m_core->setDocument(nullptr);
     else if (state == "taskRunning" || state == "taskIdle")
         doc.hasTaskMonitor = true, doc.taskRunning = state == "taskRunning" ? 1 : 0;
     else if (state == "restricted" || state == "restrictedLevel0")
@@ -182,7 +182,7 @@ void TestBackgroundCommand::triggerPreconditions()
     QCOMPARE(command->foundBackgroundRecord() != nullptr, goesOn);
     QCOMPARE(m_statistics->events.size(), goesOn ? 1 : 0);
     QCOMPARE(command->currentOperation(), goesOn ? 2u : 0u);
-    QCOMPARE(m_core->controllerCalls.contains(QStringLiteral("resetInteraction(0)")), goesOn);
+    QCOMPARE(m_core->service.controllerCalls.contains(QStringLiteral("resetInteraction(0)")), goesOn);
     QCOMPARE(doc.callCount(QStringLiteral("requestEditPermission")), state.startsWith("permission") ? 1 : 0);
     // Whatever happened, every reference and the execution guard were given back.
     QCOMPARE(m_core->outstandingReferences(), 0);
@@ -242,7 +242,7 @@ void TestBackgroundCommand::triggerEndsEditingStateFirst()
     m_document->editing = 1;
     auto command = makeCommand();
     command->onTriggered();
-    QCOMPARE(m_core->controllerCalls, (QStringList{"endEditingState(0)", "resetInteraction(0)"}));
+    QCOMPARE(m_core->service.controllerCalls, (QStringList{"endEditingState(0)", "resetInteraction(0)"}));
 }
 
 void TestBackgroundCommand::releaseGivesPictureBackOnce()

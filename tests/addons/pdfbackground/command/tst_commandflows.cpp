@@ -39,6 +39,7 @@ private slots:
     void windowClosesWhenDocumentGoesDuringFind();
     void noProgressWindowStartsNothing();
     void failedDeleteIsToldAndChangesNothing();
+    void eachHostObjectFromItsOwnService();
     void destroyedWhileFindingWaitsForTheWorker();
 
 private:
@@ -70,9 +71,9 @@ void TestCommandFlows::init()
     m_document = std::make_unique<RecordingPdfDocument>();
     m_document->pages = 7;
     m_core = std::make_unique<RecordingPdfCore>();
-    m_core->document = m_document.get();
+    m_core->setDocument(m_document.get());
     m_dialogs = ComPtr<ScriptedDialogService>::adopt(new ScriptedDialogService);
-    m_core->dialogs = m_dialogs.get();
+    m_core->setDialogs(m_dialogs.get());
     m_statistics = std::make_unique<RecordingUsageStatistics>();
     m_view.document = m_document.get();
     m_window->setActiveCoreView(&m_view);
@@ -315,7 +316,7 @@ void TestCommandFlows::windowClosesWhenDocumentGoesDuringFind()
 {
     RecordingPdfCore *core = m_core.get();
     m_document->onHasBackground = [core](BackgroundParams *) {
-        core->document = nullptr;
+        core->setDocument(nullptr);
         return true;
     };
     trigger("DeleteBackGround_Edit");
@@ -364,6 +365,38 @@ void TestCommandFlows::failedDeleteIsToldAndChangesNothing()
     QCOMPARE(m_document->callCount("deleteBackground"), 1);
     QVERIFY(m_document->pageNotices().isEmpty());
     QVERIFY(!m_command->foundBackgroundRecord());
+}
+
+void TestCommandFlows::eachHostObjectFromItsOwnService()
+{
+    // The application and the core service answer with objects of their own: prompts
+    // come from the application's dialog service, progress windows from the core
+    // service's, and the document worked on is the core service's.
+    RecordingPdfDocument applicationDocument;
+    // One the trigger would refuse: it must not be asked.
+    applicationDocument.editRestriction = true;
+    applicationDocument.restrictionLevel = 2;
+    m_core->document = &applicationDocument;
+    auto progress = ComPtr<ScriptedDialogService>::adopt(new ScriptedDialogService);
+    m_core->service.dialogs = progress.get();
+    m_document->onHasBackground = [](BackgroundParams *) { return true; };
+    m_document->onDeleteBackground = [](BackgroundParams *, const std::vector<int32_t> &, std::vector<int32_t> &) {
+        return true;
+    };
+    trigger(QStringLiteral("DeleteBackGround_Edit"));
+    QTRY_VERIFY(!m_command->foundBackgroundRecord());
+    QTRY_VERIFY(!progress->progressWindows.isEmpty() && !progress->progressWindows.first()->visible);
+
+    QCOMPARE(m_dialogs->prompts.size(), 1);
+    QCOMPARE(m_dialogs->promptValue(0, "Tips"), kDeleteTips);
+    QVERIFY(m_dialogs->progressWindows.isEmpty());
+    QVERIFY(progress->prompts.isEmpty());
+    QCOMPARE(progress->progressWindows.size(), 1);
+    QCOMPARE(m_document->callCount("hasBackground"), 1);
+    QCOMPARE(m_document->callCount("deleteBackground"), 1);
+    QVERIFY(applicationDocument.calls().isEmpty());
+    m_core->service.dialogs = m_dialogs.get();
+    m_core->document = m_document.get();
 }
 
 QTEST_MAIN(TestCommandFlows)

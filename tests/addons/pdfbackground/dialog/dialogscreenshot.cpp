@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     RecordingPdfCore core;
     RecordingPdfDocument document;
     document.pages = 10;
-    core.document = &document;
+    core.setDocument(&document);
     ScreenshotView view;
     view.document = &document;
     KxMainWindow window;

@@ -181,7 +181,7 @@ void TestKxPdfBackGroundDlg::customPagesNeedADocument()
     chooseCustomPages(dialog.get(), QStringLiteral("1"));
     QVERIFY(dialog->isInputPagesValid());
     collected(dialog.get()); // no preview worker may be asking for the document meanwhile
-    m_core->document = nullptr;
+    m_core->setDocument(nullptr);
     QVERIFY(!dialog->isInputPagesValid());
 }
 

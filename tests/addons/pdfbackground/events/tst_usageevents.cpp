@@ -40,7 +40,7 @@ void TestUsageEvents::init()
     m_config = std::make_unique<TestHostConfig>();
     m_document = std::make_unique<RecordingPdfDocument>();
     m_core = std::make_unique<RecordingPdfCore>();
-    m_core->document = m_document.get();
+    m_core->setDocument(m_document.get());
     m_statistics = std::make_unique<RecordingUsageStatistics>();
     m_accounts = std::make_unique<ScriptedAccounts>();
 }

@@ -52,7 +52,7 @@ void TestWorkers::init()
 {
     m_document = std::make_unique<RecordingPdfDocument>();
     m_core = std::make_unique<RecordingPdfCore>();
-    m_core->document = m_document.get();
+    m_core->setDocument(m_document.get());
     m_record = std::make_unique<BackgroundParams>();
 }
 
@@ -122,7 +122,7 @@ void TestWorkers::addHandsPagesInOrder()
 
 void TestWorkers::findWithoutDocumentOnlyFinishes()
 {
-    m_core->document = nullptr;
+    m_core->setDocument(nullptr);
     KxPdfGetBackGroundThread worker(m_record.get(), nullptr);
     QSignalSpy found(&worker, &KxPdfGetBackGroundThread::hasBackGround);
     runToEnd(&worker);
