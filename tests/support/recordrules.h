@@ -14,7 +14,8 @@ namespace RecordRules {
 inline QString brokenField(const BackgroundParams &r)
 {
     auto within = [](float v, float low, float high) { return std::isfinite(v) && v >= low && v <= high; };
-    if (r.sourceType > 1)
+    // A colour, a picture or a page of a PDF file.
+    if (r.sourceType > 2)
         return QStringLiteral("sourceType");
     if (!std::isfinite(r.scale) || r.scale == 0.0f || std::fabs(r.scale) > 10.0f)
         return QStringLiteral("scale");
