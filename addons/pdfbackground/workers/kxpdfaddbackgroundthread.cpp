@@ -16,9 +16,8 @@ void KxPdfAddBackGroundThread::reportProgress(int value)
 
 void KxPdfAddBackGroundThread::run()
 {
-    ComPtr<IPdfCoreService> service;
     IPdfDocument *document = nullptr;
-    if (!beginRun(service, document))
+    if (!beginRun(document))
         return;
     // A picture background without its pixels has nothing to draw.
     if (record->sourceType == 1 && !record->imageData)

@@ -14,9 +14,8 @@ void KxPdfDeleteBackGroundThread::reportProgress(int value)
 
 void KxPdfDeleteBackGroundThread::run()
 {
-    ComPtr<IPdfCoreService> service;
     IPdfDocument *document = nullptr;
-    if (!beginRun(service, document))
+    if (!beginRun(document))
         return;
     pages.clear();
     record->pageIndex2 = -1;

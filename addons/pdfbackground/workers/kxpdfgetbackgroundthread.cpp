@@ -12,9 +12,8 @@ void KxPdfGetBackGroundThread::reportProgress(int value)
 
 void KxPdfGetBackGroundThread::run()
 {
-    ComPtr<IPdfCoreService> service;
     IPdfDocument *document = nullptr;
-    if (!beginRun(service, document))
+    if (!beginRun(document))
         return;
     emit hasBackGround(document->hasBackground(record, progressSink()));
 }

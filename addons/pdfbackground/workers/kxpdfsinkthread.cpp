@@ -1,5 +1,10 @@
 #include "kxpdfsinkthread.h"
 
+KxPdfSinkThread::KxPdfSinkThread(QObject *parent)
+    : KxpdfBackGroundThread(parent), m_document(PdfCoreAccess::activeDocument())
+{
+}
+
 KxPdfSinkThread::~KxPdfSinkThread()
 {
     delete progress.exchange(nullptr);
@@ -11,14 +16,11 @@ void KxPdfSinkThread::requestCancel()
         sink->cancelRequested.store(true, std::memory_order_relaxed);
 }
 
-bool KxPdfSinkThread::beginRun(ComPtr<IPdfCoreService> &service, IPdfDocument *&document)
+bool KxPdfSinkThread::beginRun(IPdfDocument *&document)
 {
-    service = PdfCoreAccess::service();
-    document = service ? service->activeDocument() : nullptr;
-    if (!document) {
-        service.reset();
+    document = m_document;
+    if (!document)
         return false;
-    }
     delete progress.exchange(new BGOperatrionProgress(this));
     return true;
 }

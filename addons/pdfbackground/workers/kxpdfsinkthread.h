@@ -13,7 +13,9 @@ class KxPdfSinkThread : public KxpdfBackGroundThread
 {
     Q_OBJECT
 public:
-    using KxpdfBackGroundThread::KxpdfBackGroundThread;
+    // The core's active document is handed to the worker here, on its owner's thread,
+    // rather than looked up on the worker's own.
+    explicit KxPdfSinkThread(QObject *parent);
     ~KxPdfSinkThread() override;
 
     // Asks the running core call to stop; nothing happens before the sink exists.
@@ -27,12 +29,13 @@ public:
 protected:
     void setStatus(HRESULT status) { m_status.store(status); }
 
-    // The common start: the core service and its active document, and a fresh sink.
-    // False (and nothing made) when the service or the document is missing.
-    bool beginRun(ComPtr<IPdfCoreService> &service, IPdfDocument *&document);
+    // The common start: the document handed over at construction, and a fresh sink.
+    // False (and nothing made) without a document.
+    bool beginRun(IPdfDocument *&document);
 
 private:
     // Written on the worker's thread while the GUI thread may look for it to cancel.
     std::atomic<BGOperatrionProgress *> progress{nullptr};
     std::atomic<HRESULT> m_status{S_OK};
+    IPdfDocument *m_document; // borrowed: the core's active document when the worker was made
 };

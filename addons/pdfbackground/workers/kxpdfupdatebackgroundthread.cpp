@@ -18,9 +18,8 @@ void KxPdfUpdateBackGroundThread::reportProgress(int value)
 
 void KxPdfUpdateBackGroundThread::run()
 {
-    ComPtr<IPdfCoreService> service;
     IPdfDocument *document = nullptr;
-    if (!beginRun(service, document))
+    if (!beginRun(document))
         return;
     progressBase = 0;
     const std::vector<int32_t> vector(pages.cbegin(), pages.cend());

@@ -27,6 +27,7 @@ private slots:
     void addSkipsPictureWithoutPixels();
     void addHandsPagesInOrder();
     void findWithoutDocumentOnlyFinishes();
+    void workersKeepTheDocumentTheyWereGiven();
     void deleteCarriesTheCoresAnswer_data();
     void deleteCarriesTheCoresAnswer();
     void addAndUpdateCarryTheCoresStatus_data();
@@ -118,6 +119,22 @@ void TestWorkers::addHandsPagesInOrder()
     runToEnd(&worker);
     QCOMPARE(m_document->callCount("addBackground"), 1);
     QCOMPARE(m_document->lastPages, (std::vector<int32_t>{4, 0, 2, 2}));
+}
+
+void TestWorkers::workersKeepTheDocumentTheyWereGiven()
+{
+    // Made while m_document is the core's: another one active by the time they run
+    // changes nothing, since no worker looks the document up on its own thread.
+    KxPdfAddBackGroundThread add(m_record.get(), {}, nullptr);
+    KxPdfDeleteBackGroundThread remove(m_record.get(), nullptr);
+    RecordingPdfDocument other;
+    m_core->setDocument(&other);
+    runToEnd(&add);
+    runToEnd(&remove);
+    QCOMPARE(m_document->callCount("addBackground"), 1);
+    QCOMPARE(m_document->callCount("deleteBackground"), 1);
+    QVERIFY(other.calls().isEmpty());
+    m_core->setDocument(m_document.get());
 }
 
 void TestWorkers::findWithoutDocumentOnlyFinishes()
