@@ -1,13 +1,13 @@
 #include "kxpdfbackgroundcommand.h"
 
 #include "editingstate.h"
+#include "kxpdfbackgroundtranslation.h"
 
 #include "core/ipdfeditor.h"
 #include "core/ipdfinteractioncontroller.h"
 #include "core/ipdftaskmonitor.h"
 #include "events/usageevents.h"
 #include "model/backgroundparams.h"
-#include "plugin/kxpdfbackgroundtranslation.h"
 #include "runtime/kentrycontrol.h"
 #include "shell/iexceptexecguard.h"
 #include "shell/ikview.h"

@@ -4,7 +4,7 @@
 // editor loads them, through the real translator service from the built plug-in folder.
 
 #include "dialog/kxpdfbackgrounddlg.h"
-#include "plugin/kxpdfbackgroundtranslation.h"
+#include "command/kxpdfbackgroundtranslation.h"
 
 #include "testhostconfig.h"
 

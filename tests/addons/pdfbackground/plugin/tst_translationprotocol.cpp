@@ -1,5 +1,5 @@
 #include "command/kxpdfbackgroundcommand.h"
-#include "plugin/kxpdfbackgroundtranslation.h"
+#include "command/kxpdfbackgroundtranslation.h"
 #include "runtime/kcoreapplication.h"
 #include "shell/kxmainwindow.h"
 
