@@ -7,7 +7,12 @@
 //
 //   pdfbg_soak CYCLES DOCUMENT PICTURE SOURCE_PDF
 //
-// Prints one line per sample and ends non-zero when a flow did not run through, or when
+// With PDFBG_SOAK_REOPEN=N the document is opened again (changes discarded) every N
+// cycles and sampled once more (cycle shown negative): the undo history keeps every
+// step by design, so the figures after a reopen tell its growth from a leak.
+//
+// Prints one line per sample (cycle CYCLES+1: after the last, once the workers are done; undo_kb
+// is what the document's undo history holds, which keeps every step by design) and ends non-zero when a flow did not run through, or when
 // a preview file is left behind at the end.
 
 #include "app/commandbutton.h"
@@ -29,6 +34,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,6 +54,7 @@ struct Sample
     int threads = 0;
     int workFiles = 0;
     int previewFiles = 0;
+    qint64 undoKb = 0; // what the document's undo history holds: it grows by design
 };
 
 qint64 residentKb()
@@ -85,6 +92,9 @@ public:
     }
 
     bool cycle(int index, QString *failed);
+    // Opens the file again, its changes discarded: the document and its undo history go,
+    // so what memory stays after that is held by something else.
+    bool reopen(const QString &path);
     Sample sample(int cycle) const;
 
 private:
@@ -237,6 +247,19 @@ bool Soak::cycle(int index, QString *failed)
     return true;
 }
 
+bool Soak::reopen(const QString &path)
+{
+    QTimer discard;
+    QObject::connect(&discard, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Discard)->click();
+    });
+    discard.start(15);
+    const bool opened = m_window->openFile(path);
+    wait(300);
+    return opened;
+}
+
 Sample Soak::sample(int cycle) const
 {
     Sample s;
@@ -246,12 +269,14 @@ Sample Soak::sample(int cycle) const
     s.threads = entriesIn(QStringLiteral("/proc/self/task"));
     s.workFiles = entriesIn(m_core->workingFolder());
     s.previewFiles = entriesIn(m_core->workingFolder(), {QStringLiteral("BackGroundPreview*")});
+    s.undoKb = m_window->document() ? qint64(m_window->document()->undoHeldBytes() / 1024) : 0;
     return s;
 }
 
 void print(const Sample &s)
 {
-    std::printf("%7d %10lld %8d %8d %10d %8d\n", s.cycle, s.rssKb, s.handles, s.threads, s.workFiles, s.previewFiles);
+    std::printf("%7d %10lld %10lld %10lld %8d %8d %10d %8d\n", s.cycle, s.rssKb, s.undoKb, s.rssKb - s.undoKb,
+                s.handles, s.threads, s.workFiles, s.previewFiles);
     std::fflush(stdout);
 }
 
@@ -265,6 +290,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const int cycles = QString::fromLocal8Bit(argv[1]).toInt();
+    const int reopenEvery = qEnvironmentVariableIntValue("PDFBG_SOAK_REOPEN");
+    const QString document = QString::fromLocal8Bit(argv[2]);
     ComPtr<PdfCoreApplication> core = ComPtr<PdfCoreApplication>::adopt(new PdfCoreApplication);
     KxApplication::setCoreApplication(core.get());
     PluginLoader plugin;
@@ -279,13 +306,14 @@ int main(int argc, char *argv[])
         core->setDialogService(dialogs.get());
         window.resize(900, 1000);
         window.show();
-        if (!window.openFile(QString::fromLocal8Bit(argv[2]))) {
+        if (!window.openFile(document)) {
             std::fprintf(stderr, "pdfbg_soak: cannot open %s\n", argv[2]);
             return 1;
         }
         wait(500);
         Soak soak(core.get(), &window, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
-        std::printf("%7s %10s %8s %8s %10s %8s\n", "cycle", "rss_kb", "handles", "threads", "work_files", "previews");
+        std::printf("%7s %10s %10s %10s %8s %8s %10s %8s\n", "cycle", "rss_kb", "undo_kb", "rss-undo", "handles",
+                    "threads", "work_files", "previews");
         print(soak.sample(0));
         QElapsedTimer clock;
         clock.start();
@@ -298,9 +326,17 @@ int main(int argc, char *argv[])
             }
             if (i == 1 || i == 10 || i == 50 || i % 100 == 0 || i == cycles)
                 print(soak.sample(i));
+            if (reopenEvery > 0 && i % reopenEvery == 0) {
+                if (!soak.reopen(document)) {
+                    std::fprintf(stderr, "pdfbg_soak: cycle %d: the document did not open again\n", i);
+                    status = 1;
+                    break;
+                }
+                print(soak.sample(-i));
+            }
         }
         wait(500);
-        const Sample end = soak.sample(-1);
+        const Sample end = soak.sample(cycles + 1);
         print(end);
         std::printf("# %d cycles in %.1f s\n", cycles, clock.elapsed() / 1000.0);
         if (end.previewFiles != 0) {

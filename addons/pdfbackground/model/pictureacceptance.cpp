@@ -27,6 +27,9 @@ PictureAcceptance::Verdict PictureAcceptance::readFile(const QString &path, QByt
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return Unreadable;
     *bytes = file.read(kFileReadLimit);
+    // read() reserves the whole limit; the bytes live as long as the picture does (the
+    // core shares them), so the 20 MiB a small file did not fill go back now.
+    bytes->squeeze();
     // The file may have grown since it was measured.
     if (isFileTooLarge(bytes->size())) {
         bytes->clear();

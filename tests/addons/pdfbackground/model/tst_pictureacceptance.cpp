@@ -111,6 +111,7 @@ void TestPictureAcceptance::fileSizeLimit_data()
     QTest::addColumn<int>("verdict");
     const qint64 mib = 1024 * 1024;
     // In single precision 20 MiB and a few bytes more still read as 20.
+    QTest::newRow("a small picture") << qint64(1024) << int(PictureAcceptance::Accepted);
     QTest::newRow("20 MiB") << 20 * mib << int(PictureAcceptance::Accepted);
     QTest::newRow("20 MiB and one byte") << 20 * mib + 1 << int(PictureAcceptance::Accepted);
     QTest::newRow("20 MiB and 4 KiB") << 20 * mib + 4096 << int(PictureAcceptance::FileTooLarge);
@@ -125,6 +126,8 @@ void TestPictureAcceptance::fileSizeLimit()
     QByteArray read;
     QCOMPARE(int(PictureAcceptance::readFile(write(QStringLiteral("big.png"), bytes), &read)), verdict);
     QCOMPARE(read.size(), verdict == PictureAcceptance::Accepted ? int(size) : 0);
+    // Found by the soak: a kept picture held the whole read limit, 20 MiB, however small.
+    QCOMPARE(read.capacity(), read.size());
 }
 
 void TestPictureAcceptance::unreadableFiles()
