@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,13 +100,22 @@ bool AtomicFileWriter::commit(QString *error)
         *error = systemError(errno);
         return false;
     }
-    // The file gets a name only now, when all of it is there.
+    // The file gets a name only now, when all of it is there. Linux cannot link an
+    // unnamed file over an existing name, so it is named beside the target and renamed
+    // over it; the signals that end a program politely wait for those two calls. Only
+    // SIGKILL, which nothing can hold, can still leave the named file in that instant.
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+        sigaddset(&ending, signal);
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, nativePath(m_sibling).constData(), AT_SYMLINK_FOLLOW) != 0) {
+    bool named = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, nativePath(m_sibling).constData(), AT_SYMLINK_FOLLOW) == 0;
+    if (!named)
         *error = systemError(errno);
-        return false;
-    }
-    return renameOverTarget(m_sibling, error);
+    named = named && renameOverTarget(m_sibling, error);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return named;
 }
 
 bool AtomicFileWriter::renameOverTarget(const QString &from, QString *error)

@@ -11,7 +11,7 @@ class QSaveFile;
 // Writes a file that appears under its name only when it is complete. The bytes go to an
 // unnamed file in the target's folder (O_TMPFILE), which a process killed halfway leaves
 // nowhere; commit() names it beside the target and renames it over the target, never
-// following a link planted there. Where the file system has no unnamed files, a named
+// following a link planted there (with SIGTERM and the like held for those two calls). Where the file system has no unnamed files, a named
 // temporary file beside the target takes its place.
 class AtomicFileWriter
 {

@@ -109,7 +109,8 @@ void TestCliHostileFs::outputRefused()
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(run.err.contains(QLatin1String("target.pdf")) && run.err.contains(reason), qPrintable(run.err));
     QCOMPARE(FileProbe::bytes(target), m_original);
-    QCOMPARE(FileProbe::rawEntries(folder), QList<QByteArray>{"target.pdf"});
+    QVERIFY2(FileProbe::rawEntries(folder) == QList<QByteArray>{"target.pdf"},
+                 FileProbe::rawEntries(folder).join(' ').constData());
 }
 
 void TestCliHostileFs::nameNotUtf8_data()
@@ -179,8 +180,15 @@ void TestCliHostileFs::interruptedRun()
             QVERIFY(process.waitForFinished(60000));
         }
 
-        // The original or a complete file, never one cut short, and nothing else.
-        QCOMPARE(FileProbe::rawEntries(folder), QList<QByteArray>{"target.pdf"});
+        // The original or a complete file, never one cut short, and nothing else but,
+        // for SIGKILL in the instant between naming and renaming, the complete file.
+        const QString instant = FileProbe::killedInTheRenameInstant(folder, QStringLiteral("target.pdf"));
+        if (signal == SIGKILL && !instant.isEmpty()) {
+            QVERIFY(PdfFixtures::qpdfCheck(instant));
+            QVERIFY(QFile::remove(instant));
+        }
+        QVERIFY2(FileProbe::rawEntries(folder) == QList<QByteArray>{"target.pdf"},
+                 FileProbe::rawEntries(folder).join(' ').constData());
         const QByteArray now = FileProbe::bytes(target);
         if (now != m_original) {
             QVERIFY2(PdfFixtures::qpdfCheck(target), qPrintable(QStringLiteral("after %1 ms").arg(delayMs)));

@@ -34,6 +34,16 @@ QList<QByteArray> rawEntries(const QString &folder)
     return names;
 }
 
+QString killedInTheRenameInstant(const QString &folder, const QString &target)
+{
+    const QList<QByteArray> names = rawEntries(folder);
+    if (names.size() != 2 || !names.contains(QFile::encodeName(target)))
+        return QString();
+    const QString other = QFile::decodeName(names[0] == QFile::encodeName(target) ? names[1] : names[0]);
+    const bool sibling = other.startsWith(target + QLatin1Char('.')) && other.endsWith(QLatin1String(".new"));
+    return sibling ? folder + QLatin1Char('/') + other : QString();
+}
+
 qint64 freeBytes(const QString &folder)
 {
     struct statvfs info {};

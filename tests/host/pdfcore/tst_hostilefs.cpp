@@ -83,7 +83,8 @@ void TestHostileFs::saveRefused()
     QVERIFY(!m_changed->save(target, &error));
     QVERIFY2(error.contains(QLatin1String("target.pdf")) && error.contains(reason), qPrintable(error));
     QCOMPARE(FileProbe::bytes(target), m_original);
-    QCOMPARE(FileProbe::rawEntries(folder), QList<QByteArray>{"target.pdf"});
+    QVERIFY2(FileProbe::rawEntries(folder) == QList<QByteArray>{"target.pdf"},
+                 FileProbe::rawEntries(folder).join(' ').constData());
     // No file without a name keeps the space either.
     QCOMPARE(FileProbe::freeBytes(folder), freeBefore);
     QVERIFY(m_changed->isModified());
@@ -150,8 +151,15 @@ void TestHostileFs::interruptedSave()
         QCOMPARE(waitpid(child, &status, 0), child);
         QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == signal);
 
-        // The original or a complete save, never a file cut short, and nothing else.
-        QCOMPARE(FileProbe::rawEntries(folder), QList<QByteArray>{"target.pdf"});
+        // The original or a complete save, never a file cut short, and nothing else but,
+        // for SIGKILL in the instant between naming and renaming, the complete file.
+        const QString instant = FileProbe::killedInTheRenameInstant(folder, QStringLiteral("target.pdf"));
+        if (signal == SIGKILL && !instant.isEmpty()) {
+            QVERIFY(PdfDocument::open(instant, QString(), nullptr, nullptr));
+            QVERIFY(QFile::remove(instant));
+        }
+        QVERIFY2(FileProbe::rawEntries(folder) == QList<QByteArray>{"target.pdf"},
+                 FileProbe::rawEntries(folder).join(' ').constData());
         if (FileProbe::bytes(target) != m_original) {
             QString error;
             ComPtr<PdfDocument> saved = PdfDocument::open(target, QString(), &error, nullptr);
