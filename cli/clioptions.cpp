@@ -147,7 +147,39 @@ QString CliOptions::targetFor(const QString &input) const
     return input;
 }
 
+namespace {
+
+// A message is one line: the control characters a file name or a settings key may hold
+// are shown escaped, as JSON writes them.
+QString oneLine(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 bool CliOptions::parse(const QStringList &arguments, QString *error)
+{
+    if (parseArguments(arguments, error))
+        return true;
+    *error = oneLine(*error);
+    return false;
+}
+
+bool CliOptions::parseArguments(const QStringList &arguments, QString *error)
 {
     QStringList positional;
     bool answered = false; // --help or --version

@@ -73,6 +73,7 @@ public:
     static QStringList pdfMappingNames();
 
 private:
+    bool parseArguments(const QStringList &arguments, QString *error);
     // *answered: --help or --version was given, which answer at once.
     bool takeArguments(const QStringList &arguments, QStringList *positional, bool *answered, QString *error);
     bool takeOption(const CliOptionSpec &spec, const QString &value, QString *error);

@@ -76,7 +76,7 @@ QString fieldsOf(const BackgroundParams &r)
 // The settings show prints for `record`, given back to an add: the same record again.
 void checkShownSettingsReadBack(const BackgroundParams &record, int pageCount, const QString &commandLine)
 {
-    writeFile(g_shown, CliSettingsJson::toJson(record));
+    writeFile(g_shown, CliSettingsJson::toJson(record, CliSettingsJson::Source()));
     CliOptions again;
     QString error;
     if (!again.parse({QStringLiteral("add"), QStringLiteral("in.pdf"), QStringLiteral("--settings"), g_shown}, &error))
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     shown.verticalOffset = -7;
     shown.pageRangeText = KWideString(QStringLiteral("2-4,1"));
     FuzzSupport::writeSeed("settings-shown", QByteArray("add\nin.pdf\n--opacity\n80") + '\0'
-                                                 + CliSettingsJson::toJson(shown));
+                                                 + CliSettingsJson::toJson(shown, CliSettingsJson::Source()));
     FuzzSupport::writeSeed("settings-odd", QByteArray("update\nin.pdf") + '\0'
                                                + "{\"opacity\": 1e39, \"rotation\": -0, \"pages\": \"1--2\", \"unit\": 7}");
     for (const auto &seed : seeds)

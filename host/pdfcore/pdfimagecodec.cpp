@@ -304,16 +304,15 @@ namespace {
 
 // qpdf's JPEG decoder stops at the first warning of libjpeg (a few stray bytes before a
 // marker), where readers and Qt go on and show the picture. A JPEG the core took as a
-// file is embedded as it is, so it is read back the tolerant way too. Gray and RGB only:
-// those need no colour conversion of ours.
+// file is embedded as it is, so it is read back the tolerant way too. Qt converts a
+// CMYK JPEG itself, Adobe's inverted one included (the /Decode we wrote says the same).
 QImage tolerantJpeg(QPDFObjectHandle stream, const ColorSpace &cs, int w, int h)
 {
     QPDFObjectHandle dict = stream.getDict();
     QPDFObjectHandle filter = dict.getKey("/Filter");
     if (filter.isArray() && filter.getArrayNItems() == 1)
         filter = filter.getArrayItem(0);
-    if (!filter.isNameAndEquals("/DCTDecode") || !cs.lookup.empty() || cs.cmyk || !dict.getKey("/Decode").isNull()
-        || !dict.getKey("/SMask").isNull())
+    if (!filter.isNameAndEquals("/DCTDecode") || !cs.lookup.empty() || !dict.getKey("/SMask").isNull())
         return QImage();
     try {
         const std::shared_ptr<Buffer> raw = stream.getRawStreamData();

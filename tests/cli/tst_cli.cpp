@@ -222,6 +222,9 @@ void TestCli::usageErrors_data()
     // Found by fuzz_clioptions: the number was converted to a 64-bit integer it does not fit.
     QTest::newRow("settings with a number past any integer") << QStringList{"add", in, "--settings", "HUGE"}
                                                              << "--opacity";
+    // Found by fuzz_clioptions: a key with a line break broke the message in two.
+    QTest::newRow("settings key with a line break") << QStringList{"add", in, "--settings", "NEWLINE"}
+                                                    << "unknown key \"hoffset\\nx\"";
     QTest::newRow("show in place") << QStringList{"show", in, "--in-place"} << "does not apply to show";
     QTest::newRow("remove like another") << QStringList{"remove", in, "--like", in} << "does not apply to remove";
     QTest::newRow("unknown option") << QStringList{"add", in, "--colour", "ff0000"} << "unknown option \"--colour\"";
@@ -264,11 +267,15 @@ void TestCli::usageErrors()
     arguments.replaceInStrings(QRegularExpression("^OUT$"), path("x.pdf"));
     arguments.replaceInStrings(QRegularExpression("^LIST$"), writeText("list.txt", "a.pdf\nb\xff.pdf\n"));
     arguments.replaceInStrings(QRegularExpression("^HUGE$"), writeText("huge.json", "{\"opacity\": 1e39}"));
+    arguments.replaceInStrings(QRegularExpression("^NEWLINE$"), writeText("newline.json", "{\"hoffset\\nx\": 1}"));
     const QByteArray before = bytesOf(in);
 
     const Run run = cli(arguments);
     QVERIFY2(run.exitCode == 2, qPrintable(describe(run)));
     QVERIFY2(run.err.startsWith("pdfbackground: ") && run.err.contains(message), qPrintable(run.err));
+    // Every line is a message of its own: none is broken by what the user gave.
+    for (const QString &line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        QVERIFY2(line.startsWith("pdfbackground: "), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(bytesOf(in), before);
     QVERIFY(!QFile::exists(path("x.pdf")));

@@ -42,6 +42,9 @@ void TestPictureReadBack::foundAsGiven_data()
     // Readers and Qt show what is there; qpdf's own decoder stops where the data ends.
     const QByteArray jpeg = PictureFixtures::encoded(halves, "JPEG", 95);
     QTest::newRow("JPEG cut short inside its scan") << jpeg.left(jpeg.size() - 24) << halves << false;
+    const QByteArray cmyk = PictureFixtures::cmykJpeg(halves);
+    if (!cmyk.isEmpty())
+        QTest::newRow("CMYK JPEG cut short inside its scan") << cmyk.left(cmyk.size() - 24) << halves << false;
     QImage wide(131079, 4, QImage::Format_ARGB32);
     for (int x = 0; x < wide.width(); ++x)
         for (int y = 0; y < wide.height(); ++y)
