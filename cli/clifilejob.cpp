@@ -121,7 +121,12 @@ int CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::vec
                                           .arg(past)
                                           .arg(m_result.input)
                                           .arg(pageCount));
-        const PageIndexList indices = PageRangeText::pages(m_options.pageText, pageCount);
+        // A range without its end ("6-,7") reads as page 0: the grammar takes the text,
+        // the document check refuses it.
+        PageIndexList indices;
+        if (!PageRangeText::isValid(m_options.pageText, pageCount, &indices))
+            return fail(CliExitUsage, QStringLiteral("%1 \"%2\" names a page 0 or a range without its end")
+                                          .arg(CliOptionTable::name(CliOptionId::Pages), m_options.pageText));
         pages->assign(indices.begin(), indices.end());
         return CliExitDone;
     }
@@ -131,7 +136,7 @@ int CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::vec
     if (BackgroundConversion::pageSelection(record) != ApplyCustomPages || !PageRangeText::matchesGrammar(text))
         return CliExitDone;
     for (int32_t index : PageRangeText::pages(text, pageCount)) {
-        if (index < pageCount)
+        if (index >= 0 && index < pageCount)
             pages->push_back(index);
     }
     // No pages at all would mean every page to the core.

@@ -151,7 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString broken = brokenRule(record);
     if (!broken.isEmpty())
         FuzzSupport::fault(QStringLiteral("\"%1\" fills a record with %2").arg(commandLine, broken));
-    const PageIndexList pages = options.pageText.isEmpty() ? PageIndexList() : PageRangeText::pages(options.pageText, pageCount);
+    // The pages the command line hands the core: those of a text the document takes.
+    PageIndexList pages;
+    if (!options.pageText.isEmpty() && !PageRangeText::isValid(options.pageText, pageCount, &pages))
+        return 0; // refused with a message once the document's page count is known
     for (int32_t index : pages) {
         if (index < 0 || index >= pageCount)
             FuzzSupport::fault(QStringLiteral("page index %1 of %2 pages from \"%3\"").arg(index).arg(pageCount).arg(commandLine));

@@ -54,6 +54,8 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
         }
         if (marker == 0xD9)
             break;
+        if (marker == 0xD8) // a second start of image: decoders stop there
+            return false;
         const int length = be16(p + at + 2);
         if (length < 2 || at + 2 + length > size)
             return false;

@@ -251,6 +251,9 @@ void TestCli::usageErrors_data()
     QTest::newRow("space") << QStringList{"add", in, "--pages", "1, 2"} << "--pages";
     QTest::newRow("page past the end") << QStringList{"add", in, "--pages", "2,4"} << "names page 4";
     QTest::newRow("range past the end") << QStringList{"remove", in, "--pages", "3-2000000000000"} << "--pages names";
+    // Found by fuzz_clioptions: "1-" reads as page 0, which went to the core as index -1.
+    QTest::newRow("range without its end") << QStringList{"add", in, "--pages", "2,1-,1"}
+                                           << "names a page 0 or a range without its end";
     QTest::newRow("show with a setting") << QStringList{"show", in, "--opacity", "50"} << "does not apply to show";
     QTest::newRow("show with -o") << QStringList{"show", in, "-o", "OUT"} << "does not apply to show";
     QTest::newRow("remove with a setting") << QStringList{"remove", in, "--color", "ff0000"}

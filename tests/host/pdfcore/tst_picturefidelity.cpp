@@ -656,6 +656,11 @@ void TestPictureFidelity::refusals_data()
     QByteArray bogusTable = jpeg;
     bogusTable[bogusTable.lastIndexOf("\xff\xc4") + 5] = char(bogusTable[bogusTable.lastIndexOf("\xff\xc4") + 5] ^ 0x3c);
     QTest::newRow("JPEG with a bogus Huffman table") << bogusTable << normal << int(E_INVALIDARG);
+    // Found by fuzz_picturefile: a start-of-image marker among the segments, followed by
+    // bytes that read as a segment length.
+    QByteArray twoStarts = jpeg;
+    twoStarts.insert(4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5])), QByteArray("\xff\xd8\x00\x04\x00\x00", 6));
+    QTest::newRow("JPEG with a second start marker") << twoStarts << normal << int(E_INVALIDARG);
     QTest::newRow("PNG over the bound") << png << qint64(16383) << int(E_OUTOFMEMORY);
     QTest::newRow("BMP over the bound") << PictureFixtures::encoded(picture, "BMP") << qint64(16383)
                                         << int(E_OUTOFMEMORY);
