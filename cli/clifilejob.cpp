@@ -10,6 +10,7 @@
 
 #include "model/backgroundconversion.h"
 #include "model/backgroundparams.h"
+#include "model/backgroundrecordptr.h"
 #include "model/pagerangetext.h"
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfdocument.h"
@@ -28,22 +29,14 @@ constexpr qint64 kInMemoryLimit = qint64(64) * 1024 * 1024;
 
 // A record freed the way its owner must: the core releases the picture first, unless it
 // is the --like source's, only lent.
-struct RecordDeleter
+BackgroundRecordRelease releasedBy(IPdfDocument *document, void *lentPicture = nullptr)
 {
-    IPdfDocument *document;
-    void *lentPicture = nullptr;
-    void operator()(BackgroundParams *record) const
-    {
-        if (record && lentPicture && record->imageData == lentPicture)
-            record->imageData = nullptr;
-        BackgroundParams::release(record, document);
-    }
-};
-using Record = std::unique_ptr<BackgroundParams, RecordDeleter>;
+    return BackgroundRecordRelease{[document] { return document; }, lentPicture};
+}
 
-Record newRecord(PdfDocument *document)
+BackgroundRecordPtr newRecord(PdfDocument *document)
 {
-    return Record(new BackgroundParams, RecordDeleter{document});
+    return BackgroundRecordPtr(new BackgroundParams, releasedBy(document));
 }
 
 QString withOwnerHint(const QString &message)
@@ -210,7 +203,7 @@ int CliFileJob::change(PdfDocument *document, bool update)
     if (document->requestEditPermission() != 0)
         return fail(CliExitBadInput, withOwnerHint(QStringLiteral("\"%1\" is protected against changes").arg(input)));
 
-    Record record = newRecord(document);
+    BackgroundRecordPtr record = newRecord(document);
     if (update) {
         m_progress.start("finding");
         const bool found = document->hasBackground(record.get(), &m_progress);
@@ -220,7 +213,7 @@ int CliFileJob::change(PdfDocument *document, bool update)
     }
     const int pageCount = document->pageCount();
     if (m_like) {
-        record = Record(m_like->newRecord().release(), RecordDeleter{document, m_like->lentPicture()});
+        record = BackgroundRecordPtr(m_like->newRecord().release(), releasedBy(document, m_like->lentPicture()));
         // The source's picture, unless the command line gives a source of its own (the
         // core would release a picture that a new one replaces).
         if (!m_options.image && !m_options.color)
@@ -268,7 +261,7 @@ int CliFileJob::remove(PdfDocument *document)
     const QString &input = m_result.input;
     if (document->requestEditPermission() != 0)
         return fail(CliExitBadInput, withOwnerHint(QStringLiteral("\"%1\" is protected against changes").arg(input)));
-    Record record = newRecord(document);
+    BackgroundRecordPtr record = newRecord(document);
     const int pageCount = document->pageCount();
     CliRecordFiller::apply(m_options, pageCount, *record);
     std::vector<int32_t> pages;
@@ -287,7 +280,7 @@ int CliFileJob::remove(PdfDocument *document)
 
 int CliFileJob::show(PdfDocument *document)
 {
-    Record record = newRecord(document);
+    BackgroundRecordPtr record = newRecord(document);
     m_progress.start("finding");
     const bool found = document->hasBackground(record.get(), &m_progress);
     m_progress.finish();

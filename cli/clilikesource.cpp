@@ -8,11 +8,7 @@
 
 CliLikeSource::CliLikeSource() = default;
 
-CliLikeSource::~CliLikeSource()
-{
-    if (m_found && m_document)
-        m_document->releasePicture(m_found.get());
-}
+CliLikeSource::~CliLikeSource() = default;
 
 bool CliLikeSource::load(const QString &path, const QString &password, QString *error, int *exitCode)
 {
@@ -20,7 +16,8 @@ bool CliLikeSource::load(const QString &path, const QString &password, QString *
     m_document = PdfDocument::openInMemory(path, password, error, nullptr);
     if (!m_document)
         return false;
-    auto found = std::make_unique<BackgroundParams>();
+    PdfDocument *document = m_document.get();
+    BackgroundRecordPtr found(new BackgroundParams, BackgroundRecordRelease{[document] { return document; }});
     if (!m_document->hasBackground(found.get(), nullptr)) {
         *error = QStringLiteral("\"%1\" has no background to copy").arg(path);
         *exitCode = CliExitNoBackground;

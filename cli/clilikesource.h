@@ -2,6 +2,7 @@
 
 #include "base/comptr.h"
 #include "base/kunknown.h"
+#include "model/backgroundrecordptr.h"
 
 #include <QString>
 
@@ -31,6 +32,6 @@ public:
 
 private:
     ComPtr<PdfDocument> m_document;
-    std::unique_ptr<BackgroundParams> m_found;  // owns the picture
+    BackgroundRecordPtr m_found;                // owns the picture, released through m_document
     std::unique_ptr<BackgroundParams> m_record; // imageData always null
 };

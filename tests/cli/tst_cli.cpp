@@ -609,13 +609,13 @@ void TestCli::pictureBackground()
     QCOMPARE(json(cli({"show", withPhoto}).out)["file"].toString(), QFileInfo(jpeg).absoluteFilePath());
     // Copied with --like to several files at once, it stays those bytes in each.
     const QString likeDir = freshDir("photo-like");
-    for (const QString &name : {"a.pdf", "b.pdf", "c.pdf"})
+    for (const char *name : {"a.pdf", "b.pdf", "c.pdf"})
         QVERIFY(QFile::copy(m_threePages, likeDir + "/" + name));
     run = cli({"add", likeDir + "/a.pdf", likeDir + "/b.pdf", likeDir + "/c.pdf", "--like", withPhoto, "--in-place",
                "--jobs", "3"});
     QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
-    for (const QString &name : {"a.pdf", "b.pdf", "c.pdf"})
-        QVERIFY2(bytesOf(likeDir + "/" + name).contains(bytesOf(jpeg)), qPrintable(name));
+    for (const char *name : {"a.pdf", "b.pdf", "c.pdf"})
+        QVERIFY2(bytesOf(likeDir + "/" + name).contains(bytesOf(jpeg)), name);
 
     // An update that names no source keeps the picture; a colour replaces it.
     run = cli({"update", in, "--scale", "50"});

@@ -14,8 +14,16 @@ struct IPdfDocument;
 struct BackgroundRecordRelease
 {
     std::function<IPdfDocument *()> core;
+    // A picture only lent to the record (one source shared by many records): its lender
+    // releases it, so the record lets go of it first.
+    void *lentPicture = nullptr;
 
-    void operator()(BackgroundParams *record) const { BackgroundParams::release(record, core ? core() : nullptr); }
+    void operator()(BackgroundParams *record) const
+    {
+        if (record && lentPicture && record->imageData == lentPicture)
+            record->imageData = nullptr;
+        BackgroundParams::release(record, core ? core() : nullptr);
+    }
 };
 
 // The one owning handle of a background record: whoever holds it owns the record and

@@ -14,8 +14,8 @@ KxPdfGetBackGroundImgThread::KxPdfGetBackGroundImgThread(const QSize &previewSiz
                                                          std::unique_ptr<BackgroundParams> record, bool drawBackground,
                                                          bool applyBackground, QObject *parent)
     : KxpdfBackGroundThread(parent), previewSize(previewSize), previewDocument(previewDocument), mode(mode),
-      previewPdfDocument(previewPdfDocument), record(std::move(record)), drawBackground(drawBackground),
-      applyBackground(applyBackground), activeDocument(PdfCoreAccess::activeDocument())
+      previewPdfDocument(previewPdfDocument), record(std::move(record)),
+      activeDocument(PdfCoreAccess::activeDocument()), drawBackground(drawBackground), applyBackground(applyBackground)
 {
 }
 
