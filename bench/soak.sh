@@ -23,7 +23,12 @@ PLATFORMS=${PLATFORMS:-"offscreen xvfb"}
 say() { echo "== $*" >&2; }
 
 say "building in $BUILD"
-cmake -S "$SOURCE" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_BUILD_TESTS=OFF >/dev/null
+# A tree configured already (BENCH_BUILD=build/release) keeps its settings, tests included.
+if [ -f "$BUILD/CMakeCache.txt" ]; then
+  cmake -S "$SOURCE" -B "$BUILD" >/dev/null
+else
+  cmake -S "$SOURCE" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_BUILD_TESTS=OFF >/dev/null
+fi
 cmake --build "$BUILD" -j8 --target pdfbg_soak pdfbg_bench >/dev/null
 BIN=$BUILD/out/bin
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}

@@ -35,6 +35,7 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
     bool haveFrame = false;
     bool progressive = false;
     bool haveScan = false;
+    int scannedComponents = 0;
     QMap<int, QByteArray> profileChunks; // by sequence number, from 1
     int profileCount = 0;
     int at = 2;
@@ -76,6 +77,11 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
                 return false;
         } else if (marker == 0xDA) {
             if (!haveFrame || !validScan(segment, body, progressive, header.components))
+                return false;
+            // A sequential frame codes each component in one scan: decoders stop at a
+            // scan past them ("more than one scan").
+            scannedComponents += segment[0];
+            if (!progressive && scannedComponents > header.components)
                 return false;
             haveScan = true;
             at = endOfEntropyData(p, size, at + 2 + length);

@@ -661,6 +661,12 @@ void TestPictureFidelity::refusals_data()
     QByteArray twoStarts = jpeg;
     twoStarts.insert(4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5])), QByteArray("\xff\xd8\x00\x04\x00\x00", 6));
     QTest::newRow("JPEG with a second start marker") << twoStarts << normal << int(E_INVALIDARG);
+    // Found by fuzz_picturefile: a sequential JPEG whose one scan comes twice.
+    const int scan = jpeg.lastIndexOf("\xff\xda");
+    const int end = jpeg.lastIndexOf("\xff\xd9");
+    QByteArray twoScans = jpeg;
+    twoScans.insert(end, jpeg.mid(scan, end - scan));
+    QTest::newRow("sequential JPEG with a second scan") << twoScans << normal << int(E_INVALIDARG);
     QTest::newRow("PNG over the bound") << png << qint64(16383) << int(E_OUTOFMEMORY);
     QTest::newRow("BMP over the bound") << PictureFixtures::encoded(picture, "BMP") << qint64(16383)
                                         << int(E_OUTOFMEMORY);
