@@ -36,6 +36,8 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
     bool progressive = false;
     bool haveScan = false;
     int scannedComponents = 0;
+    unsigned quantDefined = 0;              // bit n: quantisation table n was defined
+    const unsigned char *frame = nullptr;   // the frame header's segment
     QMap<int, QByteArray> profileChunks; // by sequence number, from 1
     int profileCount = 0;
     int at = 2;
@@ -67,16 +69,18 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
         if (isFrame(marker)) {
             if (haveFrame || !readFrame(segment, body, &header))
                 return false;
+            frame = segment;
             haveFrame = true;
             progressive = marker == 0xC2;
         } else if (marker == 0xC4) {
             if (!validHuffmanTables(segment, body))
                 return false;
         } else if (marker == 0xDB) {
-            if (!validQuantisationTables(segment, body))
+            if (!validQuantisationTables(segment, body, &quantDefined))
                 return false;
         } else if (marker == 0xDA) {
-            if (!haveFrame || !validScan(segment, body, progressive, header.components))
+            if (!haveFrame || !validScan(segment, body, progressive, header.components)
+                || !quantisationTablesDefined(frame, header.components, segment, quantDefined))
                 return false;
             // A sequential frame codes each component in one scan: decoders stop at a
             // scan past them ("more than one scan").
@@ -153,14 +157,29 @@ bool JpegHeader::validHuffmanTables(const unsigned char *s, int length)
     return true;
 }
 
-bool JpegHeader::validQuantisationTables(const unsigned char *s, int length)
+bool JpegHeader::validQuantisationTables(const unsigned char *s, int length, unsigned *defined)
 {
     int at = 0;
     while (at < length) {
         const int precision = s[at] >> 4;
         if (precision > 1 || (s[at] & 15) > 3 || at + 1 + 64 * (precision + 1) > length)
             return false;
+        *defined |= 1u << (s[at] & 15);
         at += 1 + 64 * (precision + 1);
+    }
+    return true;
+}
+
+// Decoders stop at a scan whose components name a quantisation table not defined before
+// it ("Quantization table 0x00 was not defined").
+bool JpegHeader::quantisationTablesDefined(const unsigned char *frame, int components, const unsigned char *scan,
+                                           unsigned defined)
+{
+    for (int c = 0; c < scan[0]; ++c) {
+        for (int f = 0; f < components; ++f) {
+            if (frame[6 + f * 3] == scan[1 + c * 2] && !(defined & (1u << frame[6 + f * 3 + 2])))
+                return false;
+        }
     }
     return true;
 }

@@ -667,6 +667,10 @@ void TestPictureFidelity::refusals_data()
     QByteArray twoScans = jpeg;
     twoScans.insert(end, jpeg.mid(scan, end - scan));
     QTest::newRow("sequential JPEG with a second scan") << twoScans << normal << int(E_INVALIDARG);
+    // Found by fuzz_picturefile: the frame's quantisation table 0 is never defined.
+    QByteArray undefinedTable = jpeg;
+    undefinedTable[undefinedTable.indexOf("\xff\xdb") + 4] = char(2);
+    QTest::newRow("JPEG whose quantisation table is not defined") << undefinedTable << normal << int(E_INVALIDARG);
     QTest::newRow("PNG over the bound") << png << qint64(16383) << int(E_OUTOFMEMORY);
     QTest::newRow("BMP over the bound") << PictureFixtures::encoded(picture, "BMP") << qint64(16383)
                                         << int(E_OUTOFMEMORY);
