@@ -158,16 +158,9 @@ bool writeNotPdf(const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write("Dear reader,\nthis is a letter, not a PDF.\n") > 0;
 }
 
-bool writeForeignColorBackground(const QString &path, int count, double r, double g, double b, double opacity,
-                                 const QByteArray &settingsXml)
+QPDFObjectHandle addForeignColorForm(QPDF &pdf, double r, double g, double b, double w, double h,
+                                     const QByteArray &settingsXml)
 {
-    QPDF pdf;
-    pdf.emptyPDF();
-    QPDFObjectHandle font = helvetica(pdf);
-    const PageSpec pageSpec;
-    const double w = pageSpec.mediaBox.width();
-    const double h = pageSpec.mediaBox.height();
-
     QPDFObjectHandle ocg = pdf.makeIndirectObject(QPDFObjectHandle::parse(
         "<< /Type /OCG /Name (Background) /Usage << /PageElement << /Subtype /BG >> "
         "/View << /ViewState /ON >> /Print << /PrintState /ON >> >> >>"));
@@ -195,6 +188,18 @@ bool writeForeignColorBackground(const QString &path, int count, double r, doubl
     QPDFObjectHandle pieceInfo = QPDFObjectHandle::newDictionary();
     pieceInfo.replaceKey("/ADBE_CompoundType", compound);
     formDict.replaceKey("/PieceInfo", pieceInfo);
+    return form;
+}
+
+bool writeForeignColorBackground(const QString &path, int count, double r, double g, double b, double opacity,
+                                 const QByteArray &settingsXml)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle font = helvetica(pdf);
+    const PageSpec pageSpec;
+    QPDFObjectHandle form = addForeignColorForm(pdf, r, g, b, pageSpec.mediaBox.width(), pageSpec.mediaBox.height(),
+                                                settingsXml);
 
     QPDFObjectHandle gs = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /ExtGState >>"));
     gs.replaceKey("/CA", QPDFObjectHandle::newReal(opacity, 3));

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVector>
 
+class QPDF;
+class QPDFObjectHandle;
+
 // Small PDF files made at test time, each showing one thing a test needs.
 namespace PdfFixtures {
 
@@ -40,6 +43,10 @@ bool writeNotPdf(const QString &path);
 // painting `r g b` at `opacity`. Each page also has a black text line.
 bool writeForeignColorBackground(const QString &path, int count, double r, double g, double b,
                                  double opacity, const QByteArray &settingsXml);
+// The form of such a background, painting `r g b` over a w x h box, made in `pdf` with its
+// group declared in the catalog; the caller places it on pages as /Fm0.
+QPDFObjectHandle addForeignColorForm(QPDF &pdf, double r, double g, double b, double w, double h,
+                                     const QByteArray &settingsXml);
 
 // The decoded content streams of every page, in page order, for comparisons.
 QVector<QByteArray> pageContents(const QString &path);

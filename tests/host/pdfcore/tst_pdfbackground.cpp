@@ -116,24 +116,7 @@ const char kForeignArtifact[] = "/Artifact <</Subtype /Background /Type /Paginat
 // declared in the catalog.
 QPDFObjectHandle foreignForm(QPDF &pdf)
 {
-    QPDFObjectHandle ocg = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /OCG /Name (Background) /Usage << /PageElement << /Subtype /BG >> >> >>"));
-    QPDFObjectHandle properties = QPDFObjectHandle::parse("<< /D << >> >>");
-    properties.replaceKey("/OCGs", QPDFObjectHandle::newArray({ocg}));
-    properties.getKey("/D").replaceKey("/ON", QPDFObjectHandle::newArray({ocg}));
-    pdf.getRoot().replaceKey("/OCProperties", properties);
-    QPDFObjectHandle form = pdf.newStream("1 0 0 rg 0 0 612 792 re f");
-    QPDFObjectHandle dict = form.getDict();
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    dict.replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 612 792]"));
-    dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-    QPDFObjectHandle membership = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCMD >>"));
-    membership.replaceKey("/OCGs", ocg);
-    dict.replaceKey("/OC", membership);
-    dict.replaceKey("/PieceInfo", QPDFObjectHandle::parse(
-                                      "<< /ADBE_CompoundType << /LastModified (D:20240101120000Z) /Private /Background >> >>"));
-    return form;
+    return PdfFixtures::addForeignColorForm(pdf, 1, 0, 0, 612, 792, QByteArray());
 }
 
 // Pages built with qpdf whose content streams are given as they are (Flate-compressed
