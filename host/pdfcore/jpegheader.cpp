@@ -80,7 +80,7 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
                 return false;
         } else if (marker == 0xDA) {
             if (!haveFrame || !validScan(segment, body, progressive, header.components)
-                || !quantisationTablesDefined(frame, header.components, segment, quantDefined))
+                || !scanComponentsUsable(frame, header.components, segment, quantDefined))
                 return false;
             // A sequential frame codes each component in one scan: decoders stop at a
             // scan past them ("more than one scan").
@@ -170,16 +170,22 @@ bool JpegHeader::validQuantisationTables(const unsigned char *s, int length, uns
     return true;
 }
 
-// Decoders stop at a scan whose components name a quantisation table not defined before
-// it ("Quantization table 0x00 was not defined").
-bool JpegHeader::quantisationTablesDefined(const unsigned char *frame, int components, const unsigned char *scan,
-                                           unsigned defined)
+// Decoders stop at a scan that names a component the frame does not have ("Invalid
+// component ID in SOS") or one whose quantisation table was not defined before it.
+bool JpegHeader::scanComponentsUsable(const unsigned char *frame, int components, const unsigned char *scan,
+                                      unsigned quantDefined)
 {
     for (int c = 0; c < scan[0]; ++c) {
-        for (int f = 0; f < components; ++f) {
-            if (frame[6 + f * 3] == scan[1 + c * 2] && !(defined & (1u << frame[6 + f * 3 + 2])))
-                return false;
+        bool known = false;
+        for (int f = 0; f < components && !known; ++f) {
+            if (frame[6 + f * 3] == scan[1 + c * 2]) {
+                known = true;
+                if (!(quantDefined & (1u << frame[6 + f * 3 + 2])))
+                    return false;
+            }
         }
+        if (!known)
+            return false;
     }
     return true;
 }

@@ -671,6 +671,10 @@ void TestPictureFidelity::refusals_data()
     QByteArray undefinedTable = jpeg;
     undefinedTable[undefinedTable.indexOf("\xff\xdb") + 4] = char(2);
     QTest::newRow("JPEG whose quantisation table is not defined") << undefinedTable << normal << int(E_INVALIDARG);
+    // Found by fuzz_picturefile: the scan names a component the frame does not have.
+    QByteArray unknownComponent = jpeg;
+    unknownComponent[unknownComponent.lastIndexOf("\xff\xda") + 5] = char(75);
+    QTest::newRow("JPEG whose scan names an unknown component") << unknownComponent << normal << int(E_INVALIDARG);
     QTest::newRow("PNG over the bound") << png << qint64(16383) << int(E_OUTOFMEMORY);
     QTest::newRow("BMP over the bound") << PictureFixtures::encoded(picture, "BMP") << qint64(16383)
                                         << int(E_OUTOFMEMORY);
