@@ -1,6 +1,6 @@
 // Adding and then updating a background as a user does it from the ribbon: the real
 // editor window, the real core and plug-in, the host's real windows (the open-file
-// dialog included), saving, and the saved file checked by qpdf and drawn by pdftoppm.
+// dialog included), saving, and the saved file checked by qpdf and drawn by pdftoppm, MuPDF and Ghostscript.
 
 #include "editortesthost.h"
 
@@ -22,6 +22,7 @@
 #include "support/letterheadfixture.h"
 #include "support/modaldialogwatcher.h"
 #include "support/pdffixtures.h"
+#include "support/renderercheck.h"
 #include "support/testhostconfig.h"
 
 #include <QComboBox>
@@ -95,6 +96,37 @@ double meanX(const QImage &image, const PixelTest &test, const QRect &area)
         }
     }
     return count ? sum / count : -1;
+}
+
+// The middle of the pixels of `area` that pass, as fractions of the image; null without any.
+QPointF centreOf(const QImage &image, const PixelTest &test, const QRect &area)
+{
+    double sx = 0, sy = 0;
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (test(image.pixelColor(x, y))) {
+                sx += x;
+                sy += y;
+                ++count;
+            }
+        }
+    }
+    if (!count)
+        return QPointF();
+    return QPointF((sx / count + 0.5) / image.width(), (sy / count + 0.5) / image.height());
+}
+
+// MuPDF and Ghostscript must show what poppler drew (`drawnByPoppler`) at each point
+// (fractions of the page); empty when they do, otherwise what differs.
+QString otherReadersDisagree(const QString &path, int page, const QImage &drawnByPoppler,
+                             const QVector<QPointF> &points)
+{
+    QVector<RendererCheck::Sample> samples;
+    for (const QPointF &where : points)
+        samples.append({where, RendererCheck::colorAt(drawnByPoppler, where), QStringLiteral("as poppler draws it")});
+    return RendererCheck::mismatches(path, page, samples,
+                                     {RendererCheck::Renderer::MuPdf, RendererCheck::Renderer::Ghostscript}, 50);
 }
 
 // The chosen green at half opacity over white paper.
@@ -317,6 +349,12 @@ void TestAddUpdateFlows::addThenUpdateFromTheRibbon()
         QCOMPARE(changedPixels(original2, page2, page2.rect()), 0);
         // The text stays as dark as it was: the colour lies under it.
         QVERIFY(countPixels(page1, ink) > originalInk * 8 / 10);
+        // Every reader shows the colour in the margin of page 1 and white paper on page 2.
+        const QVector<QPointF> margins{{0.04, 0.04}, {0.96, 0.5}, {0.5, 0.97}};
+        QString differs = otherReadersDisagree(path, 1, page1, margins);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        differs = otherReadersDisagree(path, 2, page2, margins);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
         page1.save(QStringLiteral("/tmp/addupdate-saved-colour-page1.png"));
     }
 
@@ -387,6 +425,10 @@ void TestAddUpdateFlows::addThenUpdateFromTheRibbon()
     QVERIFY2(qAbs((h - 1 - bottom) - 39) <= 3, qPrintable(QString::number(h - 1 - bottom)));
     QCOMPARE(changedPixels(original2, page2, page2.rect()), 0);
     QVERIFY(countPixels(page1, ink) > originalInk * 8 / 10);
+    // The other readers put both halves of the picture where poppler does.
+    const QString differs = otherReadersDisagree(
+        path, 1, page1, {centreOf(page1, reddish, bottomRight), centreOf(page1, bluish, bottomRight), {0.04, 0.04}});
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
     m_window.reset();
 }
 
