@@ -23,6 +23,14 @@ bool isOtherFrame(int marker)
     return marker >= 0xC3 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// The segments decoders read or skip: frames, tables, scans, restart intervals,
+// application data and comments. Any other marker stops them ("Unsupported marker").
+bool isKnownSegment(int marker)
+{
+    return (marker >= 0xC0 && marker <= 0xCF) || marker == 0xDA || marker == 0xDB || marker == 0xDD
+           || (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+}
+
 } // namespace
 
 bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
@@ -64,7 +72,7 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
             return false;
         const unsigned char *segment = p + at + 4;
         const int body = length - 2;
-        if (isOtherFrame(marker))
+        if (isOtherFrame(marker) || !isKnownSegment(marker))
             return false;
         if (isFrame(marker)) {
             if (haveFrame || !readFrame(segment, body, &header))

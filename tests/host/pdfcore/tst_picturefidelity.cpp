@@ -675,6 +675,10 @@ void TestPictureFidelity::refusals_data()
     QByteArray unknownComponent = jpeg;
     unknownComponent[unknownComponent.lastIndexOf("\xff\xda") + 5] = char(75);
     QTest::newRow("JPEG whose scan names an unknown component") << unknownComponent << normal << int(E_INVALIDARG);
+    // Found by fuzz_picturefile: a segment of a marker no decoder knows (0x29).
+    QByteArray unknownMarker = jpeg;
+    unknownMarker.insert(4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5])), QByteArray("\xff\x29\x00\x04\x00\x00", 6));
+    QTest::newRow("JPEG with an unknown marker") << unknownMarker << normal << int(E_INVALIDARG);
     QTest::newRow("PNG over the bound") << png << qint64(16383) << int(E_OUTOFMEMORY);
     QTest::newRow("BMP over the bound") << PictureFixtures::encoded(picture, "BMP") << qint64(16383)
                                         << int(E_OUTOFMEMORY);
