@@ -45,6 +45,7 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
     bool haveScan = false;
     int scannedComponents = 0;
     unsigned quantDefined = 0;              // bit n: quantisation table n was defined
+    unsigned huffmanDefined = 0;            // bits 0-3: DC tables, 4-7: AC tables
     const unsigned char *frame = nullptr;   // the frame header's segment
     QMap<int, QByteArray> profileChunks; // by sequence number, from 1
     int profileCount = 0;
@@ -81,14 +82,14 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
             haveFrame = true;
             progressive = marker == 0xC2;
         } else if (marker == 0xC4) {
-            if (!validHuffmanTables(segment, body))
+            if (!validHuffmanTables(segment, body, &huffmanDefined))
                 return false;
         } else if (marker == 0xDB) {
             if (!validQuantisationTables(segment, body, &quantDefined))
                 return false;
         } else if (marker == 0xDA) {
             if (!haveFrame || !validScan(segment, body, progressive, header.components)
-                || !scanComponentsUsable(frame, header.components, segment, quantDefined))
+                || !scanComponentsUsable(frame, header.components, segment, quantDefined, huffmanDefined, progressive))
                 return false;
             // A sequential frame codes each component in one scan: decoders stop at a
             // scan past them ("more than one scan").
@@ -135,7 +136,7 @@ bool JpegHeader::readFrame(const unsigned char *s, int length, JpegHeader *heade
     return true;
 }
 
-bool JpegHeader::validHuffmanTables(const unsigned char *s, int length)
+bool JpegHeader::validHuffmanTables(const unsigned char *s, int length, unsigned *defined)
 {
     int at = 0;
     while (at < length) {
@@ -160,6 +161,7 @@ bool JpegHeader::validHuffmanTables(const unsigned char *s, int length)
             if (s[at + 17 + i] > 15) // a DC difference has at most 15 bits
                 return false;
         }
+        *defined |= 1u << ((s[at] & 15) + 4 * tableClass);
         at += 17 + total;
     }
     return true;
@@ -179,11 +181,22 @@ bool JpegHeader::validQuantisationTables(const unsigned char *s, int length, uns
 }
 
 // Decoders stop at a scan that names a component the frame does not have ("Invalid
-// component ID in SOS") or one whose quantisation table was not defined before it.
+// component ID in SOS"), one whose quantisation table was not defined before it, or a
+// Huffman table it codes with that was not defined (tables 0 and 1 have defaults).
 bool JpegHeader::scanComponentsUsable(const unsigned char *frame, int components, const unsigned char *scan,
-                                      unsigned quantDefined)
+                                      unsigned quantDefined, unsigned huffmanDefined, bool progressive)
 {
-    for (int c = 0; c < scan[0]; ++c) {
+    const int count = scan[0];
+    const int start = scan[1 + 2 * count], high = scan[3 + 2 * count] >> 4;
+    const bool codesDc = !progressive || (start == 0 && high == 0);
+    const bool codesAc = !progressive || start > 0;
+    auto huffmanKnown = [&](int table, int tableClass) {
+        return table <= 1 || (huffmanDefined & (1u << (table + 4 * tableClass)));
+    };
+    for (int c = 0; c < count; ++c) {
+        const int tables = scan[2 + c * 2];
+        if ((codesDc && !huffmanKnown(tables >> 4, 0)) || (codesAc && !huffmanKnown(tables & 15, 1)))
+            return false;
         bool known = false;
         for (int f = 0; f < components && !known; ++f) {
             if (frame[6 + f * 3] == scan[1 + c * 2]) {

@@ -25,10 +25,10 @@ public:
 
 private:
     static bool readFrame(const unsigned char *segment, int length, JpegHeader *header);
-    static bool validHuffmanTables(const unsigned char *segment, int length);
+    static bool validHuffmanTables(const unsigned char *segment, int length, unsigned *defined);
     static bool validQuantisationTables(const unsigned char *segment, int length, unsigned *defined);
     static bool scanComponentsUsable(const unsigned char *frame, int components, const unsigned char *scan,
-                                     unsigned quantDefined);
+                                     unsigned quantDefined, unsigned huffmanDefined, bool progressive);
     static bool validScan(const unsigned char *segment, int length, bool progressive, int components);
     // Where the coded data that starts at `at` ends: at the next marker, or the file's end.
     static int endOfEntropyData(const unsigned char *file, int size, int at);

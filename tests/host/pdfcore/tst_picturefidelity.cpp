@@ -679,6 +679,10 @@ void TestPictureFidelity::refusals_data()
     QByteArray unknownMarker = jpeg;
     unknownMarker.insert(4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5])), QByteArray("\xff\x29\x00\x04\x00\x00", 6));
     QTest::newRow("JPEG with an unknown marker") << unknownMarker << normal << int(E_INVALIDARG);
+    // Found by fuzz_picturefile: the scan codes with Huffman table 3, never defined.
+    QByteArray undefinedHuffman = jpeg;
+    undefinedHuffman[undefinedHuffman.lastIndexOf("\xff\xda") + 6] = char(0x33);
+    QTest::newRow("JPEG whose Huffman table is not defined") << undefinedHuffman << normal << int(E_INVALIDARG);
     QTest::newRow("PNG over the bound") << png << qint64(16383) << int(E_OUTOFMEMORY);
     QTest::newRow("BMP over the bound") << PictureFixtures::encoded(picture, "BMP") << qint64(16383)
                                         << int(E_OUTOFMEMORY);
