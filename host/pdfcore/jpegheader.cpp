@@ -194,6 +194,10 @@ bool JpegHeader::scanComponentsUsable(const unsigned char *frame, int components
         return table <= 1 || (huffmanDefined & (1u << (table + 4 * tableClass)));
     };
     for (int c = 0; c < count; ++c) {
+        for (int earlier = 0; earlier < c; ++earlier) {
+            if (scan[1 + earlier * 2] == scan[1 + c * 2]) // named twice: the same message
+                return false;
+        }
         const int tables = scan[2 + c * 2];
         if ((codesDc && !huffmanKnown(tables >> 4, 0)) || (codesAc && !huffmanKnown(tables & 15, 1)))
             return false;

@@ -683,6 +683,11 @@ void TestPictureFidelity::refusals_data()
     QByteArray undefinedHuffman = jpeg;
     undefinedHuffman[undefinedHuffman.lastIndexOf("\xff\xda") + 6] = char(0x33);
     QTest::newRow("JPEG whose Huffman table is not defined") << undefinedHuffman << normal << int(E_INVALIDARG);
+    // Found by fuzz_picturefile: the scan names its first component twice.
+    QByteArray repeatedComponent = jpeg;
+    const int sos = repeatedComponent.lastIndexOf("\xff\xda");
+    repeatedComponent[sos + 7] = repeatedComponent[sos + 5];
+    QTest::newRow("JPEG whose scan names a component twice") << repeatedComponent << normal << int(E_INVALIDARG);
     QTest::newRow("PNG over the bound") << png << qint64(16383) << int(E_OUTOFMEMORY);
     QTest::newRow("BMP over the bound") << PictureFixtures::encoded(picture, "BMP") << qint64(16383)
                                         << int(E_OUTOFMEMORY);
