@@ -206,6 +206,19 @@ bool showsNearby(const QImage &image, QPointF at, const QColor &colour)
     return false;
 }
 
+// Whether `image` shows `colour` everywhere within three pixels of `at`.
+bool uniformAround(const QImage &image, QPointF at, const QColor &colour)
+{
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPointF moved(at.x() + dx / double(image.width()), at.y() + dy / double(image.height()));
+            if (!RendererCheck::near(RendererCheck::colorAt(image, moved), colour, 24))
+                return false;
+        }
+    }
+    return true;
+}
+
 quint32 seedFromEnvironment()
 {
     bool ok = false;
@@ -333,7 +346,10 @@ void TestRoundTripProperty::addFindRemove()
         doc->releasePicture(&found);
 
         // Spread over the run, and visible enough to tell a reader that leaves it out.
-        if (rendered < kRendererCases && index >= rendered * m_cases / kRendererCases && c.record.opacity > 0.3f) {
+        // Backgrounds within the page's size: one many times larger shows a few of its
+        // pixels enlarged, where each reader smooths them its own way.
+        if (rendered < kRendererCases && index >= rendered * m_cases / kRendererCases && c.record.opacity > 0.3f
+            && c.record.scale >= -1.0f) {
             const QString disagree = renderersDisagree(doc.get(), c, index);
             QVERIFY2(disagree.isEmpty(), qPrintable(where + ": " + disagree));
             ++rendered;
@@ -390,6 +406,8 @@ QString TestRoundTripProperty::renderersDisagree(PdfDocument *doc, const Case &c
         for (int gx = 1; gx < 8; ++gx) {
             const QPointF at(gx / 8.0, gy / 8.0);
             const QColor first = RendererCheck::colorAt(images[0], at);
+            if (!uniformAround(images[0], at, first))
+                continue; // an edge of the background, a picture's or a glyph's: antialiased differently
             for (int i = 1; i < images.size(); ++i) {
                 if (!showsNearby(images[i], at, first))
                     out << QStringLiteral("(%1,%2) %3 %4 vs %5 %6")
