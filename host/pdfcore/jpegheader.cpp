@@ -52,7 +52,7 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
     int at = 2;
     // Every marker segment is read, those between the scans of a progressive file too:
     // a table a decoder refuses would make a picture no reader shows.
-    while (at + 4 <= size) {
+    while (at + 2 <= size) {
         if (p[at] != 0xFF)
             return false;
         const int marker = p[at + 1];
@@ -68,13 +68,16 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
             break;
         if (marker == 0xD8) // a second start of image: decoders stop there
             return false;
+        // An unknown marker stops decoders wherever it is, in the last bytes of a file too.
+        if (isOtherFrame(marker) || !isKnownSegment(marker))
+            return false;
+        if (at + 4 > size) // cut short in a marker's length: decoders end the picture there
+            break;
         const int length = be16(p + at + 2);
         if (length < 2 || at + 2 + length > size)
             return false;
         const unsigned char *segment = p + at + 4;
         const int body = length - 2;
-        if (isOtherFrame(marker) || !isKnownSegment(marker))
-            return false;
         if (isFrame(marker)) {
             if (haveFrame || !readFrame(segment, body, &header))
                 return false;

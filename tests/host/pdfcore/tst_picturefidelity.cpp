@@ -679,6 +679,9 @@ void TestPictureFidelity::refusals_data()
     QByteArray unknownMarker = jpeg;
     unknownMarker.insert(4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5])), QByteArray("\xff\x29\x00\x04\x00\x00", 6));
     QTest::newRow("JPEG with an unknown marker") << unknownMarker << normal << int(E_INVALIDARG);
+    // Found by fuzz_picturefile: the same marker in the file's last three bytes, after its scan.
+    QByteArray unknownMarkerAtTheEnd = jpeg.left(jpeg.lastIndexOf("\xff\xd9")) + QByteArray("\xff\x7f\xd9", 3);
+    QTest::newRow("JPEG ending in an unknown marker") << unknownMarkerAtTheEnd << normal << int(E_INVALIDARG);
     // Found by fuzz_picturefile: the scan codes with Huffman table 3, never defined.
     QByteArray undefinedHuffman = jpeg;
     undefinedHuffman[undefinedHuffman.lastIndexOf("\xff\xda") + 6] = char(0x33);
