@@ -1,5 +1,6 @@
 #include "pdfcore/jpegheader.h"
 
+#include "pdfcore/jpegdecodercheck.h"
 #include "pdfcore/pictureorientation.h"
 
 #include <cstring>
@@ -113,7 +114,7 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
         at += 2 + length;
     }
     // A file cut short inside a scan is shown as far as it goes, as readers do.
-    if (!haveScan)
+    if (!haveScan || !JpegDecoderCheck::accepts(file))
         return false;
     header.iccProfile = joinedProfile(profileChunks, profileCount);
     *out = header;

@@ -691,6 +691,23 @@ void TestPictureFidelity::refusals_data()
     const int sos = repeatedComponent.lastIndexOf("\xff\xda");
     repeatedComponent[sos + 7] = repeatedComponent[sos + 5];
     QTest::newRow("JPEG whose scan names a component twice") << repeatedComponent << normal << int(E_INVALIDARG);
+    // Found by fuzz_picturefile: what only the decoder itself refuses, though every marker
+    // reads. A frame header longer than its components ("Bogus marker length"):
+    const int sof = jpeg.indexOf("\xff\xc0");
+    QByteArray longFrame = jpeg;
+    longFrame.insert(sof + 4 + 6 + 3 * uchar(jpeg[sof + 9]), '\0');
+    longFrame[sof + 3] = char(uchar(longFrame[sof + 3]) + 1);
+    QTest::newRow("JPEG whose frame header is too long") << longFrame << normal << int(E_INVALIDARG);
+    // samplings whose ratio is not whole ("Fractional sampling not implemented"):
+    QByteArray fractional = jpeg;
+    fractional[sof + 11] = char(0x32);
+    fractional[sof + 14] = char(0x22);
+    QTest::newRow("JPEG with a fractional sampling") << fractional << normal << int(E_INVALIDARG);
+    // and a width past the decoder's largest (65500).
+    QByteArray tooWide = jpeg;
+    tooWide[sof + 7] = char(0xff);
+    tooWide[sof + 8] = char(0xff);
+    QTest::newRow("JPEG wider than the decoder takes") << tooWide << normal << int(E_INVALIDARG);
     QTest::newRow("PNG over the bound") << png << qint64(16383) << int(E_OUTOFMEMORY);
     QTest::newRow("BMP over the bound") << PictureFixtures::encoded(picture, "BMP") << qint64(16383)
                                         << int(E_OUTOFMEMORY);
