@@ -6,6 +6,7 @@
 #include "fuzzsupport.h"
 
 #include "pdfcore/backgroundpicture.h"
+#include "pdfcore/jpegheader.h"
 #include "pdfcore/pdfdocument.h"
 #include "support/pdffixtures.h"
 #include "support/picturefixtures.h"
@@ -149,7 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FuzzSupport::fault(QStringLiteral("a refused picture file left a picture in the record"));
         return 0;
     }
-    if (width <= 0 || height <= 0 || int64_t(width) * height * 4 > BackgroundPicture::maxPixelBytes())
+    // A JPEG kept as its bytes is only ever decoded at an eighth of each side (a
+    // preview's), so only that counts against the bound; anything else is decoded whole.
+    JpegHeader jpeg;
+    const bool keptAsJpeg = JpegHeader::read(bytes, &jpeg);
+    const int64_t heldWidth = keptAsJpeg ? (int64_t(width) + 7) / 8 : width;
+    const int64_t heldHeight = keptAsJpeg ? (int64_t(height) + 7) / 8 : height;
+    if (width <= 0 || height <= 0 || heldWidth * heldHeight * 4 > BackgroundPicture::maxPixelBytes())
         FuzzSupport::fault(QStringLiteral("a picture file was taken at %1 x %2").arg(width).arg(height));
     record.sourceType = 1;
     record.opacity = 0.5f;
@@ -159,10 +166,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!doc->hasBackground(&found, nullptr) || found.sourceType != 1)
         FuzzSupport::fault(QStringLiteral("an added picture file is not found"));
     const BackgroundPicture *back = BackgroundPicture::fromHandle(found.imageData);
-    if (!back || back->image().size() != QSize(width, height))
+    // Its pixels decode for display whenever they fit the bound; beyond it the core
+    // decodes no JPEG whole, and the picture is known by its size.
+    const bool displayable = int64_t(width) * height * 4 <= BackgroundPicture::maxPixelBytes();
+    const QSize backSize = !back ? QSize(-1, -1) : displayable ? back->image().size() : back->size();
+    if (backSize != QSize(width, height))
         FuzzSupport::fault(QStringLiteral("a %1 x %2 picture file came back at %3 x %4")
-                               .arg(width).arg(height)
-                               .arg(back ? back->image().width() : -1).arg(back ? back->image().height() : -1));
+                               .arg(width).arg(height).arg(backSize.width()).arg(backSize.height()));
     doc->releasePicture(&found);
     doc->releasePicture(&record);
     QString error;

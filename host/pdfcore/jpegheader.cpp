@@ -72,8 +72,10 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
         // An unknown marker stops decoders wherever it is, in the last bytes of a file too.
         if (isOtherFrame(marker) || !isKnownSegment(marker))
             return false;
-        if (at + 4 > size) // cut short in a marker's length: decoders end the picture there
-            break;
+        // Cut short in a marker's length: a decoder reads its own end-of-data filler as the
+        // length and gives up on the picture.
+        if (at + 4 > size)
+            return false;
         const int length = be16(p + at + 2);
         if (length < 2 || at + 2 + length > size)
             return false;

@@ -682,6 +682,10 @@ void TestPictureFidelity::refusals_data()
     // Found by fuzz_picturefile: the same marker in the file's last three bytes, after its scan.
     QByteArray unknownMarkerAtTheEnd = jpeg.left(jpeg.lastIndexOf("\xff\xd9")) + QByteArray("\xff\x7f\xd9", 3);
     QTest::newRow("JPEG ending in an unknown marker") << unknownMarkerAtTheEnd << normal << int(E_INVALIDARG);
+    // Found by fuzz_picturefile: a file that ends in the first two bytes of a restart
+    // interval segment, its length cut off.
+    QByteArray cutInALength = jpeg.left(jpeg.lastIndexOf("\xff\xd9")) + QByteArray("\xff\xdd", 2);
+    QTest::newRow("JPEG cut in a segment's length") << cutInALength << normal << int(E_INVALIDARG);
     // Found by fuzz_picturefile: the scan codes with Huffman table 3, never defined.
     QByteArray undefinedHuffman = jpeg;
     undefinedHuffman[undefinedHuffman.lastIndexOf("\xff\xda") + 6] = char(0x33);
