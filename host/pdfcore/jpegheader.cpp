@@ -105,6 +105,10 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
             haveScan = true;
             at = endOfEntropyData(p, size, at + 2 + length);
             continue;
+        } else if (marker == 0xDD) {
+            // A restart interval is two bytes; decoders refuse any other length.
+            if (body != 2)
+                return false;
         } else if (marker == 0xEE && body >= 12 && std::memcmp(segment, "Adobe", 5) == 0) {
             header.invertedCmyk = true;
         } else if (marker == 0xE1 && header.orientation == 1) {

@@ -686,6 +686,14 @@ void TestPictureFidelity::refusals_data()
     // interval segment, its length cut off.
     QByteArray cutInALength = jpeg.left(jpeg.lastIndexOf("\xff\xd9")) + QByteArray("\xff\xdd", 2);
     QTest::newRow("JPEG cut in a segment's length") << cutInALength << normal << int(E_INVALIDARG);
+    // Found by fuzz_picturefile: a restart interval segment after the scan, sixteen bytes
+    // long where decoders take only four.
+    QByteArray longRestart = jpeg.left(jpeg.lastIndexOf("\xff\xd9"))
+                             + QByteArray("\xff\xdd\x00\x10", 4) + QByteArray(14, '\x01') + QByteArray("\xff\xd9", 2);
+    QTest::newRow("JPEG with a restart interval of the wrong length") << longRestart << normal << int(E_INVALIDARG);
+    QByteArray restart = jpeg;
+    restart.insert(4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5])), QByteArray("\xff\xdd\x00\x04\x00\x00", 6));
+    QTest::newRow("JPEG with a restart interval") << restart << normal << int(S_OK);
     // Found by fuzz_picturefile: the scan codes with Huffman table 3, never defined.
     QByteArray undefinedHuffman = jpeg;
     undefinedHuffman[undefinedHuffman.lastIndexOf("\xff\xda") + 6] = char(0x33);
