@@ -52,17 +52,17 @@ bool readChoice(const QString &name, const QString &value, const QStringList &ch
 
 QStringList choicesOf(Id id)
 {
-    return QString::fromLatin1(CliOptionTable::spec(id).valueName).split(QLatin1Char('|'));
+    return QString::fromLatin1(CliOptionTable::entry(id).valueName).split(QLatin1Char('|'));
 }
 
-bool isSetting(const CliOptionSpec &spec)
+bool isSetting(const CliOptionEntry &entry)
 {
-    return spec.settingKey && spec.id != Id::Pages;
+    return entry.settingKey && entry.id != Id::Pages;
 }
 
-bool isSwitch(const CliOptionSpec &spec)
+bool isSwitch(const CliOptionEntry &entry)
 {
-    return !spec.valueName;
+    return !entry.valueName;
 }
 
 // Lines of a list file, each one path exactly as written; empty lines are skipped. A
@@ -229,17 +229,17 @@ bool CliOptions::takeArguments(const QStringList &arguments, QStringList *positi
             value = arg.mid(eq + 1);
             hasValue = true;
         }
-        const CliOptionSpec *spec = CliOptionTable::find(name);
-        if (!spec) {
+        const CliOptionEntry *entry = CliOptionTable::find(name);
+        if (!entry) {
             *error = QStringLiteral("unknown option \"%1\"").arg(name);
             return false;
         }
-        if (isSwitch(*spec)) {
+        if (isSwitch(*entry)) {
             if (hasValue) {
                 *error = QStringLiteral("%1 takes no value").arg(name);
                 return false;
             }
-            if (takeSwitch(*spec)) {
+            if (takeSwitch(*entry)) {
                 *answered = true; // nothing else matters
                 return true;
             }
@@ -252,15 +252,15 @@ bool CliOptions::takeArguments(const QStringList &arguments, QStringList *positi
             }
             value = arguments[++i];
         }
-        if (!takeOption(*spec, value, error))
+        if (!takeOption(*entry, value, error))
             return false;
     }
     return true;
 }
 
-bool CliOptions::takeSwitch(const CliOptionSpec &spec)
+bool CliOptions::takeSwitch(const CliOptionEntry &entry)
 {
-    switch (spec.id) {
+    switch (entry.id) {
     case Id::Help:
         command = Command::Help;
         return true;
@@ -334,22 +334,22 @@ bool CliOptions::readSettingsFile(QString *error)
     const bool sourceGiven = color || image || pdf;
     const QString folder = QFileInfo(m_settingsPath).absolutePath();
     for (const auto &[key, value] : settings.values) {
-        const CliOptionSpec *spec = CliOptionTable::findSettingKey(key);
-        const bool pdfKey = spec->id == Id::Pdf || spec->id == Id::PdfPage || spec->id == Id::PdfPages;
-        const bool sourceKey = spec->id == Id::Color || spec->id == Id::Image || pdfKey;
-        const bool keyOfTheSource = spec->id == Id::Image ? settings.picture
+        const CliOptionEntry *entry = CliOptionTable::findSettingKey(key);
+        const bool pdfKey = entry->id == Id::Pdf || entry->id == Id::PdfPage || entry->id == Id::PdfPages;
+        const bool sourceKey = entry->id == Id::Color || entry->id == Id::Image || pdfKey;
+        const bool keyOfTheSource = entry->id == Id::Image ? settings.picture
                                     : pdfKey              ? settings.pdf
                                                           : !settings.picture && !settings.pdf;
         if ((sourceKey && (sourceGiven || !keyOfTheSource))
-            || m_settingNames.contains(QLatin1String(spec->name)) || (spec->id == Id::Pages && pageKind))
+            || m_settingNames.contains(QLatin1String(entry->name)) || (entry->id == Id::Pages && pageKind))
             continue;
-        const bool file = spec->id == Id::Image || spec->id == Id::Pdf;
+        const bool file = entry->id == Id::Image || entry->id == Id::Pdf;
         const QString given = file ? QDir(folder).filePath(value) : value;
-        if (!takeOption(*spec, given, &why)) {
+        if (!takeOption(*entry, given, &why)) {
             *error = QStringLiteral("the settings \"%1\" cannot be used: %2").arg(m_settingsPath, why);
             return false;
         }
-        if (spec->id == Id::Scale)
+        if (entry->id == Id::Scale)
             relativeScale = settings.relativeScale;
     }
     if (settings.pdf && !sourceGiven && !pdf) {
@@ -365,10 +365,10 @@ bool CliOptions::readSettingsFile(QString *error)
     return true;
 }
 
-bool CliOptions::takeOption(const CliOptionSpec &spec, const QString &value, QString *error)
+bool CliOptions::takeOption(const CliOptionEntry &entry, const QString &value, QString *error)
 {
-    const QString name = QLatin1String(spec.name);
-    if (isSetting(spec) && !m_settingNames.contains(name))
+    const QString name = QLatin1String(entry.name);
+    if (isSetting(entry) && !m_settingNames.contains(name))
         m_settingNames << name;
     const auto needsName = [&](QString *target) {
         if (value.isEmpty()) {
@@ -378,7 +378,7 @@ bool CliOptions::takeOption(const CliOptionSpec &spec, const QString &value, QSt
         *target = value;
         return true;
     };
-    switch (spec.id) {
+    switch (entry.id) {
     case Id::Output:
         return needsName(&output);
     case Id::OutputDir:

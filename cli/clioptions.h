@@ -76,9 +76,9 @@ private:
     bool parseArguments(const QStringList &arguments, QString *error);
     // *answered: --help or --version was given, which answer at once.
     bool takeArguments(const QStringList &arguments, QStringList *positional, bool *answered, QString *error);
-    bool takeOption(const CliOptionSpec &spec, const QString &value, QString *error);
+    bool takeOption(const CliOptionEntry &entry, const QString &value, QString *error);
     // True for --help and --version.
-    bool takeSwitch(const CliOptionSpec &spec);
+    bool takeSwitch(const CliOptionEntry &entry);
     bool takeCommand(const QStringList &positional, QString *error);
     bool readFilesFrom(QString *error);
     bool readSettingsFile(QString *error);

@@ -10,7 +10,7 @@ constexpr int kDefaultColumn = 62;
 
 using Id = CliOptionId;
 
-const std::vector<CliOptionSpec> kOptions = {
+const std::vector<CliOptionEntry> kOptions = {
     {Id::Output, "--output", "-o", "FILE",
      "write to FILE instead of back to IN.pdf, for one input (may\n"
      "name IN.pdf, which is replaced only once completely written)",
@@ -88,47 +88,47 @@ const std::vector<CliOptionSpec> kOptions = {
     {Id::Version, "--version", nullptr, nullptr, "show the program's version", nullptr, nullptr},
 };
 
-QString leftColumn(const CliOptionSpec &spec)
+QString leftColumn(const CliOptionEntry &entry)
 {
     QString left = QStringLiteral("  ");
-    if (spec.shortName)
-        left += QLatin1String(spec.shortName) + QStringLiteral(", ");
-    left += QLatin1String(spec.name);
-    if (spec.valueName)
-        left += QLatin1Char(' ') + QLatin1String(spec.valueName);
+    if (entry.shortName)
+        left += QLatin1String(entry.shortName) + QStringLiteral(", ");
+    left += QLatin1String(entry.name);
+    if (entry.valueName)
+        left += QLatin1Char(' ') + QLatin1String(entry.valueName);
     return left;
 }
 
 } // namespace
 
-const std::vector<CliOptionSpec> &CliOptionTable::all()
+const std::vector<CliOptionEntry> &CliOptionTable::all()
 {
     return kOptions;
 }
 
-const CliOptionSpec *CliOptionTable::find(const QString &name)
+const CliOptionEntry *CliOptionTable::find(const QString &name)
 {
-    for (const CliOptionSpec &spec : kOptions) {
-        if (name == QLatin1String(spec.name) || (spec.shortName && name == QLatin1String(spec.shortName)))
-            return &spec;
+    for (const CliOptionEntry &entry : kOptions) {
+        if (name == QLatin1String(entry.name) || (entry.shortName && name == QLatin1String(entry.shortName)))
+            return &entry;
     }
     return nullptr;
 }
 
-const CliOptionSpec *CliOptionTable::findSettingKey(const QString &key)
+const CliOptionEntry *CliOptionTable::findSettingKey(const QString &key)
 {
-    for (const CliOptionSpec &spec : kOptions) {
-        if (spec.settingKey && key == QLatin1String(spec.settingKey))
-            return &spec;
+    for (const CliOptionEntry &entry : kOptions) {
+        if (entry.settingKey && key == QLatin1String(entry.settingKey))
+            return &entry;
     }
     return nullptr;
 }
 
-const CliOptionSpec &CliOptionTable::spec(CliOptionId id)
+const CliOptionEntry &CliOptionTable::entry(CliOptionId id)
 {
-    for (const CliOptionSpec &spec : kOptions) {
-        if (spec.id == id)
-            return spec;
+    for (const CliOptionEntry &entry : kOptions) {
+        if (entry.id == id)
+            return entry;
     }
     Q_UNREACHABLE();
 }
@@ -137,11 +137,11 @@ QString CliOptionTable::helpText()
 {
     QString text;
     const QString indent(kHelpColumn, QLatin1Char(' '));
-    for (const CliOptionSpec &spec : kOptions) {
-        if (spec.heading)
-            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QLatin1String(spec.heading) + QLatin1Char('\n');
-        QString left = leftColumn(spec);
-        const QStringList lines = QString::fromUtf8(spec.help).split(QLatin1Char('\n'));
+    for (const CliOptionEntry &entry : kOptions) {
+        if (entry.heading)
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QLatin1String(entry.heading) + QLatin1Char('\n');
+        QString left = leftColumn(entry);
+        const QStringList lines = QString::fromUtf8(entry.help).split(QLatin1Char('\n'));
         const bool defaultOnly = lines.size() == 1 && lines[0].startsWith(QLatin1Char('['));
         if (defaultOnly) {
             text += left.leftJustified(kDefaultColumn, QLatin1Char(' ')) + lines[0] + QLatin1Char('\n');

@@ -37,7 +37,7 @@ enum class CliOptionId {
     Version,
 };
 
-struct CliOptionSpec
+struct CliOptionEntry
 {
     CliOptionId id;
     const char *name;      // "--output"
@@ -51,12 +51,12 @@ struct CliOptionSpec
 class CliOptionTable
 {
 public:
-    static const std::vector<CliOptionSpec> &all();
+    static const std::vector<CliOptionEntry> &all();
     // Null when `name` (long or short) is no option.
-    static const CliOptionSpec *find(const QString &name);
-    static const CliOptionSpec *findSettingKey(const QString &key);
-    static const CliOptionSpec &spec(CliOptionId id);
-    static QString name(CliOptionId id) { return QString::fromLatin1(spec(id).name); }
+    static const CliOptionEntry *find(const QString &name);
+    static const CliOptionEntry *findSettingKey(const QString &key);
+    static const CliOptionEntry &entry(CliOptionId id);
+    static QString name(CliOptionId id) { return QString::fromLatin1(entry(id).name); }
     // The options part of the help text.
     static QString helpText();
 };

@@ -28,7 +28,7 @@ const char *const kRelativeKey = "relativeScale";
 
 QByteArray key(Id id)
 {
-    return QByteArray(CliOptionTable::spec(id).settingKey);
+    return QByteArray(CliOptionTable::entry(id).settingKey);
 }
 
 QByteArray quoted(const QString &text)
