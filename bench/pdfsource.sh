@@ -5,29 +5,22 @@
 #
 #   bench/pdfsource.sh           # 5 runs each
 #   RUNS=9 bench/pdfsource.sh
+#   JOBS=4 bench/pdfsource.sh    # build with 4 jobs (all the cores otherwise)
 #   BENCH_SOURCE=/some/tree BENCH_BUILD=/tmp/b BENCH_WORK=/tmp/w bench/pdfsource.sh
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-SOURCE=${BENCH_SOURCE:-$(dirname "$HERE")}
-BUILD=${BENCH_BUILD:-/tmp/pdfbg-bench-build}
+# shellcheck source=bench/common.sh
+. "$HERE/common.sh"
 WORK=${BENCH_WORK:-/tmp/pdfbg-bench-pdfsource}
 RUNS=${RUNS:-5}
 CHAPTERS=${CHAPTERS:-46} # about 320 pages, 1292 when repeated four times
-
-say() { echo "== $*" >&2; }
 
 for tool in qpdf pdftk farm-bench python3; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
 
-say "building in $BUILD"
-cmake -S "$SOURCE" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target pdfbackground_cli pdfbg_bench >/dev/null
-CLI=$BUILD/out/bin/pdfbackground
-HELPER=$BUILD/out/bin/pdfbg_bench
-export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+bench_build_cli "${JOBS:-$(nproc)}"
 
 mkdir -p "$WORK"
 cd "$WORK"

@@ -9,15 +9,13 @@
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-SOURCE=${BENCH_SOURCE:-$(dirname "$HERE")}
-BUILD=${BENCH_BUILD:-/tmp/pdfbg-bench-build}
+# shellcheck source=bench/common.sh
+. "$HERE/common.sh"
 WORK=${BENCH_WORK:-/tmp/pdfbg-bench}
 RUNS=${RUNS:-5}
 CHAPTERS=${CHAPTERS:-46}   # about 320 pages
 COLOR=ff8800
 OPACITY=60
-
-say() { echo "== $*" >&2; }
 
 # What it needs, from Debian, when it may install.
 need=()
@@ -37,13 +35,7 @@ if [ ${#need[@]} -gt 0 ]; then
   fi
 fi
 
-say "building in $BUILD"
-cmake -S "$SOURCE" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j"${JOBS:-8}" --target pdfbackground_cli pdfbg_bench >/dev/null
-CLI=$BUILD/out/bin/pdfbackground
-HELPER=$BUILD/out/bin/pdfbg_bench
-export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+bench_build_cli "${JOBS:-8}"
 
 mkdir -p "$WORK"
 cd "$WORK"
