@@ -79,10 +79,7 @@ void TestCliHostileFs::initTestCase()
 
 void TestCliHostileFs::outputRefused_data()
 {
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("disk fills") << false << QStringLiteral("No space left on device");
-    QTest::newRow("read-only folder") << true << QStringLiteral("Read-only file system");
+    ScratchMount::addRefusalRows();
 }
 
 void TestCliHostileFs::outputRefused()
@@ -90,15 +87,10 @@ void TestCliHostileFs::outputRefused()
     QFETCH(bool, readOnly);
     QFETCH(QString, reason);
     const QString folder = m_dir.filePath(QStringLiteral("mount-%1").arg(readOnly ? "ro" : "full"));
-    QVERIFY(QDir().mkpath(folder));
     ScratchMount mount;
-    QString why;
-    if (!mount.mount(folder, 64 * 1024, &why))
-        QSKIP(qPrintable(QStringLiteral("no scratch file system (%1)").arg(why)));
+    if (!mount.holdOnly(folder, QStringLiteral("target.pdf"), m_original, readOnly))
+        return;
     const QString target = QDir(folder).filePath(QStringLiteral("target.pdf"));
-    QVERIFY(FileProbe::write(target, m_original));
-    if (readOnly)
-        QVERIFY2(mount.makeReadOnly(&why), qPrintable(why));
 
     // The program starts in this thread's mount namespace, so it sees the mount.
     QProcess process;

@@ -1,6 +1,10 @@
 #include "scratchmount.h"
 
+#include "fileprobe.h"
+
+#include <QDir>
 #include <QFile>
+#include <QtTest>
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +13,8 @@
 #include <unistd.h>
 
 namespace {
+
+const qint64 kRefusingBytes = 64 * 1024;
 
 QString systemError(const char *what)
 {
@@ -66,4 +72,28 @@ void ScratchMount::unmount()
         return;
     ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
     m_folder.clear();
+}
+
+void ScratchMount::addRefusalRows()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("disk fills") << false << QStringLiteral("No space left on device");
+    QTest::newRow("read-only folder") << true << QStringLiteral("Read-only file system");
+}
+
+bool ScratchMount::holdOnly(const QString &folder, const QString &file, const QByteArray &contents, bool readOnly)
+{
+    if (!QTest::qVerify(QDir().mkpath(folder), "QDir().mkpath(folder)", "", __FILE__, __LINE__))
+        return false;
+    QString why;
+    if (!mount(folder, kRefusingBytes, &why)) {
+        QTest::qSkip(qPrintable(QStringLiteral("no scratch file system (%1)").arg(why)), __FILE__, __LINE__);
+        return false;
+    }
+    const QString path = QDir(folder).filePath(file);
+    if (!QTest::qVerify(FileProbe::write(path, contents), "FileProbe::write(path, contents)", qPrintable(path),
+                        __FILE__, __LINE__))
+        return false;
+    return !readOnly || QTest::qVerify(makeReadOnly(&why), "makeReadOnly(&why)", qPrintable(why), __FILE__, __LINE__);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // A small tmpfs mounted for one test, so that a test can fill a disk or make a folder
@@ -19,6 +20,15 @@ public:
     // Mounts it again read-only, so that even root cannot write there.
     bool makeReadOnly(QString *why);
     void unmount();
+
+    // The two ways a mount refuses a write bigger than what it holds, as test rows:
+    // columns "readOnly" (bool) and "reason" (the system's words a message must hold).
+    static void addRefusalRows();
+    // Mounts a tmpfs on `folder` (made when missing) that holds `file` with `contents` and
+    // little more, read-only when `readOnly`. Skips the running test where no scratch file
+    // system can be had and fails it where a step goes wrong; false then, and the test
+    // returns. The size holds a one-page PDF, not hundreds of pages.
+    bool holdOnly(const QString &folder, const QString &file, const QByteArray &contents, bool readOnly);
 
 private:
     QString m_folder;

@@ -56,11 +56,7 @@ void TestHostileFs::initTestCase()
 
 void TestHostileFs::saveRefused_data()
 {
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<QString>("reason");
-    // 64 KiB hold the original, not the 300 pages.
-    QTest::newRow("disk fills") << false << QStringLiteral("No space left on device");
-    QTest::newRow("read-only folder") << true << QStringLiteral("Read-only file system");
+    ScratchMount::addRefusalRows();
 }
 
 void TestHostileFs::saveRefused()
@@ -68,15 +64,10 @@ void TestHostileFs::saveRefused()
     QFETCH(bool, readOnly);
     QFETCH(QString, reason);
     const QString folder = path(QStringLiteral("mount-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
-    QVERIFY(QDir().mkpath(folder));
     ScratchMount mount;
-    QString why;
-    if (!mount.mount(folder, 64 * 1024, &why))
-        QSKIP(qPrintable(QStringLiteral("no scratch file system (%1)").arg(why)));
+    if (!mount.holdOnly(folder, QStringLiteral("target.pdf"), m_original, readOnly))
+        return;
     const QString target = QDir(folder).filePath(QStringLiteral("target.pdf"));
-    QVERIFY(FileProbe::write(target, m_original));
-    if (readOnly)
-        QVERIFY2(mount.makeReadOnly(&why), qPrintable(why));
     const qint64 freeBefore = FileProbe::freeBytes(folder);
 
     QString error;
