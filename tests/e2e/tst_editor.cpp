@@ -1,6 +1,8 @@
 // The editor as a user meets it: the real window with the real PDF core and the real
 // background plug-in, on the sample document the build draws.
 
+#include "support/windowtesthost.h"
+
 #include "app/commandbutton.h"
 #include "app/editorwindow.h"
 #include "app/pageview.h"
@@ -10,13 +12,9 @@
 
 #include "model/backgroundparams.h"
 
-#include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
-#include "runtime/kapptranslators.h"
-#include "runtime/kcoreapplication.h"
 #include "shell/kcommand.h"
 #include "shell/kcommandfactory.h"
-#include "shell/kxapplication.h"
 #include "support/pdffixtures.h"
 #include "support/recordingusagestatistics.h"
 #include "support/testhostconfig.h"
@@ -110,7 +108,7 @@ int darkPixels(const QImage &image)
 // QSKIP ends the test function it is written in.
 #define REQUIRE_PLUGIN()                                                                                                \
     do {                                                                                                               \
-        if (!m_plugin.isLoaded())                                                                                      \
+        if (!m_host.plugin().isLoaded())                                                                               \
             QSKIP(qPrintable(missingPlugin()));                                                                        \
     } while (false)
 
@@ -145,41 +143,29 @@ private slots:
 
 private:
     QString missingPlugin() const;
-    // A fresh window, shown, without a document.
-    void newWindow(const QString &pluginProblem = QString());
+    EditorWindow *window() const { return m_host.window(); }
     bool openSample();
     QString copyOfSample(const QString &name);
     CommandButton *entry(const QString &name) const;
     QString pageCountText() const;
 
     TestHostConfig m_config;
-    std::unique_ptr<KAppTranslators> m_translators;
-    ComPtr<PdfCoreApplication> m_core;
-    PluginLoader m_plugin;                  // outlives every window, and so every command
-    std::unique_ptr<EditorWindow> m_window;
+    WindowTestHost m_host; // no dialog service: a command stops where it would ask
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestEditor::initTestCase()
 {
     QVERIFY2(QFile::exists(QStringLiteral(PDFBG_SAMPLE_PDF)), PDFBG_SAMPLE_PDF " was not generated");
-    m_translators.reset(new KAppTranslators);
-    KCoreApplication::setTranslator(m_translators.get());
-    m_core = ComPtr<PdfCoreApplication>::adopt(new PdfCoreApplication);
-    KxApplication::setCoreApplication(m_core.get());
+    m_host.start();
     // A plug-in that is not built yet only skips the checks that need it.
-    if (!m_plugin.load(QStringLiteral(PDFBG_PLUGIN_DIR)))
-        qWarning("%s", qPrintable(m_plugin.errorString()));
+    if (!m_host.plugin().load(QStringLiteral(PDFBG_PLUGIN_DIR)))
+        qWarning("%s", qPrintable(m_host.plugin().errorString()));
 }
 
 void TestEditor::cleanupTestCase()
 {
-    m_window.reset();
-    m_plugin.unload();
-    KxApplication::setCoreApplication(nullptr);
-    m_core.reset();
-    KCoreApplication::setTranslator(nullptr);
-    m_translators.reset();
+    m_host.stop();
 }
 
 void TestEditor::init()
@@ -188,12 +174,12 @@ void TestEditor::init()
     QVERIFY(m_dir->isValid());
     m_config.clear();
     RecentFiles().clear();
-    newWindow();
+    QVERIFY(m_host.showNewWindow());
 }
 
 void TestEditor::cleanup()
 {
-    m_window.reset();
+    m_host.closeWindow();
     m_dir.reset();
 }
 
@@ -203,18 +189,10 @@ QString TestEditor::missingPlugin() const
            + PluginLoader::libraryPath(QStringLiteral(PDFBG_PLUGIN_DIR));
 }
 
-void TestEditor::newWindow(const QString &pluginProblem)
-{
-    m_window.reset(); // its commands go before the new ones come
-    m_window.reset(new EditorWindow(m_core.get(), pluginProblem));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
-
 bool TestEditor::openSample()
 {
     DialogDriver driver(acceptMessageBoxes);
-    return m_window->openFile(QStringLiteral(PDFBG_SAMPLE_PDF)) && driver.seen.isEmpty();
+    return window()->openFile(QStringLiteral(PDFBG_SAMPLE_PDF)) && driver.seen.isEmpty();
 }
 
 QString TestEditor::copyOfSample(const QString &name)
@@ -226,12 +204,12 @@ QString TestEditor::copyOfSample(const QString &name)
 
 CommandButton *TestEditor::entry(const QString &name) const
 {
-    return m_window->findChild<CommandButton *>(name);
+    return window()->findChild<CommandButton *>(name);
 }
 
 QString TestEditor::pageCountText() const
 {
-    auto label = m_window->findChild<QLabel *>(QStringLiteral("pageCountLabel"));
+    auto label = window()->findChild<QLabel *>(QStringLiteral("pageCountLabel"));
     return label ? label->text() : QString();
 }
 
@@ -239,17 +217,17 @@ void TestEditor::sampleIsShown()
 {
     QVERIFY(openSample());
     QCOMPARE(pageCountText(), QStringLiteral("/ 4"));
-    QVERIFY2(m_window->windowTitle().contains(QLatin1String("sample.pdf")), qPrintable(m_window->windowTitle()));
-    QVERIFY(!m_window->isWindowModified());
+    QVERIFY2(window()->windowTitle().contains(QLatin1String("sample.pdf")), qPrintable(window()->windowTitle()));
+    QVERIFY(!window()->isWindowModified());
 
     // The host sees the document the window shows, through both of its roads.
-    QVERIFY(m_window->document());
-    QCOMPARE(m_core->activeCoreDocument(), m_window->document());
-    QVERIFY(m_window->getActiveCoreView());
-    QCOMPARE(m_window->getActiveCoreView()->pdfDocument(), static_cast<IPdfDocument *>(m_window->document()));
+    QVERIFY(window()->document());
+    QCOMPARE(m_host.core()->activeCoreDocument(), window()->document());
+    QVERIFY(window()->getActiveCoreView());
+    QCOMPARE(window()->getActiveCoreView()->pdfDocument(), static_cast<IPdfDocument *>(window()->document()));
 
     // The first page is drawn: its text shows up as dark pixels inside the page.
-    PageView *view = m_window->pageView();
+    PageView *view = window()->pageView();
     QTRY_VERIFY(view->isRenderingIdle());
     const QRect page = view->pageRectInViewport(0).intersected(view->viewport()->rect());
     QVERIFY(!page.isEmpty());
@@ -257,13 +235,13 @@ void TestEditor::sampleIsShown()
     QVERIFY2(darkPixels(shot) > 1000, qPrintable(QStringLiteral("%1 dark pixels").arg(darkPixels(shot))));
     // And it is a page, not a dark block.
     QVERIFY(darkPixels(shot) < shot.width() * shot.height() / 2);
-    m_window->grab().save(QDir::temp().filePath(QStringLiteral("tst_editor_sample.png")));
+    window()->grab().save(QDir::temp().filePath(QStringLiteral("tst_editor_sample.png")));
 }
 
 void TestEditor::entriesFollowTheDocument()
 {
     REQUIRE_PLUGIN();
-    QCOMPARE(m_window->commands().size(), kEntryNames.size());
+    QCOMPARE(window()->commands().size(), kEntryNames.size());
     for (const QString &name : kEntryNames) {
         CommandButton *button = entry(name);
         QVERIFY2(button && button->command(), qPrintable(name));
@@ -277,9 +255,9 @@ void TestEditor::entriesFollowTheDocument()
         QVERIFY2(!entry(name)->isHidden(), qPrintable(name));
     }
 
-    QVERIFY(m_window->closeDocument());
+    QVERIFY(window()->closeDocument());
     QCOMPARE(pageCountText(), QStringLiteral("No document"));
-    QVERIFY(!m_core->activeCoreDocument());
+    QVERIFY(!m_host.core()->activeCoreDocument());
     for (const QString &name : kEntryNames)
         QVERIFY2(!entry(name)->isEnabled(), qPrintable(name + QStringLiteral(" enabled after close")));
 }
@@ -317,7 +295,7 @@ void TestEditor::clickRunsItsOwnEntry()
     QFETCH(QString, event);
     QFETCH(QString, source);
     QVERIFY(openSample());
-    auto ribbon = m_window->findChild<RibbonBar *>(QStringLiteral("ribbon"));
+    auto ribbon = window()->findChild<RibbonBar *>(QStringLiteral("ribbon"));
     QVERIFY(ribbon);
     ribbon->setCurrentIndex(source == QLatin1String("tab_edit") ? 0 : 1);
     QVERIFY(entry(name)->isVisible());
@@ -327,31 +305,31 @@ void TestEditor::clickRunsItsOwnEntry()
     QCOMPARE(statistics.events.size(), 1);
     QCOMPARE(statistics.events.at(0).first, event);
     QCOMPARE(statistics.events.at(0).second.value(QStringLiteral("source")), source);
-    QVERIFY(!m_window->document()->isModified());
+    QVERIFY(!window()->document()->isModified());
 }
 
 void TestEditor::missingPluginLeavesEntriesDisabled()
 {
     // Everything the library made goes before it is unloaded.
-    m_window.reset();
-    m_plugin.unload();
+    m_host.closeWindow();
+    m_host.plugin().unload();
     QVERIFY(!KCommandFactory::find(QLatin1String(RibbonBar::kCommandKey)));
 
     PluginLoader missing;
     QVERIFY(!missing.load(m_dir->path()));
-    newWindow(missing.errorString());
+    QVERIFY(m_host.showNewWindow(missing.errorString()));
     QVERIFY(openSample());
-    QVERIFY(m_window->commands().isEmpty());
+    QVERIFY(window()->commands().isEmpty());
     for (const QString &name : kEntryNames) {
         QVERIFY2(entry(name), qPrintable(name));
         QVERIFY2(!entry(name)->isEnabled(), qPrintable(name));
     }
-    auto status = m_window->findChild<QLabel *>(QStringLiteral("pluginStatusLabel"));
+    auto status = window()->findChild<QLabel *>(QStringLiteral("pluginStatusLabel"));
     QVERIFY(status);
     QVERIFY2(status->text().contains(PluginLoader::libraryPath(m_dir->path())), qPrintable(status->text()));
 
-    m_window.reset();
-    m_plugin.load(QStringLiteral(PDFBG_PLUGIN_DIR));
+    m_host.closeWindow();
+    m_host.plugin().load(QStringLiteral(PDFBG_PLUGIN_DIR));
 }
 
 void TestEditor::unopenableFileKeepsCurrentDocument_data()
@@ -380,24 +358,24 @@ void TestEditor::unopenableFileKeepsCurrentDocument()
     }
 
     QVERIFY(openSample());
-    PdfDocument *before = m_window->document();
+    PdfDocument *before = window()->document();
     {
         DialogDriver driver(acceptMessageBoxes);
-        QVERIFY(!m_window->openFile(bad));
+        QVERIFY(!window()->openFile(bad));
         QCOMPARE(driver.seen, QStringList{QStringLiteral("openError")});
         QVERIFY2(driver.lastText.contains(QLatin1String("bad.pdf")), qPrintable(driver.lastText));
     }
     // What was open before is still open, shown and known to the host.
-    QCOMPARE(m_window->document(), before);
-    QCOMPARE(m_core->activeCoreDocument(), before);
+    QCOMPARE(window()->document(), before);
+    QCOMPARE(m_host.core()->activeCoreDocument(), before);
     QCOMPARE(pageCountText(), QStringLiteral("/ 4"));
-    if (m_plugin.isLoaded()) {
+    if (m_host.plugin().isLoaded()) {
         for (const QString &name : kEntryNames)
             QVERIFY2(entry(name)->isEnabled(), qPrintable(name));
     }
     // And the editor goes on working.
     QVERIFY(openSample());
-    QVERIFY(m_window->document() != before);
+    QVERIFY(window()->document() != before);
 }
 
 void TestEditor::repairedFileOpensWithWarning()
@@ -405,7 +383,7 @@ void TestEditor::repairedFileOpensWithWarning()
     const QString broken = m_dir->filePath(QStringLiteral("broken-xref.pdf"));
     QVERIFY(PdfFixtures::writeBrokenXref(QStringLiteral(PDFBG_SAMPLE_PDF), broken));
     DialogDriver driver(acceptMessageBoxes);
-    QVERIFY(m_window->openFile(broken));
+    QVERIFY(window()->openFile(broken));
     QCOMPARE(driver.seen, QStringList{QStringLiteral("openWarning")});
     QCOMPARE(pageCountText(), QStringLiteral("/ 4"));
 }
@@ -446,15 +424,15 @@ void TestEditor::protectedFile()
             acceptMessageBoxes(modal);
         }
     });
-    QCOMPARE(m_window->openFile(locked), opens);
+    QCOMPARE(window()->openFile(locked), opens);
     QCOMPARE(driver.seen, dialogs);
     QCOMPARE(questions, 1); // asked once, never again after a wrong answer
     QVERIFY2(hidden, "the password was typed in the clear");
-    QCOMPARE(bool(m_window->document()), opens);
+    QCOMPARE(bool(window()->document()), opens);
     if (!opens)
         return;
     QCOMPARE(pageCountText(), QStringLiteral("/ 4"));
-    QTRY_VERIFY(m_window->pageView()->isRenderingIdle());
+    QTRY_VERIFY(window()->pageView()->isRenderingIdle());
 }
 
 void TestEditor::unsavedChanges_data()
@@ -480,21 +458,21 @@ void TestEditor::unsavedChanges()
     }();
     {
         DialogDriver driver(acceptMessageBoxes);
-        QVERIFY(m_window->openFile(path));
+        QVERIFY(window()->openFile(path));
     }
     // A change the core records; the title gets its modified mark from the notice.
-    m_window->document()->markChanged();
-    QTRY_VERIFY(m_window->isWindowModified());
+    window()->document()->markChanged();
+    QTRY_VERIFY(window()->isWindowModified());
 
     DialogDriver driver([answer](QWidget *modal) {
         if (auto box = qobject_cast<QMessageBox *>(modal))
             box->button(QMessageBox::StandardButton(answer))->click();
     });
-    QCOMPARE(m_window->closeDocument(), closes);
+    QCOMPARE(window()->closeDocument(), closes);
     QCOMPARE(driver.seen, QStringList{QStringLiteral("unsavedChanges")});
-    QCOMPARE(!m_window->document(), closes);
+    QCOMPARE(!window()->document(), closes);
     if (!closes)
-        QVERIFY(m_window->document()->isModified());
+        QVERIFY(window()->document()->isModified());
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -504,7 +482,7 @@ void TestEditor::unsavedChanges()
         // What was written is a document the editor opens again.
         file.close();
         DialogDriver again(acceptMessageBoxes);
-        QVERIFY(m_window->openFile(path));
+        QVERIFY(window()->openFile(path));
         QVERIFY(again.seen.isEmpty());
         QCOMPARE(pageCountText(), QStringLiteral("/ 4"));
     }
@@ -518,19 +496,19 @@ void TestEditor::saveFailureKeepsChanges()
     QVERIFY(!path.isEmpty());
     {
         DialogDriver driver(acceptMessageBoxes);
-        QVERIFY(m_window->openFile(path));
+        QVERIFY(window()->openFile(path));
     }
-    m_window->document()->markChanged();
+    window()->document()->markChanged();
     QVERIFY(QDir(m_dir->filePath(QStringLiteral("gone"))).removeRecursively());
 
     {
         DialogDriver driver(acceptMessageBoxes);
-        QVERIFY(!m_window->save());
+        QVERIFY(!window()->save());
         QCOMPARE(driver.seen, QStringList{QStringLiteral("saveError")});
     }
-    QVERIFY(m_window->document());
-    QVERIFY(m_window->document()->isModified());
-    QTRY_VERIFY(m_window->isWindowModified());
+    QVERIFY(window()->document());
+    QVERIFY(window()->document()->isModified());
+    QTRY_VERIFY(window()->isWindowModified());
 
     // Nothing is lost: Save As to a folder that exists writes the document.
     const QString elsewhere = m_dir->filePath(QStringLiteral("kept.pdf"));
@@ -545,10 +523,10 @@ void TestEditor::saveFailureKeepsChanges()
             acceptMessageBoxes(modal);
         }
     });
-    QVERIFY(m_window->saveAs());
-    QVERIFY2(QFile::exists(elsewhere), qPrintable(m_window->document()->filePath()));
-    QVERIFY(!m_window->document()->isModified());
-    QVERIFY(m_window->windowTitle().contains(QLatin1String("kept.pdf")));
+    QVERIFY(window()->saveAs());
+    QVERIFY2(QFile::exists(elsewhere), qPrintable(window()->document()->filePath()));
+    QVERIFY(!window()->document()->isModified());
+    QVERIFY(window()->windowTitle().contains(QLatin1String("kept.pdf")));
 }
 
 void TestEditor::undoRestoresTheOriginalPages()
@@ -559,10 +537,10 @@ void TestEditor::undoRestoresTheOriginalPages()
     QVERIFY(!original.isEmpty());
     {
         DialogDriver driver(acceptMessageBoxes);
-        QVERIFY(m_window->openFile(path));
+        QVERIFY(window()->openFile(path));
     }
     auto undoAction = [this] {
-        for (QAction *action : m_window->findChildren<QAction *>()) {
+        for (QAction *action : window()->findChildren<QAction *>()) {
             if (action->shortcut() == QKeySequence(QKeySequence::Undo))
                 return action;
         }
@@ -572,41 +550,41 @@ void TestEditor::undoRestoresTheOriginalPages()
     QVERIFY(!undoAction->isEnabled());
 
     // A background change as the plug-in makes it: the checkpoint first, then the add.
-    PdfDocument *doc = m_window->document();
+    PdfDocument *doc = window()->document();
     doc->notifyBackgroundChangeStarting(true);
     BackgroundParams record;
     record.red = 0.2f;
     record.green = 0.6f;
     record.blue = 0.9f;
     QCOMPARE(doc->addBackground(&record, {}, nullptr), S_OK);
-    QTRY_VERIFY(m_window->isWindowModified());
+    QTRY_VERIFY(window()->isWindowModified());
     QVERIFY(undoAction->isEnabled());
     const QString changedCopy = m_dir->filePath(QStringLiteral("changed.pdf"));
     QVERIFY(doc->save(changedCopy, nullptr));
     QVERIFY(PdfFixtures::pageContents(changedCopy) != original);
 
     // Ctrl+Z, as a user undoes it.
-    QTest::keySequence(m_window.get(), QKeySequence::Undo);
+    QTest::keySequence(window(), QKeySequence::Undo);
     QVERIFY(!undoAction->isEnabled());
-    QTRY_VERIFY(m_window->pageView()->isRenderingIdle());
+    QTRY_VERIFY(window()->pageView()->isRenderingIdle());
     const QString undoneCopy = m_dir->filePath(QStringLiteral("undone.pdf"));
-    QVERIFY(m_window->document()->save(undoneCopy, nullptr));
+    QVERIFY(window()->document()->save(undoneCopy, nullptr));
     QCOMPARE(PdfFixtures::pageContents(undoneCopy), original);
 
     // Ctrl+Shift+Z brings the background back, once; Ctrl+Z takes it away again.
-    auto redoAction = m_window->findChild<QAction *>(QStringLiteral("redoAction"));
+    auto redoAction = window()->findChild<QAction *>(QStringLiteral("redoAction"));
     QVERIFY(redoAction && redoAction->isEnabled());
-    QTest::keySequence(m_window.get(), QKeySequence::Redo);
+    QTest::keySequence(window(), QKeySequence::Redo);
     QVERIFY(!redoAction->isEnabled());
     QVERIFY(undoAction->isEnabled());
     const QString redoneCopy = m_dir->filePath(QStringLiteral("redone.pdf"));
-    QVERIFY(m_window->document()->save(redoneCopy, nullptr));
+    QVERIFY(window()->document()->save(redoneCopy, nullptr));
     QCOMPARE(PdfFixtures::pageContents(redoneCopy), PdfFixtures::pageContents(changedCopy));
-    QTest::keySequence(m_window.get(), QKeySequence::Undo);
+    QTest::keySequence(window(), QKeySequence::Undo);
     QVERIFY(redoAction->isEnabled());
     // A new change ends the way forward.
-    m_window->document()->notifyBackgroundChangeStarting(true);
-    QVERIFY(!m_window->document()->canRedo());
+    window()->document()->notifyBackgroundChangeStarting(true);
+    QVERIFY(!window()->document()->canRedo());
 }
 
 void TestEditor::drop_data()
@@ -642,23 +620,23 @@ void TestEditor::drop()
     QMimeData data;
     data.setUrls({url});
 
-    const QPoint at = m_window->pageView()->geometry().center();
+    const QPoint at = window()->pageView()->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_window.get(), &enter);
+    QApplication::sendEvent(window(), &enter);
     QCOMPARE(enter.isAccepted(), accepted);
     if (!accepted)
         return;
     DialogDriver driver(acceptMessageBoxes);
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(m_window.get(), &dropped);
+    QApplication::sendEvent(window(), &dropped);
     QVERIFY(dropped.isAccepted());
     if (opens) {
-        QTRY_VERIFY(m_window->document());
-        QCOMPARE(m_window->document()->filePath(), url.toLocalFile());
+        QTRY_VERIFY(window()->document());
+        QCOMPARE(window()->document()->filePath(), url.toLocalFile());
         QCOMPARE(pageCountText(), QStringLiteral("/ 4"));
     } else {
         QTRY_COMPARE(driver.seen, QStringList{message});
-        QVERIFY(!m_window->document());
+        QVERIFY(!window()->document());
     }
 }
 
@@ -666,19 +644,19 @@ void TestEditor::recentFiles()
 {
     const QString first = copyOfSample(QStringLiteral("first.pdf"));
     const QString second = copyOfSample(QStringLiteral("second & more.pdf"));
-    auto menu = m_window->findChild<QMenu *>(QStringLiteral("recentMenu"));
+    auto menu = window()->findChild<QMenu *>(QStringLiteral("recentMenu"));
     QVERIFY(menu);
     QVERIFY(!menu->isEnabled());
     {
         DialogDriver driver(acceptMessageBoxes);
-        QVERIFY(m_window->openFile(first));
-        QVERIFY(m_window->openFile(second));
-        QVERIFY(m_window->openFile(first));
+        QVERIFY(window()->openFile(first));
+        QVERIFY(window()->openFile(second));
+        QVERIFY(window()->openFile(first));
     }
     // Newest first, each once; the list is kept for the next editor too.
     QCOMPARE(RecentFiles().files(), (QStringList{first, second}));
-    newWindow();
-    menu = m_window->findChild<QMenu *>(QStringLiteral("recentMenu"));
+    QVERIFY(m_host.showNewWindow());
+    menu = window()->findChild<QMenu *>(QStringLiteral("recentMenu"));
     QVERIFY(menu->isEnabled());
     QStringList shown;
     for (QAction *action : menu->actions()) {
@@ -689,8 +667,8 @@ void TestEditor::recentFiles()
 
     // Choosing one opens it.
     menu->actions().at(1)->trigger();
-    QVERIFY(m_window->document());
-    QCOMPARE(m_window->document()->filePath(), second);
+    QVERIFY(window()->document());
+    QCOMPARE(window()->document()->filePath(), second);
 
     // One that has gone is explained and taken off the list; the open document stays.
     QVERIFY(QFile::remove(first));
@@ -698,7 +676,7 @@ void TestEditor::recentFiles()
     menu->actions().at(1)->trigger(); // the list is now second, first
     QCOMPARE(driver.seen, QStringList{QStringLiteral("recentMissing")});
     QCOMPARE(RecentFiles().files(), QStringList{second});
-    QCOMPARE(m_window->document()->filePath(), second);
+    QCOMPARE(window()->document()->filePath(), second);
 }
 
 QTEST_MAIN(TestEditor)

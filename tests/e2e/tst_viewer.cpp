@@ -1,6 +1,8 @@
 // The editor as a viewer: zoom, going to pages, the thumbnails, printing, what the
 // window remembers, and the screenshot option, on the sample document the build draws.
 
+#include "support/windowtesthost.h"
+
 #include "app/documentprinter.h"
 #include "app/editorwindow.h"
 #include "app/pagecanvas.h"
@@ -10,11 +12,7 @@
 
 #include "model/backgroundparams.h"
 
-#include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
-#include "runtime/kapptranslators.h"
-#include "runtime/kcoreapplication.h"
-#include "shell/kxapplication.h"
 #include "support/testhostconfig.h"
 
 #include <QAction>
@@ -123,36 +121,27 @@ private slots:
     void screenshotPicturesWhateverIsUp();
 
 private:
-    void newWindow();
     void openSample();
-    PageView *view() const { return m_window->pageView(); }
-    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
-    template <class T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
+    EditorWindow *window() const { return m_host.window(); }
+    PageView *view() const { return window()->pageView(); }
+    QAction *action(const char *name) const { return window()->findChild<QAction *>(QLatin1String(name)); }
+    template <class T> T *child(const char *name) const { return window()->findChild<T *>(QLatin1String(name)); }
     void waitForThumbnails();
 
     TestHostConfig m_config;
-    std::unique_ptr<KAppTranslators> m_translators;
-    ComPtr<PdfCoreApplication> m_core;
-    std::unique_ptr<EditorWindow> m_window;
+    WindowTestHost m_host;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestViewer::initTestCase()
 {
     QVERIFY2(QFile::exists(QStringLiteral(PDFBG_SAMPLE_PDF)), PDFBG_SAMPLE_PDF " was not generated");
-    m_translators.reset(new KAppTranslators);
-    KCoreApplication::setTranslator(m_translators.get());
-    m_core = ComPtr<PdfCoreApplication>::adopt(new PdfCoreApplication);
-    KxApplication::setCoreApplication(m_core.get());
+    m_host.start();
 }
 
 void TestViewer::cleanupTestCase()
 {
-    m_window.reset();
-    KxApplication::setCoreApplication(nullptr);
-    m_core.reset();
-    KCoreApplication::setTranslator(nullptr);
-    m_translators.reset();
+    m_host.stop();
 }
 
 void TestViewer::init()
@@ -160,21 +149,13 @@ void TestViewer::init()
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
     WindowStateStore::clear();
-    newWindow();
+    QVERIFY(m_host.showNewWindow());
 }
 
 void TestViewer::cleanup()
 {
-    m_window.reset();
+    m_host.closeWindow();
     m_dir.reset();
-}
-
-void TestViewer::newWindow()
-{
-    m_window.reset();
-    m_window.reset(new EditorWindow(m_core.get()));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
 void TestViewer::openSample()
@@ -182,13 +163,13 @@ void TestViewer::openSample()
     const QString path = m_dir->filePath(QStringLiteral("sample.pdf"));
     QFile::remove(path);
     QVERIFY(QFile::copy(QStringLiteral(PDFBG_SAMPLE_PDF), path));
-    QVERIFY(m_window->openFile(path));
+    QVERIFY(window()->openFile(path));
     QTRY_VERIFY(view()->isRenderingIdle());
 }
 
 void TestViewer::waitForThumbnails()
 {
-    QTRY_VERIFY(m_window->thumbnailPanel()->isRenderingIdle());
+    QTRY_VERIFY(window()->thumbnailPanel()->isRenderingIdle());
 }
 
 void TestViewer::zoom_data()
@@ -224,7 +205,7 @@ void TestViewer::zoom()
                           Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view()->viewport(), &wheel);
     } else {
-        QTest::keySequence(m_window.get(), QKeySequence(input));
+        QTest::keySequence(window(), QKeySequence(input));
     }
     QCOMPARE(view()->zoom(), PageView::Zoom::Factor);
     QVERIFY2(std::abs(view()->zoomFactor() - expected) < 1e-6, qPrintable(QString::number(view()->zoomFactor())));
@@ -354,7 +335,7 @@ void TestViewer::pageFieldAndGoTo()
     QCOMPARE(field->text(), QStringLiteral("1"));
 
     // Ctrl+G puts the cursor into the field with its text selected: typing replaces it.
-    QTest::keySequence(m_window.get(), QKeySequence(QStringLiteral("Ctrl+G")));
+    QTest::keySequence(window(), QKeySequence(QStringLiteral("Ctrl+G")));
     QVERIFY(field->hasFocus());
     QCOMPARE(field->selectedText(), QStringLiteral("1"));
     QTest::keyClicks(field, QStringLiteral("3"));
@@ -386,7 +367,7 @@ void TestViewer::pageFieldAndGoTo()
 void TestViewer::thumbnailsFollowChangesAndUndo()
 {
     openSample();
-    ThumbnailPanel *panel = m_window->thumbnailPanel();
+    ThumbnailPanel *panel = window()->thumbnailPanel();
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->count(), 4);
     waitForThumbnails();
@@ -397,7 +378,7 @@ void TestViewer::thumbnailsFollowChangesAndUndo()
     QCOMPARE(backgroundShare(plain), 0.0);
 
     // The change notice draws them again with the background under the text.
-    addBackground(m_window->document());
+    addBackground(window()->document());
     QTRY_VERIFY(backgroundShare(thumbnail(0)) > 0.3);
     waitForThumbnails();
     QVERIFY(backgroundShare(thumbnail(3)) > 0.3);
@@ -406,18 +387,18 @@ void TestViewer::thumbnailsFollowChangesAndUndo()
     QVERIFY(backgroundShare(view()->viewport()->grab(page).toImage()) > 0.3);
 
     // And undo takes it away again, from the thumbnails as from the pages.
-    QTest::keySequence(m_window.get(), QKeySequence::Undo);
+    QTest::keySequence(window(), QKeySequence::Undo);
     QTRY_COMPARE(backgroundShare(thumbnail(0)), 0.0);
     QTRY_VERIFY(view()->isRenderingIdle());
     QCOMPARE(backgroundShare(view()->viewport()->grab(page).toImage()), 0.0);
-    QTest::keySequence(m_window.get(), QKeySequence::Redo);
+    QTest::keySequence(window(), QKeySequence::Redo);
     QTRY_VERIFY(backgroundShare(thumbnail(0)) > 0.3);
 }
 
 void TestViewer::thumbnailsChooseAndHide()
 {
     openSample();
-    ThumbnailPanel *panel = m_window->thumbnailPanel();
+    ThumbnailPanel *panel = window()->thumbnailPanel();
     waitForThumbnails();
     // Choosing a thumbnail goes to its page; going to a page marks its thumbnail.
     QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, panel->visualItemRect(panel->item(2)).center());
@@ -427,11 +408,11 @@ void TestViewer::thumbnailsChooseAndHide()
 
     // F4 hides the panel and gives its room to the pages; F4 again shows it.
     const int width = view()->width();
-    QTest::keyClick(m_window.get(), Qt::Key_F4);
+    QTest::keyClick(window(), Qt::Key_F4);
     QVERIFY(panel->isHidden());
     QVERIFY(!action("thumbnailsAction")->isChecked());
     QTRY_VERIFY(view()->width() > width);
-    QTest::keyClick(m_window.get(), Qt::Key_F4);
+    QTest::keyClick(window(), Qt::Key_F4);
     QVERIFY(panel->isVisible());
     waitForThumbnails();
 }
@@ -463,7 +444,7 @@ void TestViewer::picturesKeptNearTheViewOnly()
 void TestViewer::printShowsTheBackground()
 {
     openSample();
-    addBackground(m_window->document());
+    addBackground(window()->document());
     const QString output = m_dir->filePath(QStringLiteral("printed.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -472,7 +453,7 @@ void TestViewer::printShowsTheBackground()
     printer.setPageSize(QPageSize(QPageSize::A4)); // the sample's pages
     printer.setFromTo(2, 3);
     printer.setPrintRange(QPrinter::PageRange);
-    QVERIFY(m_window->printTo(&printer));
+    QVERIFY(window()->printTo(&printer));
 
     // The two pages asked for, each with the background all over its margins.
     QProcess info;
@@ -500,10 +481,10 @@ void TestViewer::refusedPrinterSaysSo()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_dir->filePath(QStringLiteral("no/such/folder/printed.pdf")));
     MessageBoxCloser closer;
-    QVERIFY(!m_window->printTo(&printer));
+    QVERIFY(!window()->printTo(&printer));
     QCOMPARE(closer.seen, QStringList{QStringLiteral("printError")});
     // The document is as it was and the editor goes on.
-    QVERIFY(!m_window->document()->isModified());
+    QVERIFY(!window()->document()->isModified());
     QVERIFY(action("printAction")->isEnabled());
 }
 
@@ -519,7 +500,7 @@ void TestViewer::stoppedPrintEndsCleanly()
     QString error;
     bool cancelled = false;
     // The user stops it after the first page.
-    const bool printed = DocumentPrinter(m_window->document())
+    const bool printed = DocumentPrinter(window()->document())
                              .print(&printer, [&asked](int done, int total) {
                                  asked.append(done);
                                  return total == 4 && done < 1;
@@ -528,13 +509,13 @@ void TestViewer::stoppedPrintEndsCleanly()
     QVERIFY(cancelled);
     QVERIFY(!error.isEmpty());
     QCOMPARE(asked, QVector<int>{1});
-    QVERIFY(!m_window->document()->isModified());
+    QVERIFY(!window()->document()->isModified());
     // The next job prints whole.
     QPrinter again(QPrinter::HighResolution);
     again.setOutputFormat(QPrinter::PdfFormat);
     again.setOutputFileName(output);
     again.setResolution(72);
-    QVERIFY(m_window->printTo(&again));
+    QVERIFY(window()->printTo(&again));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {output});
     QVERIFY(info.waitForFinished(20000));
@@ -547,23 +528,23 @@ void TestViewer::windowRemembersItsState()
     QVERIFY(WindowStateStore::storePath().startsWith(QFileInfo(m_config.path()).absolutePath()));
     openSample();
     view()->setZoomFactor(1.5);
-    m_window->setThumbnailsShown(false);
-    m_window->resize(900, 700);
-    QVERIFY(m_window->close());
+    window()->setThumbnailsShown(false);
+    window()->resize(900, 700);
+    QVERIFY(window()->close());
 
-    newWindow();
-    QCOMPARE(m_window->size(), QSize(900, 700));
-    QVERIFY(m_window->thumbnailPanel()->isHidden());
+    QVERIFY(m_host.showNewWindow());
+    QCOMPARE(window()->size(), QSize(900, 700));
+    QVERIFY(window()->thumbnailPanel()->isHidden());
     QCOMPARE(view()->zoom(), PageView::Zoom::Factor);
     QVERIFY(std::abs(view()->zoomFactor() - 1.5) < 1e-6);
 
     // A fit is remembered as a fit, and the panel as shown.
     view()->setZoom(PageView::Zoom::FitPage);
-    m_window->setThumbnailsShown(true);
-    QVERIFY(m_window->close());
-    newWindow();
+    window()->setThumbnailsShown(true);
+    QVERIFY(window()->close());
+    QVERIFY(m_host.showNewWindow());
     QCOMPARE(view()->zoom(), PageView::Zoom::FitPage);
-    QVERIFY(!m_window->thumbnailPanel()->isHidden());
+    QVERIFY(!window()->thumbnailPanel()->isHidden());
 }
 
 void TestViewer::screenshotPicturesWhateverIsUp_data()
