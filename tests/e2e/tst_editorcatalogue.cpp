@@ -2,8 +2,9 @@
 // runs, so a text added to the editor without a finished German translation fails here
 // by name.
 
+#include "support/lupdatescan.h"
+
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -60,17 +61,12 @@ void TestEditorCatalogue::everyTextHasGerman()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString scanned = dir.filePath(QStringLiteral("scanned.ts"));
-    QProcess lupdate;
-    lupdate.setProcessChannelMode(QProcess::MergedChannels);
-    lupdate.start(QStringLiteral(PDFBG_LUPDATE),
-                  {QStringLiteral("-silent"), QStringLiteral("-recursive"), QStringLiteral("-locations"),
-                   QStringLiteral("none"), QStringLiteral(PDFBG_EDITOR_SOURCES), QStringLiteral("-ts"), scanned});
-    QVERIFY2(lupdate.waitForFinished(120000), "lupdate did not finish");
-    QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0, lupdate.readAll().constData());
+    QString error;
+    QVERIFY2(LupdateScan::scan(QStringLiteral(PDFBG_LUPDATE), QStringLiteral(PDFBG_EDITOR_SOURCES), scanned, &error),
+             qPrintable(error));
 
     QSet<QString> inCode;
     QSet<QString> unused;
-    QString error;
     QVERIFY2(readMessages(scanned, &inCode, &unused, &error), qPrintable(error));
     QVERIFY2(inCode.size() > 40, "lupdate found almost nothing to translate in the editor");
     QSet<QString> all;

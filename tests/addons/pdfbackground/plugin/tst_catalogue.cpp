@@ -6,6 +6,7 @@
 #include "dialog/kxpdfbackgrounddlg.h"
 #include "command/kxpdfbackgroundtranslation.h"
 
+#include "lupdatescan.h"
 #include "testhostconfig.h"
 
 #include "runtime/kapptranslators.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -114,15 +114,9 @@ void TestCatalogue::initTestCase()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString scanned = dir.filePath(QStringLiteral("scanned.ts"));
-    QProcess lupdate;
-    lupdate.setProcessChannelMode(QProcess::MergedChannels);
-    lupdate.start(QStringLiteral(PDFBG_LUPDATE),
-                  {QStringLiteral("-silent"), QStringLiteral("-recursive"), QStringLiteral("-locations"),
-                   QStringLiteral("none"), QStringLiteral(PDFBG_PLUGIN_SOURCES), QStringLiteral("-ts"), scanned});
-    QVERIFY2(lupdate.waitForFinished(120000), "lupdate did not finish");
-    QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0,
-             lupdate.readAll().constData());
     QString error;
+    QVERIFY2(LupdateScan::scan(QStringLiteral(PDFBG_LUPDATE), QStringLiteral(PDFBG_PLUGIN_SOURCES), scanned, &error),
+             qPrintable(error));
     QVERIFY2(readCatalogue(scanned, &m_inCode, &error), qPrintable(error));
     QVERIFY2(m_inCode.size() > 20, "lupdate found almost nothing to translate in the plug-in");
 
