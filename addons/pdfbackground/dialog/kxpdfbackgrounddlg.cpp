@@ -137,6 +137,8 @@ void KxPdfBackGroundDlg::setupControls()
 void KxPdfBackGroundDlg::fillFromRecord(const BackgroundParams &record)
 {
     KxPdfBackGroundFormRecord::fill(*m_form, record);
+    if (record.sourceType == 2 && record.imageData)
+        m_fileSource.showFound(coreDocument(), record);
     if (!record.pageRangeText.isEmpty())
         parseInputPages();
 }
@@ -336,7 +338,9 @@ BackgroundParams *KxPdfBackGroundDlg::collectForPreview()
 
 BackgroundParams *KxPdfBackGroundDlg::chosenRecord()
 {
-    const bool current = m_form->picRadioBtn->isChecked() && m_form->filePathLineEdit->text() == KxPdfBackGroundFormRecord::currentImageText();
+    // The found background, unless its page field names another page of its file.
+    const bool current = m_form->picRadioBtn->isChecked()
+        && m_form->filePathLineEdit->text() == KxPdfBackGroundFormRecord::currentImageText() && m_fileSource.keepsFound();
     return current && m_existing ? m_existing : m_ownRecord.get();
 }
 
@@ -346,7 +350,9 @@ bool KxPdfBackGroundDlg::collectPicture()
         return false;
     BackgroundParams *target = chosenRecord();
     const bool current = target == m_existing;
-    if (!current && !m_fileSource.collect(coreDocument(), target))
+    if (current)
+        m_fileSource.keepFound();
+    else if (!m_fileSource.collect(coreDocument(), target))
         return false;
     KxPdfBackGroundFormRecord::collectCommon(*m_form, *target);
     // A PDF page stays one, the current source as found included.

@@ -41,6 +41,7 @@ QLineEdit#filePathLineEdit, QLineEdit#inputpage {
     color: #333333; font-size: 14px; background: #FFFFFF;
     border: 1px solid #cccccc; border-bottom: 2px solid #cccccc; border-radius: 2px; padding-left: 13px; }
 QLineEdit#filePathLineEdit:disabled, QLineEdit#inputpage:disabled { color: #999999; background: #F7F7F7; }
+QLineEdit#filePathLineEdit[besidePageField="true"] { padding-left: 2px; }
 QComboBox { background: #FFFFFF; border: 1px solid #D7D9DE; border-radius: 3px; color: #36425A; padding-left: 8px; }
 QComboBox:disabled { color: #B4B9C4; }
 QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 13px;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 
 KxPdfBackGroundFileSource::Chosen KxPdfBackGroundFileSource::choose()
 {
@@ -20,6 +21,7 @@ KxPdfBackGroundFileSource::Chosen KxPdfBackGroundFileSource::choose()
     if (KxPdfBackGroundPdfPageLoader::isPdf(path)) {
         m_pictureLoader.clear();
         m_pdfPageLoader.load(path);
+        m_foundPage = 0;
         const QSignalBlocker blocker(m_form.pdfPageSpinBox);
         m_form.pdfPageSpinBox->setValue(1);
         showPageField(true);
@@ -29,6 +31,7 @@ KxPdfBackGroundFileSource::Chosen KxPdfBackGroundFileSource::choose()
     if (!m_pictureLoader.load(path))
         return Chosen::Nothing;
     m_pdfPageLoader.clear();
+    m_foundPage = 0;
     showPageField(false);
     m_form.filePathLineEdit->setText(path);
     return Chosen::Picture;
@@ -36,7 +39,61 @@ KxPdfBackGroundFileSource::Chosen KxPdfBackGroundFileSource::choose()
 
 bool KxPdfBackGroundFileSource::collect(IPdfDocument *document, BackgroundParams *target)
 {
+    if (m_foundPage > 0)
+        return collectFoundFilePage(document, target);
     return m_pdfPageLoader.hasFile() ? collectPdfPage(document, target) : collectPicture(document, target);
+}
+
+void KxPdfBackGroundFileSource::showFound(IPdfDocument *document, const BackgroundParams &found)
+{
+    int page = 0;
+    if (!m_pdfPageLoader.loadFound(document, found, &page))
+        return;
+    m_foundPage = page;
+    const QSignalBlocker blocker(m_form.pdfPageSpinBox);
+    m_form.pdfPageSpinBox->setValue(page);
+    showPageField(true);
+}
+
+bool KxPdfBackGroundFileSource::keepsFound() const
+{
+    return m_foundPage == 0 || m_form.pdfPageSpinBox->value() == m_foundPage;
+}
+
+void KxPdfBackGroundFileSource::keepFound()
+{
+    m_pageRefused = false;
+    m_form.pdfPageErrorLabel->setVisible(false);
+}
+
+bool KxPdfBackGroundFileSource::collectFoundFilePage(IPdfDocument *document, BackgroundParams *target)
+{
+    // The found background is stored in the document; its file is needed only for
+    // another page, and then it must be there as it was chosen.
+    if (!m_pdfPageLoader.isFileThere()) {
+        showRefusal(QCoreApplication::translate("KxPdfBackGroundDlg", "File gone: only page %1 can be kept.")
+                        .arg(m_foundPage),
+                    QCoreApplication::translate("KxPdfBackGroundDlg", "%1 is no longer there.")
+                        .arg(m_pdfPageLoader.path()));
+        return false;
+    }
+    QString message;
+    const HRESULT status =
+        document ? m_pdfPageLoader.attachTo(document, target, m_form.pdfPageSpinBox->value(), &message) : E_POINTER;
+    if (FAILED(status)) {
+        showRefusal(message, m_pdfPageLoader.path());
+        return false;
+    }
+    keepFound();
+    return true;
+}
+
+void KxPdfBackGroundFileSource::showRefusal(const QString &message, const QString &detail)
+{
+    m_pageRefused = true;
+    m_form.pdfPageErrorLabel->setText(message);
+    m_form.pdfPageErrorLabel->setToolTip(detail);
+    m_form.pdfPageErrorLabel->setVisible(true);
 }
 
 bool KxPdfBackGroundFileSource::collectPicture(IPdfDocument *document, BackgroundParams *target)
@@ -58,6 +115,7 @@ bool KxPdfBackGroundFileSource::collectPdfPage(IPdfDocument *document, Backgroun
         document ? m_pdfPageLoader.attachTo(document, target, m_form.pdfPageSpinBox->value(), &message) : E_POINTER;
     m_pageRefused = status == E_BOUNDS;
     m_form.pdfPageErrorLabel->setText(m_pageRefused ? message : QString());
+    m_form.pdfPageErrorLabel->setToolTip(QString());
     m_form.pdfPageErrorLabel->setVisible(m_pageRefused);
     if (m_pageRefused)
         return false;
@@ -75,6 +133,11 @@ bool KxPdfBackGroundFileSource::collectPdfPage(IPdfDocument *document, Backgroun
 void KxPdfBackGroundFileSource::showPageField(bool shown)
 {
     m_form.pdfPageSpinBox->setVisible(shown);
+    // The page field takes the path's room: a smaller inset keeps "<Current Image>" whole.
+    QLineEdit *path = m_form.filePathLineEdit;
+    path->setProperty("besidePageField", shown);
+    path->style()->unpolish(path);
+    path->style()->polish(path);
     if (!shown) {
         m_pageRefused = false;
         m_form.pdfPageErrorLabel->setVisible(false);

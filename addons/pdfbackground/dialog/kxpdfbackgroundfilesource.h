@@ -28,6 +28,16 @@ public:
     // file the core refuses is told and forgotten, the path emptied; a page the PDF file
     // lacks is shown above the page field.
     bool collect(IPdfDocument *document, BackgroundParams *target);
+
+    // Update mode: when the found background is one page of a PDF file on every page, the
+    // page field shows that page, and another page is taken from the same file when it is
+    // still there. A cycle or a repeated last page leaves the field away.
+    void showFound(IPdfDocument *document, const BackgroundParams &found);
+    // Whether the found background is kept as it is: the page field, if it shows the
+    // found page, still names it.
+    bool keepsFound() const;
+    // The found background kept: what a changed page was refused with goes away.
+    void keepFound();
     // The page field names a page the chosen PDF file lacks: OK must not go ahead.
     bool isPageRefused() const { return m_pageRefused; }
     bool hasPdfFile() const { return m_pdfPageLoader.hasFile(); }
@@ -37,6 +47,10 @@ public:
 private:
     bool collectPicture(IPdfDocument *document, BackgroundParams *target);
     bool collectPdfPage(IPdfDocument *document, BackgroundParams *target);
+    // Another page of the found background's file; a file gone or refused is shown above
+    // the page field, and only the found page can then be kept.
+    bool collectFoundFilePage(IPdfDocument *document, BackgroundParams *target);
+    void showRefusal(const QString &message, const QString &detail = QString());
     void showPageField(bool shown);
     // Forgets the path quietly: this runs inside a preview request, which must not start another.
     void clearPath();
@@ -45,4 +59,5 @@ private:
     KxPdfBackGroundPictureLoader m_pictureLoader;
     KxPdfBackGroundPdfPageLoader m_pdfPageLoader;
     bool m_pageRefused = false;
+    int m_foundPage = 0; // the page field's found page; 0 without one (or once a file is chosen)
 };

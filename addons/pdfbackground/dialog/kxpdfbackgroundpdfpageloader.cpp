@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -51,4 +52,24 @@ HRESULT KxPdfBackGroundPdfPageLoader::attachTo(IPdfDocument *document, Backgroun
     else
         *message = why; // what the core repaired, if anything: worth a word, not a refusal
     return status;
+}
+
+bool KxPdfBackGroundPdfPageLoader::loadFound(IPdfDocument *document, const BackgroundParams &found, int *page)
+{
+    const ComPtr<IPdfBackgroundSources> sources = ComPtr<IPdfBackgroundSources>::query(document);
+    QString path;
+    int32_t foundPage = 0;
+    uint32_t mapping = 0;
+    if (!sources || FAILED(sources->pdfPageOf(&found, &path, &foundPage, &mapping, nullptr)))
+        return false;
+    if (mapping != 0 || foundPage < 1 || path.isEmpty())
+        return false;
+    m_path = path;
+    *page = foundPage;
+    return true;
+}
+
+bool KxPdfBackGroundPdfPageLoader::isFileThere() const
+{
+    return QFileInfo(m_path).isFile();
 }

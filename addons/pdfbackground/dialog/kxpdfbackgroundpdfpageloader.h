@@ -30,6 +30,14 @@ public:
     // core cannot use the file. *message says why, in the dialog's words.
     HRESULT attachTo(IPdfDocument *document, BackgroundParams *record, int page, QString *message) const;
 
+    // Takes the file of the PDF page `found` shows (a background found in the document)
+    // as the chosen one, and puts its page (1-based) into *page. False, the choice as it
+    // was, when `found` shows no PDF page or not one page on every page: a cycle through
+    // the file's pages or its last page repeated has no single page to name.
+    bool loadFound(IPdfDocument *document, const BackgroundParams &found, int *page);
+    // Whether the chosen file is still there to be opened again: a regular file.
+    bool isFileThere() const;
+
 private:
     QString m_path;
 };

@@ -126,6 +126,14 @@
         <translation>Die PDF-Datei kann nicht verwendet werden.</translation>
     </message>
     <message>
+        <source>File gone: only page %1 can be kept.</source>
+        <translation>Datei fehlt: nur Seite %1 bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer there.</source>
+        <translation>%1 ist nicht mehr vorhanden.</translation>
+    </message>
+    <message>
         <source>UpdateBackGround</source>
         <translation>Hintergrund aktualisieren</translation>
     </message>

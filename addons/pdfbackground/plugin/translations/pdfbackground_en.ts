@@ -126,6 +126,14 @@
         <translation>The PDF file cannot be used.</translation>
     </message>
     <message>
+        <source>File gone: only page %1 can be kept.</source>
+        <translation>File gone: only page %1 can be kept.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer there.</source>
+        <translation>%1 is no longer there.</translation>
+    </message>
+    <message>
         <source>UpdateBackGround</source>
         <translation>Update Background</translation>
     </message>

@@ -2,9 +2,13 @@
 // given (default 1.0 and 1.25), as <folder>/dialog-add-<scale>.png, plus the colour
 // gallery opened and the custom controls shown (picture source, custom rotation, custom
 // pages with the error display) at 1.0 as <folder>/colorgallery.png and, at every scale, dialog-custom-<scale>.png
-// and dialog-pdfpage-<scale>.png (a PDF file as the source, its page field and a page it lacks).
+// and dialog-pdfpage-<scale>.png (a PDF file as the source, its page field and a page it lacks),
+// and in update mode with a found PDF page dialog-update-pdfpage-<scale>.png (its page in the
+// field) and dialog-update-gone-<scale>.png (another page asked for, the file gone).
+// --language de draws them with the plug-in's German catalogue.
 #include "dialog/kpdfbgcolorcombobox.h"
 #include "dialog/kxpdfbackgrounddlg.h"
+#include "model/backgroundparams.h"
 
 #include "recordingpdfcore.h"
 #include "recordingpdfdocument.h"
@@ -19,11 +23,24 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTextStream>
+#include <QThread>
+#include <QTranslator>
 
 namespace {
+// Until every preview request made so far has been served: a refusal is told only then.
+void settle(const KxPdfBackGroundDlg &dialog)
+{
+    for (int i = 0; i < 500 && (!dialog.isPreviewIdle() || dialog.isPreviewPending()); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    QApplication::processEvents();
+}
+
 class ScreenshotView : public IKView
 {
 public:
@@ -36,13 +53,25 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        QTextStream(stderr) << "usage: dialogscreenshot <folder> [scale ...]\n";
+        QTextStream(stderr) << "usage: dialogscreenshot <folder> [--language LANG] [scale ...]\n";
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     QStringList scales;
-    for (int i = 2; i < argc; ++i)
+    QTranslator catalogue;
+    for (int i = 2; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--language" && i + 1 < argc) {
+            const QString language = QString::fromLocal8Bit(argv[++i]);
+            const QString file = QCoreApplication::applicationDirPath()
+                + QStringLiteral("/plugins/pdfbackground/mui/%1/pdfbackground.qm").arg(language);
+            if (!catalogue.load(file) || !QCoreApplication::installTranslator(&catalogue)) {
+                QTextStream(stderr) << "cannot load " << file << '\n';
+                return 2;
+            }
+            continue;
+        }
         scales << QString::fromLocal8Bit(argv[i]);
+    }
     if (scales.isEmpty())
         scales << QStringLiteral("1.0") << QStringLiteral("1.25");
 
@@ -101,6 +130,36 @@ int main(int argc, char **argv)
             const QString pdf = folder.filePath(QStringLiteral("dialog-pdfpage-%1.png").arg(scale));
             dialog.grab().save(pdf);
             QTextStream(stdout) << pdf << '\n';
+        }
+        {
+            // Update mode, the found background page 3 of a file that has since gone.
+            document.answersPictureSources = true;
+            document.lastPdfPath = QStringLiteral("/home/user/Letters/letterhead-2026.pdf");
+            document.lastPdfPage = 3;
+            document.lastPdfMapping = 0;
+            int handle = 0;
+            BackgroundParams found;
+            found.sourceType = 2;
+            found.imageData = &handle;
+            found.opacity = 0.6f;
+            {
+                KxPdfBackGroundDlg update(nullptr, KxPdfBackGroundDlg::UpdateMode, &found);
+                update.show();
+                settle(update);
+                const QString shown = folder.filePath(QStringLiteral("dialog-update-pdfpage-%1.png").arg(scale));
+                update.grab().save(shown);
+                QTextStream(stdout) << shown << '\n';
+                // OK collects the page asked for (the preview here draws nothing), and is refused.
+                update.findChild<QSpinBox *>(QStringLiteral("pdfPageSpinBox"))->setValue(5);
+                settle(update);
+                update.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+                settle(update);
+                const QString gone = folder.filePath(QStringLiteral("dialog-update-gone-%1.png").arg(scale));
+                update.grab().save(gone);
+                QTextStream(stdout) << gone << '\n';
+            }
+            found.imageData = nullptr; // the recording core's handle is not ours to release
+            document.answersPictureSources = false;
         }
     }
     return 0;

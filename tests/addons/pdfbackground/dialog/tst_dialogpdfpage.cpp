@@ -7,6 +7,7 @@
 
 #include "dialogtesthost.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,6 +113,105 @@ private slots:
         QCOMPARE(m_document->callCount("attachPdfPage"), 0);
         QCOMPARE(existing.sourceType, 2u);
         QCOMPARE(existing.opacity, 0.4f);
+        existing.imageData = nullptr;
+    }
+
+    // Update mode with a found PDF page: the page field shows its page. Kept, the found
+    // background goes to the core as found (its stored forms, no file needed); changed,
+    // that page of the same file when the file is still there and takes it. Whatever is
+    // refused is shown above the field, stops OK, and the found page still goes through.
+    void updateWithTheFoundPage_data()
+    {
+        QTest::addColumn<uint>("mapping");
+        QTest::addColumn<QString>("file");      // "there", "gone" or "folder"
+        QTest::addColumn<int>("status");        // what the core answers for another page
+        QTest::addColumn<int>("page");          // typed into the field; 0 leaves it
+        QTest::addColumn<QString>("refusal");   // shown above the field; empty when taken
+        const int kept = 0;
+        QTest::newRow("found page kept") << 0u << "there" << int(S_OK) << kept << "";
+        QTest::newRow("found page kept, file gone") << 0u << "gone" << int(S_OK) << kept << "";
+        QTest::newRow("another page") << 0u << "there" << int(S_OK) << 5 << "";
+        QTest::newRow("out of range") << 0u << "there" << int(E_BOUNDS) << 9 << "The file has no page 9.";
+        QTest::newRow("source gone") << 0u << "gone" << int(S_OK) << 5 << "File gone: only page 3 can be kept.";
+        QTest::newRow("source a folder now") << 0u << "folder" << int(S_OK) << 5
+                                             << "File gone: only page 3 can be kept.";
+        QTest::newRow("source refused") << 0u << "there" << int(E_ACCESSDENIED) << 5
+                                        << "The PDF file is protected by a password.";
+        QTest::newRow("cycling pages") << 1u << "there" << int(S_OK) << kept << "";
+        QTest::newRow("last page repeated") << 2u << "there" << int(S_OK) << kept << "";
+    }
+    void updateWithTheFoundPage()
+    {
+        QFETCH(uint, mapping);
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        QFETCH(int, page);
+        QFETCH(QString, refusal);
+        QTemporaryDir row;
+        const QString source = row.filePath("stationery.pdf");
+        if (file == "there")
+            QVERIFY(QFile::copy(letterhead(), source));
+        else if (file == "folder")
+            QVERIFY(QDir().mkpath(source));
+        // What the find read back from the document: page 3 of the file.
+        m_document->lastPdfPath = source;
+        m_document->lastPdfPage = 3;
+        m_document->lastPdfMapping = mapping;
+        int handle = 0;
+        BackgroundParams existing;
+        existing.sourceType = 2;
+        existing.imageData = &handle;
+        const BackgroundParams *applied = nullptr;
+        m_document->onUpdateBackground = [&applied](BackgroundParams *record, const std::vector<int32_t> &) {
+            applied = record;
+            return S_OK;
+        };
+        auto dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, KxPdfBackGroundDlg::UpdateMode, &existing);
+        dialog->show();
+        QVERIFY(settled(dialog.get()));
+        QSpinBox *field = child<QSpinBox>(dialog.get(), "pdfPageSpinBox");
+        QLabel *error = child<QLabel>(dialog.get(), "pdfPageErrorLabel");
+        QPushButton *ok = child<QPushButton>(dialog.get(), "btnOk");
+        QCOMPARE(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text(), QStringLiteral("<Current Image>"));
+        // A cycle or a repeated last page has no one page to show.
+        QCOMPARE(field->isVisible(), mapping == 0);
+        if (mapping == 0)
+            QCOMPARE(field->value(), 3);
+        QCOMPARE(m_document->callCount("attachPdfPage"), 0);
+
+        m_document->pdfPageStatus = status;
+        if (page) {
+            field->setValue(page);
+            QVERIFY(settled(dialog.get()));
+        }
+        QCOMPARE(error->isVisible(), !refusal.isEmpty());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(error->text(), refusal);
+            QCOMPARE(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text(), QStringLiteral("<Current Image>"));
+            QVERIFY(field->isVisible());
+            QVERIFY(m_dialogs->prompts.isEmpty());
+            ok->click();
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(m_document->callCount("notifyBackgroundChangeStarting"), 0);
+            // Back to the found page: the message goes, and OK keeps what was found.
+            field->setValue(3);
+            QVERIFY(settled(dialog.get()));
+            QVERIFY(!error->isVisible());
+        }
+        const bool changed = page && refusal.isEmpty();
+        if (changed) {
+            QCOMPARE(m_document->lastPdfPath, source);
+            QCOMPARE(m_document->lastPdfPage, page);
+        }
+        const int attachesBefore = m_document->callCount("attachPdfPage");
+        ok->click();
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(m_document->callCount("updateBackground"), 1);
+        QCOMPARE(applied, changed ? &dialog->ownRecord() : &existing);
+        QCOMPARE(applied->sourceType, 2u);
+        QCOMPARE(existing.imageData, static_cast<void *>(&handle));
+        if (!changed)
+            QCOMPARE(m_document->callCount("attachPdfPage"), attachesBefore);
         existing.imageData = nullptr;
     }
 

@@ -68,6 +68,42 @@ private slots:
         record.imageData = nullptr; // the recording core's handle is not ours to release
     }
 
+    // A found background's file becomes the chosen one only when it shows one page on
+    // every page; otherwise the earlier choice stays and no page is made up.
+    void loadFound_data()
+    {
+        QTest::addColumn<uint>("sourceType");
+        QTest::addColumn<uint>("mapping");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("one page everywhere") << 2u << 0u << true;
+        QTest::newRow("cycling pages") << 2u << 1u << false;
+        QTest::newRow("last page repeated") << 2u << 2u << false;
+        QTest::newRow("a picture") << 1u << 0u << false;
+    }
+    void loadFound()
+    {
+        QFETCH(uint, sourceType);
+        QFETCH(uint, mapping);
+        QFETCH(bool, taken);
+        auto document = std::make_unique<RecordingPdfDocument>();
+        document->answersPictureSources = true;
+        document->lastPdfPath = QStringLiteral("/letters/found.pdf");
+        document->lastPdfPage = 4;
+        document->lastPdfMapping = mapping;
+        int handle = 0;
+        BackgroundParams found;
+        found.sourceType = sourceType;
+        found.imageData = &handle;
+        KxPdfBackGroundPdfPageLoader loader;
+        loader.load(QStringLiteral("/letters/earlier.pdf"));
+        int page = -1;
+        QCOMPARE(loader.loadFound(document.get(), found, &page), taken);
+        QCOMPARE(loader.path(), taken ? QStringLiteral("/letters/found.pdf") : QStringLiteral("/letters/earlier.pdf"));
+        QCOMPARE(page, taken ? 4 : -1);
+        QVERIFY(!loader.isFileThere());
+        found.imageData = nullptr;
+    }
+
     void documentWithoutPdfPages()
     {
         auto document = std::make_unique<RecordingPdfDocument>(); // answers no IPdfBackgroundSources
