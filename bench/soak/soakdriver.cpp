@@ -54,7 +54,8 @@ struct Sample
     int threads = 0;
     int workFiles = 0;
     int previewFiles = 0;
-    qint64 undoKb = 0; // what the document's undo history holds: it grows by design
+    qint64 undoKb = 0;  // what the document's undo history holds, within its bound
+    qint64 objects = 0; // the objects qpdf holds for the document, emptied ones included
 };
 
 qint64 residentKb()
@@ -269,14 +270,17 @@ Sample Soak::sample(int cycle) const
     s.threads = entriesIn(QStringLiteral("/proc/self/task"));
     s.workFiles = entriesIn(m_core->workingFolder());
     s.previewFiles = entriesIn(m_core->workingFolder(), {QStringLiteral("BackGroundPreview*")});
-    s.undoKb = m_window->document() ? qint64(m_window->document()->undoHeldBytes() / 1024) : 0;
+    if (PdfDocument *document = m_window->document()) {
+        s.undoKb = qint64(document->undoHeldBytes() / 1024);
+        s.objects = qint64(document->objectCount());
+    }
     return s;
 }
 
 void print(const Sample &s)
 {
-    std::printf("%7d %10lld %10lld %10lld %8d %8d %10d %8d\n", s.cycle, s.rssKb, s.undoKb, s.rssKb - s.undoKb,
-                s.handles, s.threads, s.workFiles, s.previewFiles);
+    std::printf("%7d %10lld %10lld %10lld %8lld %8d %8d %10d %8d\n", s.cycle, s.rssKb, s.undoKb, s.rssKb - s.undoKb,
+                s.objects, s.handles, s.threads, s.workFiles, s.previewFiles);
     std::fflush(stdout);
 }
 
@@ -312,8 +316,8 @@ int main(int argc, char *argv[])
         }
         wait(500);
         Soak soak(core.get(), &window, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
-        std::printf("%7s %10s %10s %10s %8s %8s %10s %8s\n", "cycle", "rss_kb", "undo_kb", "rss-undo", "handles",
-                    "threads", "work_files", "previews");
+        std::printf("%7s %10s %10s %10s %8s %8s %8s %10s %8s\n", "cycle", "rss_kb", "undo_kb", "rss-undo", "objects",
+                    "handles", "threads", "work_files", "previews");
         print(soak.sample(0));
         QElapsedTimer clock;
         clock.start();

@@ -481,6 +481,18 @@ size_t PdfDocument::undoHeldBytes() const
     return m_history->heldBytes();
 }
 
+void PdfDocument::setUndoLimit(size_t maxBytes, int minSteps)
+{
+    std::unique_lock lock(m_mutex);
+    m_history->setLimit(maxBytes, minSteps);
+}
+
+size_t PdfDocument::objectCount() const
+{
+    std::unique_lock lock(m_mutex);
+    return m_pdf->getObjectCount();
+}
+
 void PdfDocument::afterHistoryStep()
 {
     ++m_revision;

@@ -59,6 +59,11 @@ public:
     bool redo();
     // What the undo and redo steps hold beyond the document itself, in bytes.
     size_t undoHeldBytes() const;
+    // The history's bound: the oldest steps go once the steps hold more than `maxBytes`,
+    // but the newest `minSteps` always stay (see PdfUndoHistory for the defaults).
+    void setUndoLimit(size_t maxBytes, int minSteps);
+    // How many objects qpdf holds for the document, emptied ones included.
+    size_t objectCount() const;
     // Grows with every change of the content, so renderers know when to reload.
     quint64 revision() const;
     // The current state as an unencrypted PDF in memory, for a renderer. Empty on failure.

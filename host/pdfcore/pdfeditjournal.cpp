@@ -1,5 +1,7 @@
 #include "pdfcore/pdfeditjournal.h"
 
+#include "pdfcore/pdfunusedobjects.h"
+
 #include <qpdf/Buffer.hh>
 
 #include <iterator>
@@ -129,4 +131,26 @@ size_t PdfEditJournal::heldBytes() const
     for (const QPDFObjGen &og : m_created)
         bytes += sizeof(QPDFObjGen) + objectBytes(m_pdf->getObjectByObjGen(og));
     return bytes;
+}
+
+void PdfEditJournal::keepUsed(PdfUnusedObjects &unused) const
+{
+    for (const Entry &e : m_entries) {
+        unused.keep(e.dict);
+        unused.keep(e.other);
+    }
+    for (const QPDFObjGen &og : m_created)
+        unused.keep(m_pdf->getObject(og));
+}
+
+void PdfEditJournal::letGo(PdfUnusedObjects &unused)
+{
+    for (const Entry &e : m_entries) {
+        unused.consider(e.dict);
+        unused.consider(e.other);
+    }
+    for (const QPDFObjGen &og : m_created)
+        unused.consider(og);
+    m_entries.clear();
+    m_created.clear();
 }

@@ -2,6 +2,8 @@
 
 #include <qpdf/QPDF.hh>
 
+class PdfUnusedObjects;
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -38,6 +40,12 @@ public:
     // now (before the change while it is done, after it once undone), its own entries,
     // and all objects it made with their stream data, in use or not.
     size_t heldBytes() const;
+
+    // The history lets go of its oldest steps: a step that stays names what it uses, one
+    // that goes hands over what it held and made (it can never be undone again).
+    void keepUsed(PdfUnusedObjects &unused) const;
+    void letGo(PdfUnusedObjects &unused);
+    QPDF &pdf() const { return *m_pdf; }
 
 private:
     // One key changed. A long document's step has thousands, so an entry is small: it

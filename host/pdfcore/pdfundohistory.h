@@ -5,12 +5,17 @@
 #include <cstddef>
 #include <vector>
 
-// A document's changes, for undo and redo of any depth. A step keeps only what its
-// change touched (the keys it replaced, with their values before and after, and the
-// objects it made: see PdfEditJournal), never a copy of the document.
+// A document's changes, for undo and redo of any depth within a bound in memory. A step
+// keeps only what its change touched (the keys it replaced, with their values before and
+// after, and the objects it made: see PdfEditJournal), never a copy of the document.
+// Once the steps hold more than the bound, the oldest go, and what only they held is
+// given back to qpdf; the last few steps always stay, however much they hold.
 class PdfUndoHistory
 {
 public:
+    static constexpr size_t kDefaultMaxBytes = size_t(64) << 20;
+    static constexpr int kDefaultMinSteps = 20;
+
     // The next change recorded starts a step of its own; until then changes join the
     // last step. Whatever was undone can no longer be redone.
     void startStep();
@@ -23,6 +28,10 @@ public:
     bool undo();
     bool redo();
 
+    // The bound: steps beyond the newest `minSteps` go, oldest first, while all steps
+    // hold more than `maxBytes` (as heldBytes() counts). Applies from the next change.
+    void setLimit(size_t maxBytes, int minSteps);
+
     // The document now is what its file holds.
     void markSaved() { m_savedAt = position(); }
     // Whether undo or redo have brought the document back to what its file holds.
@@ -31,13 +40,23 @@ public:
     size_t heldBytes() const;
 
 private:
+    struct Step
+    {
+        PdfEditJournal change;
+        size_t bytes; // heldBytes() of the change when it was recorded
+    };
+
     int position() const { return int(m_undo.size()); }
     void dropWayForward();
     // Applies the last step of `from` and moves it to `to`.
-    bool step(std::vector<PdfEditJournal> &from, std::vector<PdfEditJournal> &to, void (PdfEditJournal::*apply)());
+    bool step(std::vector<Step> &from, std::vector<Step> &to, void (PdfEditJournal::*apply)());
+    // Lets the oldest steps go while the history is over its bound.
+    void keepWithinLimit();
 
-    std::vector<PdfEditJournal> m_undo; // oldest first
-    std::vector<PdfEditJournal> m_redo; // the step undone last at the back
-    int m_savedAt = 0;                  // -1 once no step leads back to the file's state
+    std::vector<Step> m_undo; // oldest first
+    std::vector<Step> m_redo; // the step undone last at the back
+    int m_savedAt = 0;        // -1 once no step leads back to the file's state
     bool m_joinLast = false;
+    size_t m_maxBytes = kDefaultMaxBytes;
+    int m_minSteps = kDefaultMinSteps;
 };

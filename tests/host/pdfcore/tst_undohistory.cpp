@@ -53,6 +53,49 @@ QStringList pagesOf(const QString &path, const char *password = nullptr)
     return out;
 }
 
+// The first XObject a page draws that is not a stream (a form or an image emptied while
+// still in use), as "page N /Name"; empty when every one, in forms too, is whole.
+QString brokenXObject(const QString &path)
+{
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(QFile::encodeName(path).constData());
+    std::function<QString(QPDFObjectHandle, const QString &)> check = [&](QPDFObjectHandle resources,
+                                                                        const QString &where) {
+        QPDFObjectHandle names = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
+        if (!names.isDictionary())
+            return QString();
+        for (const std::string &name : names.getKeys()) {
+            QPDFObjectHandle xobject = names.getKey(name);
+            const QString at = where + QLatin1Char(' ') + QString::fromStdString(name);
+            if (!xobject.isStream())
+                return at;
+            const QString inner = check(xobject.getDict().getKey("/Resources"), at);
+            if (!inner.isEmpty())
+                return inner;
+        }
+        return QString();
+    };
+    int number = 0;
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        const QString broken = check(page.getObjectHandle().getKey("/Resources"), QStringLiteral("page %1").arg(++number));
+        if (!broken.isEmpty())
+            return broken;
+    }
+    return QString();
+}
+
+// Objects the document holds that are not null: what it keeps in memory besides the
+// table of object numbers.
+int liveObjects(PdfDocument *doc)
+{
+    std::lock_guard lock(doc->mutex());
+    int live = 0;
+    for (QPDFObjectHandle &object : doc->qpdf().getAllObjects())
+        live += object.isNull() ? 0 : 1;
+    return live;
+}
+
 void setColour(BackgroundParams &record, float r, float g, float b, float opacity = 1.0f)
 {
     record.red = r;
@@ -71,6 +114,7 @@ private slots:
     void twentyStepsBackAndForth();
     void savedStateAndModifiedFlag();
     void stepsAndTheWayForward();
+    void oldStepsGoWithinTheBound();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -238,6 +282,87 @@ void TestUndoHistory::stepsAndTheWayForward()
     QCOMPARE(pagesOf(saved(doc.get(), "after-new.pdf")), original);
     ComPtr<PdfDocument> fresh = PdfDocument::open(path("plain.pdf"), QString(), nullptr, nullptr);
     QCOMPARE(QFileInfo(path("after-new.pdf")).size(), QFileInfo(saved(fresh.get(), "fresh.pdf")).size());
+}
+
+void TestUndoHistory::oldStepsGoWithinTheBound()
+{
+    ComPtr<PdfDocument> doc = PdfDocument::open(path("plain.pdf"), QString(), nullptr, nullptr);
+    QVERIFY(doc);
+    // Every step beyond the newest four goes at once. Four, against three steps a cycle:
+    // the oldest step kept is a delete whose undo needs what steps that went made.
+    doc->setUndoLimit(1, 4);
+    QStringList states{pagesOf(path("plain.pdf")).join('\n')};
+    auto change = [&](const std::function<bool()> &make) {
+        doc->notifyBackgroundChangeStarting(true);
+        if (!make())
+            return false;
+        states << pagesOf(saved(doc.get(), QStringLiteral("state-%1.pdf").arg(states.size()))).join('\n');
+        return true;
+    };
+    // A cycle as an editor makes it: a picture added, updated keeping the stored picture
+    // (an object an older step made, painted again), deleted, the delete undone and redone.
+    auto cycle = [&](int index) {
+        BackgroundParams picture;
+        picture.sourceType = 1;
+        const QVector<quint32> pixels(16, 0xFF000000u | quint32(index * 40));
+        if (doc->attachPicture(&picture, 4, 4, reinterpret_cast<const unsigned char *>(pixels.constData())) != S_OK)
+            return QStringLiteral("attach");
+        const bool added = change([&] { return doc->addBackground(&picture, {}, nullptr) == S_OK; });
+        doc->releasePicture(&picture);
+        BackgroundParams found;
+        if (!added || !doc->hasBackground(&found, nullptr) || !found.imageData)
+            return QStringLiteral("add and find");
+        found.opacity = 0.5f;
+        const bool updated = change([&] { return doc->updateBackground(&found, {}, nullptr) == S_OK; });
+        doc->releasePicture(&found);
+        const QString broken = brokenXObject(path(QStringLiteral("state-%1.pdf").arg(states.size() - 1)));
+        if (!updated || !broken.isEmpty())
+            return QStringLiteral("update: %1").arg(broken);
+        std::vector<int32_t> out;
+        if (!change([&] { return doc->deleteBackground(nullptr, {}, out, nullptr); }))
+            return QStringLiteral("delete");
+        if (!doc->undo() || !doc->redo())
+            return QStringLiteral("undo, redo");
+        return QString();
+    };
+
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(cycle(i), QString());
+    const int warm = liveObjects(doc.get());
+    for (int i = 4; i < 12; ++i)
+        QCOMPARE(cycle(i), QString());
+    // What the steps that went made and held is given back, not kept in the document.
+    QCOMPARE(liveObjects(doc.get()), warm);
+
+    // The newest four steps still go back, to the very pages of their states, pictures
+    // whole; no further.
+    const int last = states.size() - 1;
+    for (int i = 1; i <= 4; ++i) {
+        QVERIFY(doc->undo());
+        const QString undone = saved(doc.get(), QStringLiteral("undone-%1.pdf").arg(i));
+        QCOMPARE(pagesOf(undone).join('\n'), states[last - i]);
+        QCOMPARE(brokenXObject(undone), QString());
+        QVERIFY(PdfFixtures::qpdfCheck(undone));
+    }
+    QVERIFY(!doc->canUndo());
+    for (int i = 1; i <= 4; ++i)
+        QVERIFY(doc->redo());
+    QCOMPARE(pagesOf(saved(doc.get(), "redone.pdf")).join('\n'), states[last]);
+
+    // With the step gone that led back to the opened file, undoing all there is leaves
+    // the document modified.
+    ComPtr<PdfDocument> fresh = PdfDocument::open(path("plain.pdf"), QString(), nullptr, nullptr);
+    fresh->setUndoLimit(1, 1);
+    BackgroundParams red, blue;
+    setColour(red, 1, 0, 0);
+    setColour(blue, 0, 0, 1);
+    fresh->notifyBackgroundChangeStarting(true);
+    QCOMPARE(fresh->addBackground(&red, {}, nullptr), S_OK);
+    fresh->notifyBackgroundChangeStarting(true);
+    QCOMPARE(fresh->updateBackground(&blue, {}, nullptr), S_OK);
+    QVERIFY(fresh->undo());
+    QVERIFY(!fresh->canUndo());
+    QVERIFY(fresh->isModified());
 }
 
 QTEST_MAIN(TestUndoHistory)
