@@ -9,7 +9,7 @@
 #   bench/soak.sh                 # 500 cycles, both platforms
 #   CYCLES=50 PLATFORMS=offscreen bench/soak.sh
 #   PDFBG_SOAK_REOPEN=100 bench/soak.sh   # the file opened again every 100 cycles: the undo
-#                                         # history (every step, by design) goes, a leak stays
+#                                         # history goes with the document, a leak stays
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

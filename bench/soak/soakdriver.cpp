@@ -8,11 +8,13 @@
 //   pdfbg_soak CYCLES DOCUMENT PICTURE SOURCE_PDF
 //
 // With PDFBG_SOAK_REOPEN=N the document is opened again (changes discarded) every N
-// cycles and sampled once more (cycle shown negative): the undo history keeps every
-// step by design, so the figures after a reopen tell its growth from a leak.
+// cycles and sampled once more (cycle shown negative): the document and its undo history
+// go, so the figures after a reopen tell the history's growth from a leak elsewhere.
 //
-// Prints one line per sample (cycle CYCLES+1: after the last, once the workers are done; undo_kb
-// is what the document's undo history holds, which keeps every step by design) and ends non-zero when a flow did not run through, or when
+// Prints one line per sample (cycle CYCLES+1: after the last, once the workers are done;
+// undo_kb is what the document's undo history holds, which stays within its bound once
+// the oldest steps go; objects is qpdf's count for the document, emptied ones included)
+// and ends non-zero when a flow did not run through, or when
 // a preview file is left behind at the end.
 
 #include "app/commandbutton.h"
@@ -328,7 +330,7 @@ int main(int argc, char *argv[])
                 status = 1;
                 break;
             }
-            if (i == 1 || i == 10 || i == 50 || i % 100 == 0 || i == cycles)
+            if (i == 1 || i == 10 || i % 50 == 0 || i == cycles)
                 print(soak.sample(i));
             if (reopenEvery > 0 && i % reopenEvery == 0) {
                 if (!soak.reopen(document)) {

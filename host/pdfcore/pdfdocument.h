@@ -51,7 +51,8 @@ public:
     // Borrowed; lives as long as the document.
     PdfDocumentNotifier *notifier() const;
     // Back one step: the state before the last background change (one call of
-    // notifyBackgroundChangeStarting, and the changes made after it). Any depth.
+    // notifyBackgroundChangeStarting, and the changes made after it). Any depth within
+    // the history's bound (setUndoLimit).
     bool canUndo() const;
     bool undo();
     // Forward one step again after an undo, until the next change.

@@ -13,7 +13,7 @@
 class PdfUndoHistory
 {
 public:
-    static constexpr size_t kDefaultMaxBytes = size_t(64) << 20;
+    static constexpr size_t kDefaultMaxBytes = size_t(32) << 20;
     static constexpr int kDefaultMinSteps = 20;
 
     // The next change recorded starts a step of its own; until then changes join the
@@ -29,7 +29,8 @@ public:
     bool redo();
 
     // The bound: steps beyond the newest `minSteps` go, oldest first, while all steps
-    // hold more than `maxBytes` (as heldBytes() counts). Applies from the next change.
+    // hold more than `maxBytes` (as heldBytes() counts: stored sizes, about a third of what
+    // qpdf keeps in memory for them). Applies from the next change.
     void setLimit(size_t maxBytes, int minSteps);
 
     // The document now is what its file holds.
