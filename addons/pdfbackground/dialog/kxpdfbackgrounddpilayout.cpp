@@ -149,6 +149,13 @@ void KxPdfBackGroundDpiLayout::fitTexts(KxPdfBackGroundDlgForm &ui)
                  shownWidth(ui.labelErrorInfo_2->font(), QCoreApplication::translate("KxPdfBackGroundDlg", "Please enter a valid page number"))
                      + int(KVEXAStyle::dpiScaled(4))));
 
+    // The buttons keep their scaled width unless their text, padded by the style sheet,
+    // needs more ("Abbrechen" at 1.25).
+    for (QPushButton *b : {ui.btnOk, ui.btnCancel, ui.browsePushBth}) {
+        b->ensurePolished();
+        b->setFixedWidth(std::max(b->minimumWidth(), b->sizeHint().width()));
+    }
+
     const QFont labelFont = ui.label_8->font();
     KDrawHelper::setElideContent(ui.label_8, QCoreApplication::translate("KxPdfBackGroundDlg", "Ver&tical:"), elideWidth, labelFont);
     KDrawHelper::setElideContent(ui.label_9, QCoreApplication::translate("KxPdfBackGroundDlg", "Hori&zontal:"), elideWidth, labelFont);

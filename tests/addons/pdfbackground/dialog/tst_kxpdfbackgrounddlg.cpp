@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTranslator>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -98,6 +99,8 @@ private slots:
     void firstShowScalesOnce_data();
     void firstShowScalesOnce();
     void dragOffset();
+    void buttonsShowTheirTextsWhole_data();
+    void buttonsShowTheirTextsWhole();
 
 private:
     std::unique_ptr<KxPdfBackGroundDlg> makeDialog(uint32_t mode = KxPdfBackGroundDlg::AddMode,
@@ -700,6 +703,41 @@ void TestKxPdfBackGroundDlg::dragOffset()
     QCOMPARE(dialog.pos(), origin + QPoint(40, 30));
     send(QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(dialog.dragOffset(), QPoint(0, 0));
+}
+
+void TestKxPdfBackGroundDlg::buttonsShowTheirTextsWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("English at 1.0") << QString() << 1.0;
+    QTest::newRow("English at 1.25") << QString() << 1.25;
+    QTest::newRow("German at 1.0") << QStringLiteral("de") << 1.0;
+    QTest::newRow("German at 1.25") << QStringLiteral("de") << 1.25;
+}
+
+void TestKxPdfBackGroundDlg::buttonsShowTheirTextsWhole()
+{
+    QFETCH(QString, language);
+    QFETCH(double, factor);
+    QTranslator catalogue;
+    if (!language.isEmpty()) {
+        const QString file = QCoreApplication::applicationDirPath()
+            + QStringLiteral("/plugins/pdfbackground/mui/%1/pdfbackground.qm").arg(language);
+        QVERIFY2(catalogue.load(file), qPrintable(file));
+        QCoreApplication::installTranslator(&catalogue);
+    }
+    m_config->set(QStringLiteral("Style"), QStringLiteral("DpiScale"), factor);
+    m_config->set(QStringLiteral("PdfBackGroundDlg"), QStringLiteral("adjustLayout"), true);
+    auto dialog = makeDialog();
+    dialog->show();
+    QCoreApplication::removeTranslator(&catalogue);
+    // A button of fixed size narrower than it asks to be cuts its text off.
+    for (const char *name : {"btnOk", "btnCancel", "browsePushBth"}) {
+        auto *button = child<QPushButton>(dialog.get(), name);
+        QVERIFY2(button->width() >= button->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 \"%2\": %3 wide, needs %4").arg(QLatin1String(name), button->text())
+                                .arg(button->width()).arg(button->sizeHint().width())));
+    }
 }
 
 QTEST_MAIN(TestKxPdfBackGroundDlg)
