@@ -6,6 +6,24 @@
 #include <QImage>
 #include <QImageReader>
 
+namespace {
+
+// A reader over bytes in memory that tells the format from the content, never a name.
+struct BytesReader
+{
+    explicit BytesReader(const QByteArray &bytes)
+    {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setDecideFormatFromContent(true);
+    }
+    QBuffer buffer;
+    QImageReader reader;
+};
+
+} // namespace
+
 bool PictureAcceptance::isFileTooLarge(qint64 bytes)
 {
     const double mebibytes = double(bytes) * (1.0 / 1024) * (1.0 / 1024);
@@ -40,11 +58,8 @@ PictureAcceptance::Verdict PictureAcceptance::readFile(const QString &path, QByt
 
 PictureAcceptance::Verdict PictureAcceptance::inspect(const QByteArray &bytes, QSize *shownSize)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    BytesReader source(bytes);
+    QImageReader &reader = source.reader;
     const QSize declared = reader.size();
     if (!reader.canRead() || !declared.isValid() || declared.isEmpty())
         return NotAPicture;
@@ -58,11 +73,8 @@ PictureAcceptance::Verdict PictureAcceptance::inspect(const QByteArray &bytes, Q
 PictureAcceptance::Verdict PictureAcceptance::decode(const QByteArray &bytes, QImage *image)
 {
     *image = QImage();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    BytesReader source(bytes);
+    QImageReader &reader = source.reader;
     // A small file can hold a huge picture: the size in its header is checked first, so
     // that a picture the core would refuse is never decoded.
     const QSize declared = reader.size();
