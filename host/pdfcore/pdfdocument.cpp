@@ -265,7 +265,12 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
     const PdfFileStamp stampBeforeReading = PdfFileStamp::of(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(errorMessage, tr("Cannot open \"%1\": %2").arg(displayName(path), file.errorString()));
+        // Qt reads bytes of a name that are not text in the system's encoding as U+FFFD,
+        // which names no file: "no such file" would send the user looking for the wrong fault.
+        const bool nameNotText = path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path);
+        setError(errorMessage, nameNotText ? tr("Cannot open \"%1\": its name is not valid text in this system's "
+                                                "encoding; rename the file").arg(displayName(path))
+                                           : tr("Cannot open \"%1\": %2").arg(displayName(path), file.errorString()));
         return nullptr;
     }
     QByteArray data = inMemory ? file.readAll() : file.read(kHeadBytes);

@@ -98,7 +98,7 @@ void TestHostileFs::nameNotUtf8()
 
     QString error;
     QVERIFY(!PdfDocument::open(asQtSeesIt, QString(), &error, nullptr));
-    QVERIFY2(error.contains(QFileInfo(asQtSeesIt).fileName()) && error.contains(QLatin1String("No such file")),
+    QVERIFY2(error.contains(QFileInfo(asQtSeesIt).fileName()) && error.contains(QLatin1String("not valid text")),
              qPrintable(error));
     QCOMPARE(FileProbe::rawEntries(QFile::decodeName(folder)), QList<QByteArray>{QByteArray("caf\xe9.pdf")});
     // The original, read back by its own bytes.
