@@ -64,6 +64,7 @@ CliFileResult CliFileJob::run(const QString &input)
     // which halves a show and saves a fifth of an add. Large files are read lazily so
     // that memory stays bounded.
     const bool inMemory = QFileInfo(input).size() <= kInMemoryLimit;
+    m_readInMemory = inMemory;
     ComPtr<PdfDocument> document = inMemory
                                        ? PdfDocument::openInMemory(input, m_options.password, &error, &m_result.warnings)
                                        : PdfDocument::open(input, m_options.password, &error, &m_result.warnings);
@@ -301,6 +302,13 @@ int CliFileJob::show(PdfDocument *document)
 int CliFileJob::save(PdfDocument *document)
 {
     const QString target = m_options.targetFor(m_result.input);
+    // Written back, the input would lose the other program's version; read lazily, the
+    // document may hold pages of both.
+    const bool writesBack = QFileInfo(target) == QFileInfo(m_result.input);
+    if ((writesBack || !m_readInMemory) && document->fileChangedOnDisk())
+        return fail(CliExitBadInput, QStringLiteral("\"%1\" was changed by another program while it was worked on; "
+                                                    "nothing was written")
+                                         .arg(m_result.input));
     m_progress.startWithoutSteps("saving");
     QString error;
     const bool saved = document->save(target, &error);

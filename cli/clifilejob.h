@@ -53,6 +53,8 @@ private:
     bool wantsPdf() const;
     // Gives `record` the PDF page: the file and page given, else the ones it shows now.
     int attachPdf(PdfDocument *document, BackgroundParams *record);
+    // Writes the document to its target, unless another program changed the input while
+    // it was worked on and writing would lose their version or mix two of them.
     int save(PdfDocument *document);
     int fail(int code, const QString &message);
 
@@ -62,4 +64,5 @@ private:
     bool m_oneLine;
     CliProgressBar m_progress;
     CliFileResult m_result;
+    bool m_readInMemory = false; // else qpdf reads the input as it needs it, to the end
 };

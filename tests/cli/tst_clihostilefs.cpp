@@ -12,7 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -38,6 +42,42 @@ Run finish(QProcess &process)
 
 // Runs the program through the shell, so that an argument may hold any bytes
 // (`script` names the program "$0" and the folder's files by their bytes).
+// A PDF over the size the program reads into memory (64 MiB): qpdf reads it as it needs
+// it, from its open file, to the end of the run.
+bool writeReadLazily(const QString &path)
+{
+    const QString small = path + QStringLiteral(".small.pdf");
+    if (!PdfFixtures::writeSimple(small, 2))
+        return false;
+    try {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(small).constData());
+        QPDFObjectHandle padding = pdf.newStream(std::string(size_t(65) << 20, ' '));
+        QPDFObjectHandle info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        info.replaceKey("/Padding", padding);
+        pdf.getTrailer().replaceKey("/Info", info);
+        QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+        writer.setCompressStreams(false);
+        writer.write();
+    } catch (const std::exception &e) {
+        qWarning("%s", e.what());
+        return false;
+    }
+    return QFile::remove(small);
+}
+
+// Whether process `pid` holds `path` open.
+bool holdsOpen(pid_t pid, const QString &path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(fds.filePath(fd)) == wanted)
+            return true;
+    }
+    return false;
+}
+
 Run cliInShell(const QString &folder, const QByteArray &script)
 {
     QProcess process;
@@ -60,6 +100,8 @@ private slots:
     void nameNotUtf8();
     void interruptedRun_data();
     void interruptedRun();
+    void inputChangedWhileWorkedOn_data();
+    void inputChangedWhileWorkedOn();
 
 private:
     QTemporaryDir m_dir;
@@ -187,6 +229,59 @@ void TestCliHostileFs::interruptedRun()
             QVERIFY(FileProbe::write(target, m_original));
         }
     }
+}
+
+void TestCliHostileFs::inputChangedWhileWorkedOn_data()
+{
+    QTest::addColumn<bool>("writtenBack");
+    QTest::newRow("written back") << true;
+    QTest::newRow("written elsewhere") << false;
+}
+
+void TestCliHostileFs::inputChangedWhileWorkedOn()
+{
+    // Another program saves its own version of the input while the run reads it: the run
+    // writes nothing, neither over their version nor a copy read half from each.
+    QFETCH(bool, writtenBack);
+    const QString folder = m_dir.filePath(writtenBack ? QStringLiteral("changed-back") : QStringLiteral("changed-out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString input = QDir(folder).filePath(QStringLiteral("input.pdf"));
+    QVERIFY(writeReadLazily(input));
+    QStringList arguments{QStringLiteral("add"), input, QStringLiteral("--color"), QStringLiteral("00ff00")};
+    if (!writtenBack)
+        arguments << QStringLiteral("-o") << QDir(folder).filePath(QStringLiteral("output.pdf"));
+
+    QProcess process;
+    process.start(QStringLiteral(PDFBG_CLI_PROGRAM), arguments);
+    QVERIFY(process.waitForStarted());
+    const pid_t pid = pid_t(process.processId());
+    QElapsedTimer waited;
+    waited.start();
+    // Stopped while it holds the input open (the head is read once briefly, then qpdf
+    // opens it for the run).
+    bool stopped = false;
+    while (!stopped && waited.elapsed() < 30000 && process.state() == QProcess::Running) {
+        if (holdsOpen(pid, input)) {
+            QCOMPARE(::kill(pid, SIGSTOP), 0);
+            stopped = holdsOpen(pid, input);
+            if (!stopped)
+                QCOMPARE(::kill(pid, SIGCONT), 0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    QVERIFY2(stopped, "the run never held its input open");
+    // The other program's save: a new file renamed over the input.
+    const QString theirs = QDir(folder).filePath(QStringLiteral("theirs.tmp"));
+    QVERIFY(FileProbe::write(theirs, m_original));
+    QVERIFY(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(input).constData()) == 0);
+    QCOMPARE(::kill(pid, SIGCONT), 0);
+
+    const Run run = finish(process);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.err.contains(QLatin1String("changed by another program")) && run.err.contains(input),
+             qPrintable(run.err));
+    QCOMPARE(FileProbe::bytes(input), m_original);
+    QCOMPARE(FileProbe::rawEntries(folder), QList<QByteArray>{"input.pdf"});
 }
 
 QTEST_GUILESS_MAIN(TestCliHostileFs)
