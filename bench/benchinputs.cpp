@@ -77,7 +77,9 @@ QImage figure(int kind, int chapter)
 bool writeQpdf(QPDF &pdf, const QString &path)
 {
     try {
-        QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+        // The writer keeps the name it is given until it writes.
+        const QByteArray encodedPath = QFile::encodeName(path);
+        QPDFWriter writer(pdf, encodedPath.constData());
         writer.write();
         return true;
     } catch (const std::exception &e) {

@@ -35,7 +35,9 @@ bool writeLongDocument(const QString &path, int pages)
     std::vector<QPDFPageObjectHelper> all = helper.getAllPages();
     for (size_t i = size_t(pages); i < all.size(); ++i)
         helper.removePage(all[i]);
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    // The writer keeps the name it is given until it writes.
+    const QByteArray encodedPath = QFile::encodeName(path);
+    QPDFWriter writer(pdf, encodedPath.constData());
     writer.write();
     QFile::remove(full);
     return true;

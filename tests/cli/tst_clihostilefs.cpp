@@ -56,7 +56,9 @@ bool writeReadLazily(const QString &path)
         QPDFObjectHandle info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
         info.replaceKey("/Padding", padding);
         pdf.getTrailer().replaceKey("/Info", info);
-        QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+        // The writer keeps the name it is given until it writes.
+        const QByteArray encodedPath = QFile::encodeName(path);
+        QPDFWriter writer(pdf, encodedPath.constData());
         writer.setCompressStreams(false);
         writer.write();
     } catch (const std::exception &e) {
