@@ -47,7 +47,10 @@ for platform in $PLATFORMS; do
   tmp=$(mktemp -d "$WORK/tmp-$platform-XXXXXX")
   case $platform in
     offscreen) run=(env QT_QPA_PLATFORM=offscreen TMPDIR="$tmp") ;;
-    xvfb) run=(env -u QT_QPA_PLATFORM TMPDIR="$tmp" xvfb-run -a -s "-screen 0 1280x1024x24") ;;
+    # With a window manager, as on a desktop: without one the server refuses focus to a
+    # dialog not yet mapped, and Qt prints a BadMatch for it.
+    xvfb) run=(env -u QT_QPA_PLATFORM TMPDIR="$tmp" xvfb-run -a -s "-screen 0 1280x1024x24"
+               sh -c 'openbox >/dev/null 2>&1 & wm=$!; sleep 1; "$@"; rc=$?; kill $wm; exit $rc' sh) ;;
     *) echo "unknown platform $platform" >&2; exit 2 ;;
   esac
   "${run[@]}" "$BIN/pdfbg_soak" "$CYCLES" "soak-$platform.pdf" "$WORK/picture.jpg" "$WORK/letterhead.pdf" \
