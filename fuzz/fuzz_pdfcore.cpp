@@ -42,7 +42,7 @@ void writeSeeds()
     seed("simple.pdf", [](const QString &p) { return PdfFixtures::writeSimple(p, 2); });
     seed("shared.pdf", [](const QString &p) { return PdfFixtures::writeSharedContent(p, 2); });
     seed("rotated.pdf", [](const QString &p) {
-        PdfFixtures::PageSpec a, b;
+        PdfFixtures::PageLayout a, b;
         a.rotate = 90;
         a.cropBox = QRectF(20, 20, 500, 700);
         b.content = "q 1 0 0 RG /Artifact BDC 0 0 m 100 100 l S";

@@ -33,7 +33,7 @@ void writeSeeds(const QString &folder)
     const QString letterhead = QDir(folder).filePath(QStringLiteral("letterhead.pdf"));
     const QString rotated = QDir(folder).filePath(QStringLiteral("rotated.pdf"));
     if (!LetterheadFixture::write(letterhead, 2, true)
-        || !PdfFixtures::writePages(rotated, {PdfFixtures::PageSpec{QRectF(0, 0, 300, 200), QRectF(10, 10, 200, 150), 90, {}}}))
+        || !PdfFixtures::writePages(rotated, {PdfFixtures::PageLayout{QRectF(0, 0, 300, 200), QRectF(10, 10, 200, 150), 90, {}}}))
         FuzzSupport::fault(QStringLiteral("cannot make the source seeds"));
     FuzzSupport::writeSeed("letterhead.pdf", fileBytes(letterhead));
     FuzzSupport::writeSeed("rotated.pdf", fileBytes(rotated));

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using PdfFixtures::PageSpec;
+using PdfFixtures::PageLayout;
 
 namespace {
 
@@ -19,9 +19,9 @@ using CliProcess::Run;
 using PdfFixtures::pageText;
 
 // Pages with their own line of text each, at its own height: "Page 1", "Page 2", ...
-QVector<PageSpec> numberedPages(int count)
+QVector<PageLayout> numberedPages(int count)
 {
-    QVector<PageSpec> pages(count);
+    QVector<PageLayout> pages(count);
     for (int i = 0; i < count; ++i) {
         pages[i].mediaBox = QRectF(0, 0, 595.276, 841.89);
         pages[i].content = "BT /F1 24 Tf 300 " + QByteArray::number(300 + 40 * i) + " Td (Page "

@@ -22,15 +22,15 @@ QPDFObjectHandle helvetica(QPDF &pdf)
     return pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
 }
 
-QPDFObjectHandle newPage(QPDF &pdf, const PageSpec &pageSpec, QPDFObjectHandle font, QPDFObjectHandle contents)
+QPDFObjectHandle newPage(QPDF &pdf, const PageLayout &layout, QPDFObjectHandle font, QPDFObjectHandle contents)
 {
     QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
     page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    page.replaceKey("/MediaBox", rect(pageSpec.mediaBox));
-    if (!pageSpec.cropBox.isNull())
-        page.replaceKey("/CropBox", rect(pageSpec.cropBox));
-    if (pageSpec.rotate)
-        page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(pageSpec.rotate));
+    page.replaceKey("/MediaBox", rect(layout.mediaBox));
+    if (!layout.cropBox.isNull())
+        page.replaceKey("/CropBox", rect(layout.cropBox));
+    if (layout.rotate)
+        page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(layout.rotate));
     QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
     fonts.replaceKey("/F1", font);
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
@@ -56,34 +56,34 @@ bool write(QPDF &pdf, const QString &path)
     }
 }
 
-QByteArray defaultContent(const PageSpec &pageSpec)
+QByteArray defaultContent(const PageLayout &layout)
 {
-    return QByteArray("0 0 0 rg ") + QByteArray::number(pageSpec.mediaBox.left()) + ' '
-           + QByteArray::number(pageSpec.mediaBox.top()) + " 100 100 re f";
+    return QByteArray("0 0 0 rg ") + QByteArray::number(layout.mediaBox.left()) + ' '
+           + QByteArray::number(layout.mediaBox.top()) + " 100 100 re f";
 }
 
 const QByteArray kTextLine = "BT /F1 36 Tf 72 700 Td (Hello fixtures) Tj ET";
 
 } // namespace
 
-bool writePages(const QString &path, const QVector<PageSpec> &pages)
+bool writePages(const QString &path, const QVector<PageLayout> &pages)
 {
     QPDF pdf;
     pdf.emptyPDF();
     QPDFObjectHandle font = helvetica(pdf);
     QPDFPageDocumentHelper helper(pdf);
-    for (const PageSpec &pageSpec : pages) {
-        const QByteArray content = pageSpec.content.isEmpty() ? defaultContent(pageSpec) : pageSpec.content;
+    for (const PageLayout &layout : pages) {
+        const QByteArray content = layout.content.isEmpty() ? defaultContent(layout) : layout.content;
         QPDFObjectHandle stream = pdf.newStream(content.toStdString());
-        helper.addPage(QPDFPageObjectHelper(newPage(pdf, pageSpec, font, stream)), false);
+        helper.addPage(QPDFPageObjectHelper(newPage(pdf, layout, font, stream)), false);
     }
     return write(pdf, path);
 }
 
 bool writeSimple(const QString &path, int count)
 {
-    QVector<PageSpec> pages(count);
-    for (PageSpec &p : pages)
+    QVector<PageLayout> pages(count);
+    for (PageLayout &p : pages)
         p.content = kTextLine;
     return writePages(path, pages);
 }
@@ -96,7 +96,7 @@ bool writeSharedContent(const QString &path, int count)
     QPDFObjectHandle shared = pdf.newStream(kTextLine.toStdString());
     QPDFPageDocumentHelper helper(pdf);
     for (int i = 0; i < count; ++i)
-        helper.addPage(QPDFPageObjectHelper(newPage(pdf, PageSpec(), font, shared)), false);
+        helper.addPage(QPDFPageObjectHelper(newPage(pdf, PageLayout(), font, shared)), false);
     return write(pdf, path);
 }
 
@@ -123,7 +123,7 @@ bool writeWithSigFlags(const QString &path, int sigFlags)
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper(pdf).addPage(
-        QPDFPageObjectHelper(newPage(pdf, PageSpec(), helvetica(pdf), pdf.newStream(kTextLine.toStdString()))), false);
+        QPDFPageObjectHelper(newPage(pdf, PageLayout(), helvetica(pdf), pdf.newStream(kTextLine.toStdString()))), false);
     QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
     form.replaceKey("/Fields", QPDFObjectHandle::newArray());
     form.replaceKey("/SigFlags", QPDFObjectHandle::newInteger(sigFlags));
@@ -197,8 +197,8 @@ bool writeForeignColorBackground(const QString &path, int count, double r, doubl
     QPDF pdf;
     pdf.emptyPDF();
     QPDFObjectHandle font = helvetica(pdf);
-    const PageSpec pageSpec;
-    QPDFObjectHandle form = addForeignColorForm(pdf, r, g, b, pageSpec.mediaBox.width(), pageSpec.mediaBox.height(),
+    const PageLayout layout;
+    QPDFObjectHandle form = addForeignColorForm(pdf, r, g, b, layout.mediaBox.width(), layout.mediaBox.height(),
                                                 settingsXml);
 
     QPDFObjectHandle gs = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /ExtGState >>"));
@@ -212,7 +212,7 @@ bool writeForeignColorBackground(const QString &path, int count, double r, doubl
         const QByteArray content = "/Artifact <</Subtype /Background /Type /Pagination>> BDC q /GS0 gs "
                                    "1 0 0 1 0 0 cm /Fm0 Do Q EMC\n"
                                    + kTextLine;
-        QPDFObjectHandle page = newPage(pdf, pageSpec, font, pdf.newStream(content.toStdString()));
+        QPDFObjectHandle page = newPage(pdf, layout, font, pdf.newStream(content.toStdString()));
         QPDFObjectHandle resources = page.getKey("/Resources");
         resources.replaceKey("/XObject", QPDFObjectHandle::parse("<< >>"));
         resources.getKey("/XObject").replaceKey("/Fm0", form);

@@ -11,7 +11,7 @@ class QPDFObjectHandle;
 // Small PDF files made at test time, each showing one thing a test needs.
 namespace PdfFixtures {
 
-struct PageSpec
+struct PageLayout
 {
     QRectF mediaBox{0, 0, 612, 792};
     QRectF cropBox;       // null: no CropBox
@@ -22,7 +22,7 @@ struct PageSpec
 };
 
 // A PDF of `pages` built with qpdf: uncompressed, no object streams.
-bool writePages(const QString &path, const QVector<PageSpec> &pages);
+bool writePages(const QString &path, const QVector<PageLayout> &pages);
 // `count` A4-ish pages built with qpdf, each with the same black text line.
 bool writeSimple(const QString &path, int count);
 // Like writeSimple, but every page draws the same (shared) content stream.

@@ -28,7 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using PdfFixtures::PageSpec;
+using PdfFixtures::PageLayout;
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include <functional>
 #include <memory>
 
-using PdfFixtures::PageSpec;
+using PdfFixtures::PageLayout;
 
 namespace {
 
@@ -346,11 +346,11 @@ private slots:
     void inheritedAttributesStayInForce();
 
 private:
-    ComPtr<PdfDocument> openFixture(const QString &name, const QVector<PageSpec> &pages);
+    ComPtr<PdfDocument> openFixture(const QString &name, const QVector<PageLayout> &pages);
     QTemporaryDir m_dir;
 };
 
-ComPtr<PdfDocument> TestPdfBackground::openFixture(const QString &name, const QVector<PageSpec> &pages)
+ComPtr<PdfDocument> TestPdfBackground::openFixture(const QString &name, const QVector<PageLayout> &pages)
 {
     const QString file = m_dir.filePath(name);
     if (!PdfFixtures::writePages(file, pages))
@@ -444,12 +444,12 @@ void TestPdfBackground::placement()
     QFETCH(QRectF, expected);
     QFETCH(QPoint, white);
 
-    PageSpec pageSpec;
-    pageSpec.mediaBox = media;
-    pageSpec.cropBox = crop;
-    pageSpec.rotate = pageRotate;
-    pageSpec.content = " ";
-    ComPtr<PdfDocument> doc = openFixture("placement.pdf", {pageSpec});
+    PageLayout layout;
+    layout.mediaBox = media;
+    layout.cropBox = crop;
+    layout.rotate = pageRotate;
+    layout.content = " ";
+    ComPtr<PdfDocument> doc = openFixture("placement.pdf", {layout});
     QVERIFY(doc);
     Record record = newRecord();
     BackgroundConversion::setColor(*record, 255, 0, 0);
@@ -491,10 +491,10 @@ void TestPdfBackground::placement()
 
 void TestPdfBackground::rotationIsCounterClockwise()
 {
-    PageSpec pageSpec;
-    pageSpec.mediaBox = QRectF(0, 0, 400, 400);
-    pageSpec.content = " ";
-    ComPtr<PdfDocument> doc = openFixture("ccw.pdf", {pageSpec});
+    PageLayout layout;
+    layout.mediaBox = QRectF(0, 0, 400, 400);
+    layout.content = " ";
+    ComPtr<PdfDocument> doc = openFixture("ccw.pdf", {layout});
     QVERIFY(doc);
     // Left half red, right half blue.
     QImage picture(100, 100, QImage::Format_ARGB32);
@@ -513,7 +513,7 @@ void TestPdfBackground::rotationIsCounterClockwise()
 
 void TestPdfBackground::opacityBlendsWithPaper()
 {
-    ComPtr<PdfDocument> doc = openFixture("opacity.pdf", {PageSpec()});
+    ComPtr<PdfDocument> doc = openFixture("opacity.pdf", {PageLayout()});
     QVERIFY(doc);
     Record record = newRecord();
     BackgroundConversion::setColor(*record, 0, 0, 255);
@@ -534,9 +534,9 @@ void TestPdfBackground::opacityBlendsWithPaper()
 void TestPdfBackground::survivesUnbalancedContent()
 {
     // The page's content leaves its graphics state changes open.
-    PageSpec pageSpec;
-    pageSpec.content = "q 0 0 1 rg q 2 0 0 2 0 0 cm 0 0 50 50 re f";
-    ComPtr<PdfDocument> doc = openFixture("unbalanced.pdf", {pageSpec});
+    PageLayout layout;
+    layout.content = "q 0 0 1 rg q 2 0 0 2 0 0 cm 0 0 50 50 re f";
+    ComPtr<PdfDocument> doc = openFixture("unbalanced.pdf", {layout});
     QVERIFY(doc);
     Record record = newRecord();
     BackgroundConversion::setColor(*record, 255, 0, 0);
@@ -812,7 +812,7 @@ void TestPdfBackground::foundSettingsAreInRange()
         doc = PdfDocument::open(file, QString(), nullptr, nullptr);
         QVERIFY(doc);
     } else {
-        doc = openFixture("foundsettings.pdf", {PageSpec()});
+        doc = openFixture("foundsettings.pdf", {PageLayout()});
         QVERIFY(doc);
         Record record = newRecord();
         QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
@@ -901,7 +901,7 @@ void TestPdfBackground::earlierMembershipIsFoundUpdatedAndRemoved()
     // which MuPDF reads as hidden.
     const QString file = m_dir.filePath("earlier.pdf");
     {
-        ComPtr<PdfDocument> doc = openFixture("earlier-plain.pdf", {PageSpec()});
+        ComPtr<PdfDocument> doc = openFixture("earlier-plain.pdf", {PageLayout()});
         QVERIFY(doc);
         Record record = newRecord();
         BackgroundConversion::setColor(*record, 255, 0, 0);
@@ -949,7 +949,7 @@ void TestPdfBackground::earlierMembershipIsFoundUpdatedAndRemoved()
 
 void TestPdfBackground::hiddenWhileItsGroupIsOff()
 {
-    ComPtr<PdfDocument> doc = openFixture("groupoff.pdf", {PageSpec()});
+    ComPtr<PdfDocument> doc = openFixture("groupoff.pdf", {PageLayout()});
     QVERIFY(doc);
     Record record = newRecord();
     BackgroundConversion::setColor(*record, 255, 0, 0);

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using PdfFixtures::PageSpec;
+using PdfFixtures::PageLayout;
 
 namespace {
 
@@ -107,11 +107,11 @@ void TestPdfCoreApplication::workingFolderIsPrivateAndGoesAway()
 void TestPdfCoreApplication::previewDocumentRendersItsCopy()
 {
     auto app = ComPtr<PdfCoreApplication>::adopt(new PdfCoreApplication());
-    PageSpec pageSpec;
-    pageSpec.mediaBox = QRectF(0, 0, 200, 100);
-    pageSpec.content = "0 0 0 rg 0 0 100 100 re f"; // left half black
+    PageLayout layout;
+    layout.mediaBox = QRectF(0, 0, 200, 100);
+    layout.content = "0 0 0 rg 0 0 100 100 re f"; // left half black
     const QString file = app->workingFolder() + "/BackGroundPreviewInit1.pdf";
-    QVERIFY(PdfFixtures::writePages(file, {pageSpec}));
+    QVERIFY(PdfFixtures::writePages(file, {layout}));
 
     ComPtr<IPreviewDocument> preview;
     QCOMPARE(app->openDocument(preview.put(), file, true, QString(), false), S_OK);

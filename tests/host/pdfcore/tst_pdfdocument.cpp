@@ -21,7 +21,7 @@
 
 #include <functional>
 
-using PdfFixtures::PageSpec;
+using PdfFixtures::PageLayout;
 
 namespace {
 
@@ -245,12 +245,12 @@ void TestPdfDocument::pageSize()
     QFETCH(int, rotate);
     QFETCH(QSizeF, expected);
 
-    PageSpec pageSpec;
-    pageSpec.mediaBox = media;
-    pageSpec.cropBox = crop;
-    pageSpec.rotate = rotate;
+    PageLayout layout;
+    layout.mediaBox = media;
+    layout.cropBox = crop;
+    layout.rotate = rotate;
     const QString file = path(QStringLiteral("size-%1.pdf").arg(QTest::currentDataTag()));
-    QVERIFY(PdfFixtures::writePages(file, {PageSpec(), pageSpec}));
+    QVERIFY(PdfFixtures::writePages(file, {PageLayout(), layout}));
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
     float w = 0, h = 0;
@@ -354,11 +354,11 @@ void TestPdfDocument::saveIntoMissingFolderFails()
 
 void TestPdfDocument::extractPages()
 {
-    PageSpec rotated;
+    PageLayout rotated;
     rotated.rotate = 90;
     rotated.cropBox = QRectF(0, 0, 300, 200);
     const QString file = path("extract-src.pdf");
-    QVERIFY(PdfFixtures::writePages(file, {PageSpec(), rotated, PageSpec()}));
+    QVERIFY(PdfFixtures::writePages(file, {PageLayout(), rotated, PageLayout()}));
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
 

@@ -10,7 +10,7 @@
 
 #include <qpdf/QPDF.hh>
 
-using PdfFixtures::PageSpec;
+using PdfFixtures::PageLayout;
 
 namespace {
 
@@ -50,10 +50,10 @@ private:
 
 void TestPdfPageRenderer::textIsDarkPaperIsWhite()
 {
-    PageSpec pageSpec;
-    pageSpec.content = "BT /F1 72 Tf 100 600 Td (HHHH) Tj ET";
+    PageLayout layout;
+    layout.content = "BT /F1 72 Tf 100 600 Td (HHHH) Tj ET";
     const QString file = m_dir.filePath("text.pdf");
-    QVERIFY(PdfFixtures::writePages(file, {pageSpec}));
+    QVERIFY(PdfFixtures::writePages(file, {layout}));
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
     PdfPageRenderer renderer(doc.get());
@@ -69,10 +69,10 @@ void TestPdfPageRenderer::textIsDarkPaperIsWhite()
 
 void TestPdfPageRenderer::rotatedPageRendersTurned()
 {
-    PageSpec pageSpec; // the black square sits at the MediaBox's lower left corner
-    pageSpec.rotate = 90;
+    PageLayout layout; // the black square sits at the MediaBox's lower left corner
+    layout.rotate = 90;
     const QString file = m_dir.filePath("rotated.pdf");
-    QVERIFY(PdfFixtures::writePages(file, {pageSpec}));
+    QVERIFY(PdfFixtures::writePages(file, {layout}));
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
     const QImage image = PdfPageRenderer(doc.get()).render(0, 72);
@@ -85,7 +85,7 @@ void TestPdfPageRenderer::rotatedPageRendersTurned()
 void TestPdfPageRenderer::followsChangesOfTheDocument()
 {
     const QString file = m_dir.filePath("changing.pdf");
-    QVERIFY(PdfFixtures::writePages(file, {PageSpec()}));
+    QVERIFY(PdfFixtures::writePages(file, {PageLayout()}));
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
     PdfPageRenderer renderer(doc.get());
@@ -120,7 +120,7 @@ void TestPdfPageRenderer::renderToFit()
     QFETCH(QRect, darkArea);
     QFETCH(QRect, paperArea);
     const QString file = m_dir.filePath("fit.pdf");
-    QVERIFY(PdfFixtures::writePages(file, {PageSpec()}));
+    QVERIFY(PdfFixtures::writePages(file, {PageLayout()}));
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
     const QImage image = PdfPageRenderer(doc.get()).renderToFit(0, target, Qt::white, keepAspect);
@@ -132,7 +132,7 @@ void TestPdfPageRenderer::renderToFit()
 void TestPdfPageRenderer::badPageGivesNullImage()
 {
     const QString file = m_dir.filePath("one.pdf");
-    QVERIFY(PdfFixtures::writePages(file, {PageSpec()}));
+    QVERIFY(PdfFixtures::writePages(file, {PageLayout()}));
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
     PdfPageRenderer renderer(doc.get());

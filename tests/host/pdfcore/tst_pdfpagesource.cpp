@@ -21,7 +21,7 @@
 
 #include <memory>
 
-using PdfFixtures::PageSpec;
+using PdfFixtures::PageLayout;
 using Mapping = PdfPageSource::Mapping;
 using PdfFixtures::pageText;
 
@@ -128,9 +128,9 @@ ComPtr<IPdfBackgroundSources> sourcesOf(PdfDocument *doc)
 }
 
 // A4 pages, each with its own line of text: "Page 1", "Page 2", ...
-QVector<PageSpec> a4Pages(int count, int rotate = 0, QRectF crop = QRectF())
+QVector<PageLayout> a4Pages(int count, int rotate = 0, QRectF crop = QRectF())
 {
-    QVector<PageSpec> pages(count);
+    QVector<PageLayout> pages(count);
     for (int i = 0; i < count; ++i) {
         pages[i].mediaBox = QRectF(0, 0, 595.276, 841.89);
         pages[i].cropBox = crop;
@@ -229,9 +229,9 @@ private slots:
         QVERIFY(PdfFixtures::writeBrokenXref(path("letterhead.pdf"), path("broken.pdf")));
         QVERIFY(PdfFixtures::writeUnrecoverable(path("lost.pdf")));
         QVERIFY(PdfFixtures::writeNotPdf(path("note.txt")));
-        PdfFixtures::PageSpec flat;
+        PdfFixtures::PageLayout flat;
         flat.mediaBox = QRectF(0, 0, 595, 0);
-        QVERIFY(PdfFixtures::writePages(path("flat.pdf"), {PdfFixtures::PageSpec(), flat}));
+        QVERIFY(PdfFixtures::writePages(path("flat.pdf"), {PdfFixtures::PageLayout(), flat}));
 
         QString error;
         QStringList warnings;
@@ -348,19 +348,19 @@ private slots:
         QFETCH(QRectF, media);
         QFETCH(QRectF, crop);
         QFETCH(int, rotate);
-        PageSpec spec;
-        spec.mediaBox = media;
-        spec.cropBox = crop;
-        spec.rotate = rotate;
+        PageLayout layout;
+        layout.mediaBox = media;
+        layout.cropBox = crop;
+        layout.rotate = rotate;
         // A blue mark off the centre in both directions, so every turn and mirror shows.
-        spec.content = "0 0 1 rg " + QByteArray::number(media.left() + 60) + ' '
+        layout.content = "0 0 1 rg " + QByteArray::number(media.left() + 60) + ' '
                        + QByteArray::number(media.top() + 40) + " 90 30 re f";
-        QVERIFY(PdfFixtures::writePages(path("turned.pdf"), {spec}));
+        QVERIFY(PdfFixtures::writePages(path("turned.pdf"), {layout}));
         Source source = openSource(path("turned.pdf"));
         QVERIFY(source);
         const QSizeF size = source->pageSize(0);
 
-        PageSpec plain;
+        PageLayout plain;
         plain.mediaBox = QRectF(QPointF(0, 0), size);
         plain.content = " ";
         QVERIFY(PdfFixtures::writePages(path("blank.pdf"), {plain}));

@@ -234,7 +234,7 @@ Record TestPictureFidelity::newRecord()
 ComPtr<PdfDocument> TestPictureFidelity::openPage(const QString &name, const QSizeF &size)
 {
     const QString file = m_dir.filePath(name);
-    PdfFixtures::PageSpec page;
+    PdfFixtures::PageLayout page;
     page.mediaBox = QRectF(QPointF(0, 0), size);
     page.content = " "; // an empty page
     if (!PdfFixtures::writePages(file, {page}))

@@ -30,7 +30,7 @@
 
 #include <cmath>
 
-using PdfFixtures::PageSpec;
+using PdfFixtures::PageLayout;
 
 namespace {
 
@@ -260,7 +260,7 @@ void TestRoundTripProperty::initTestCase()
 
     // Pages of every kind the placement meets: portrait, landscape, turned, cropped.
     m_document = m_dir.filePath(QStringLiteral("pages.pdf"));
-    QVector<PageSpec> pages(kPageCount);
+    QVector<PageLayout> pages(kPageCount);
     pages[1].rotate = 90;
     pages[2].cropBox = QRectF(50, 80, 400, 500);
     pages[3].mediaBox = QRectF(0, 0, 842, 595);
