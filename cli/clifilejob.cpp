@@ -63,9 +63,8 @@ CliFileResult CliFileJob::run(const QString &input)
     // qpdf reading a file seeks and reads once per object; from memory it does neither,
     // which halves a show and saves a fifth of an add. Large files are read lazily so
     // that memory stays bounded.
-    const bool inMemory = QFileInfo(input).size() <= kInMemoryLimit;
-    m_readInMemory = inMemory;
-    ComPtr<PdfDocument> document = inMemory
+    m_readInMemory = QFileInfo(input).size() <= kInMemoryLimit;
+    ComPtr<PdfDocument> document = m_readInMemory
                                        ? PdfDocument::openInMemory(input, m_options.password, &error, &m_result.warnings)
                                        : PdfDocument::open(input, m_options.password, &error, &m_result.warnings);
     if (!document)
