@@ -6,6 +6,7 @@
 
 #include "model/backgroundparams.h"
 #include "support/pdffixtures.h"
+#include "support/renderercheck.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -83,6 +84,12 @@ QString brokenXObject(const QString &path)
             return broken;
     }
     return QString();
+}
+
+// The one colour of the picture a cycle of oldStepsGoWithinTheBound adds.
+quint32 pictureArgb(int cycle)
+{
+    return 0xFF000000u | quint32(cycle * 40);
 }
 
 // Objects the document holds that are not null: what it keeps in memory besides the
@@ -304,7 +311,7 @@ void TestUndoHistory::oldStepsGoWithinTheBound()
     auto cycle = [&](int index) {
         BackgroundParams picture;
         picture.sourceType = 1;
-        const QVector<quint32> pixels(16, 0xFF000000u | quint32(index * 40));
+        const QVector<quint32> pixels(16, pictureArgb(index));
         if (doc->attachPicture(&picture, 4, 4, reinterpret_cast<const unsigned char *>(pixels.constData())) != S_OK)
             return QStringLiteral("attach");
         const bool added = change([&] { return doc->addBackground(&picture, {}, nullptr) == S_OK; });
@@ -344,6 +351,12 @@ void TestUndoHistory::oldStepsGoWithinTheBound()
         QCOMPARE(brokenXObject(undone), QString());
         QVERIFY(PdfFixtures::qpdfCheck(undone));
     }
+    // Four steps back, the page shows the last cycle but one's picture, updated to half
+    // opacity: objects that only the oldest step kept held. Every reader must draw it.
+    const QColor picture = QColor::fromRgb(pictureArgb(10));
+    const QColor halfOverWhite((picture.red() + 255) / 2, (picture.green() + 255) / 2, (picture.blue() + 255) / 2);
+    QCOMPARE(RendererCheck::mismatches(path("undone-4.pdf"), 1, {{QPointF(0.5, 0.5), halfOverWhite, "picture"}}),
+             QString());
     QVERIFY(!doc->canUndo());
     for (int i = 1; i <= 4; ++i)
         QVERIFY(doc->redo());
