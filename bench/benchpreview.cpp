@@ -1,11 +1,11 @@
 #include "benchpreview.h"
 
-#include "model/backgroundconversion.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundconversion.h"
+#include "record/backgroundparams.h"
 #include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
-#include "core/ipdfbackgroundsources.h"
-#include "core/ipreviewdocument.h"
+#include "interfaces/ipdfbackgroundsources.h"
+#include "interfaces/ipreviewdocument.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -8,15 +8,15 @@
 #include "clirecordfiller.h"
 #include "clisettingsjson.h"
 
-#include "model/backgroundconversion.h"
-#include "model/backgroundparams.h"
-#include "model/backgroundrecordptr.h"
-#include "model/pagerangetext.h"
+#include "record/backgroundconversion.h"
+#include "record/backgroundparams.h"
+#include "record/backgroundrecordptr.h"
+#include "record/pagerangetext.h"
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfpagesource.h"
 
-#include "core/ipdfbackgroundsources.h"
+#include "interfaces/ipdfbackgroundsources.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

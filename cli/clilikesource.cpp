@@ -2,7 +2,7 @@
 
 #include "cliexitcode.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfdocument.h"
 

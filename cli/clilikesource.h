@@ -2,7 +2,7 @@
 
 #include "base/comptr.h"
 #include "base/kunknown.h"
-#include "model/backgroundrecordptr.h"
+#include "record/backgroundrecordptr.h"
 
 #include <QString>
 

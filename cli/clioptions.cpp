@@ -2,7 +2,7 @@
 
 #include "clisettingsjson.h"
 
-#include "model/pagerangetext.h"
+#include "record/pagerangetext.h"
 
 #include <QDir>
 #include <QFile>

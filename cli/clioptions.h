@@ -2,7 +2,7 @@
 
 #include "clioptiontable.h"
 
-#include "model/applyrangekind.h"
+#include "record/applyrangekind.h"
 
 #include <QString>
 #include <QStringList>

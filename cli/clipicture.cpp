@@ -1,8 +1,8 @@
 #include "clipicture.h"
 
-#include "core/ipdfbackgroundsources.h"
-#include "core/ipdfdocument.h"
-#include "model/pictureacceptance.h"
+#include "interfaces/ipdfbackgroundsources.h"
+#include "interfaces/ipdfdocument.h"
+#include "picture/pictureacceptance.h"
 
 #include "base/comptr.h"
 

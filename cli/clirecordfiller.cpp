@@ -2,8 +2,8 @@
 
 #include "clioptions.h"
 
-#include "model/backgroundconversion.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundconversion.h"
+#include "record/backgroundparams.h"
 
 #include <QFileInfo>
 

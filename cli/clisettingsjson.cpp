@@ -3,8 +3,8 @@
 #include "clioptions.h"
 #include "clioptiontable.h"
 
-#include "model/backgroundconversion.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundconversion.h"
+#include "record/backgroundparams.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -8,8 +8,8 @@
 #include "clirecordfiller.h"
 #include "clisettingsjson.h"
 
-#include "model/backgroundparams.h"
-#include "model/pagerangetext.h"
+#include "record/backgroundparams.h"
+#include "record/pagerangetext.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "fuzzsupport.h"
 
 #include "dialog/kxpdfbackgrounddlg.h"
-#include "model/pagerangetext.h"
+#include "record/pagerangetext.h"
 
 #include "fakeview.h"
 #include "recordingpdfcore.h"

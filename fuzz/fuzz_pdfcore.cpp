@@ -11,7 +11,7 @@
 #include "support/pdffixtures.h"
 #include "support/recordrules.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <QCoreApplication>
 #include <QDir>

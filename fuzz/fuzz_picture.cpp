@@ -7,12 +7,12 @@
 #include "fuzzsupport.h"
 
 #include "pdfcore/backgroundpicture.h"
-#include "core/ipdfbackgroundsources.h"
+#include "interfaces/ipdfbackgroundsources.h"
 #include "pdfcore/pdfdocument.h"
 #include "support/picturefixtures.h"
 #include "support/pdffixtures.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,8 +4,8 @@
 //   pdfbg_undo_bench WORKDIR [PAGES]
 #include "benchinputs.h"
 
-#include "core/ipdfbackgroundsources.h"
-#include "model/backgroundparams.h"
+#include "interfaces/ipdfbackgroundsources.h"
+#include "record/backgroundparams.h"
 #include "pdfcore/pdfdocument.h"
 
 #include <QDir>

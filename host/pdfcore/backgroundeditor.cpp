@@ -9,7 +9,7 @@
 #include "pdfcore/pictureorientation.h"
 #include "pdfcore/reproducibleoutput.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <QDateTime>
 #include <QFileInfo>

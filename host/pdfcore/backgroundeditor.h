@@ -3,7 +3,7 @@
 #include "pdfcore/backgroundartifactscanner.h"
 #include "pdfcore/pdfeditjournal.h"
 
-#include "core/iprogress.h"
+#include "interfaces/iprogress.h"
 
 #include <QString>
 #include <QTransform>

@@ -1,6 +1,6 @@
 #include "pdfcore/backgroundplacement.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "pdfcore/backgroundsettingscodec.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

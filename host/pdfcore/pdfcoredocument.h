@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ipdfcoredocument.h"
+#include "interfaces/ipdfcoredocument.h"
 
 #include "base/kunknownimpl.h"
 

@@ -14,7 +14,7 @@
 #include "pdfcore/qiodevicepipeline.h"
 #include "pdfcore/reproducibleoutput.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

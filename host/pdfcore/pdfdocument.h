@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ipdfdocument.h"
+#include "interfaces/ipdfdocument.h"
 
 #include "base/comptr.h"
 #include "base/kunknownimpl.h"

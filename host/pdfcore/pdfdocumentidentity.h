@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ipdfcloudfile.h"
+#include "interfaces/ipdfcloudfile.h"
 
 class PdfDocument;
 

@@ -4,7 +4,7 @@
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfpagesource.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 HRESULT PdfPictureSources::QueryInterface(REFIID iid, void **out)
 {

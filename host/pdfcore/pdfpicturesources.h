@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ipdfbackgroundsources.h"
+#include "interfaces/ipdfbackgroundsources.h"
 
 class PdfDocument;
 

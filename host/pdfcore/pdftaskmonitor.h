@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ipdftaskmonitor.h"
+#include "interfaces/ipdftaskmonitor.h"
 
 #include "base/kunknownimpl.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ikapplication.h"
-#include "core/ipdfcoreservice.h"
+#include "interfaces/ikapplication.h"
+#include "interfaces/ipdfcoreservice.h"
 
 #include "base/comptr.h"
 #include "base/kunknownimpl.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ipdfinteractioncontroller.h"
+#include "interfaces/ipdfinteractioncontroller.h"
 
 #include "base/kunknownimpl.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ipreviewdocument.h"
+#include "interfaces/ipreviewdocument.h"
 
 #include "base/comptr.h"
 #include "base/kunknownimpl.h"

@@ -3,7 +3,7 @@
 #include "support/cliprocess.h"
 #include "support/pdffixtures.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,9 +10,9 @@
 #include "app/pluginloader.h"
 
 #include "dialog/kxpdfbackgrounddlg.h"
-#include "model/backgroundparams.h"
-#include "model/pictureacceptance.h"
-#include "core/ipdfbackgroundsources.h"
+#include "record/backgroundparams.h"
+#include "picture/pictureacceptance.h"
+#include "interfaces/ipdfbackgroundsources.h"
 #include "dialogs/kdialogservice.h"
 #include "pdfcore/backgroundpicture.h"
 #include "pdfrender/pdfcoreapplication.h"

@@ -9,9 +9,9 @@
 #include "app/pluginloader.h"
 
 #include "dialogs/kdialogservice.h"
-#include "model/backgroundconversion.h"
-#include "model/backgroundparams.h"
-#include "model/backgroundrecordptr.h"
+#include "record/backgroundconversion.h"
+#include "record/backgroundparams.h"
+#include "record/backgroundrecordptr.h"
 #include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
 #include "runtime/kcoreapplication.h"

@@ -10,7 +10,7 @@
 #include "app/recentfiles.h"
 #include "app/ribbonbar.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include "pdfcore/pdfdocument.h"
 #include "shell/kcommand.h"

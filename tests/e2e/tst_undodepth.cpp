@@ -5,7 +5,7 @@
 
 #include "app/editorwindow.h"
 #include "app/pageview.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 #include "pdfcore/pdfdocument.h"
 #include "support/pdffixtures.h"
 

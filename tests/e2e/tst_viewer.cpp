@@ -10,7 +10,7 @@
 #include "app/thumbnailpanel.h"
 #include "app/windowstatestore.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include "pdfcore/pdfdocument.h"
 #include "support/testhostconfig.h"

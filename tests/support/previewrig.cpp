@@ -1,6 +1,6 @@
 #include "previewrig.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <QSaveFile>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/ikapplication.h"
-#include "core/ipdfcoreservice.h"
-#include "core/ipdfinteractioncontroller.h"
+#include "interfaces/ikapplication.h"
+#include "interfaces/ipdfcoreservice.h"
+#include "interfaces/ipdfinteractioncontroller.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "recordingpdfdocument.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <QMutexLocker>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/ipdfbackgroundsources.h"
-#include "core/ipdfcloudfile.h"
-#include "core/ipdfcoredocument.h"
-#include "core/ipdfdocument.h"
-#include "core/ipdfeditor.h"
-#include "core/ipdftaskmonitor.h"
+#include "interfaces/ipdfbackgroundsources.h"
+#include "interfaces/ipdfcloudfile.h"
+#include "interfaces/ipdfcoredocument.h"
+#include "interfaces/ipdfdocument.h"
+#include "interfaces/ipdfeditor.h"
+#include "interfaces/ipdftaskmonitor.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "recordingpdfdocument.h"
 
 #include "base/kunknownimpl.h"
-#include "core/ipreviewdocument.h"
+#include "interfaces/ipreviewdocument.h"
 
 #include <atomic>
 

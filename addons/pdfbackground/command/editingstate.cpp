@@ -1,7 +1,7 @@
 #include "editingstate.h"
 
-#include "core/ipdfdocument.h"
-#include "core/ipdfinteractioncontroller.h"
+#include "interfaces/ipdfdocument.h"
+#include "interfaces/ipdfinteractioncontroller.h"
 
 void leaveEditingState(IPdfInteractionController *controller, IPdfDocument *document, bool keepSelection)
 {

@@ -3,11 +3,11 @@
 #include "editingstate.h"
 #include "kxpdfbackgroundtranslation.h"
 
-#include "core/ipdfeditor.h"
-#include "core/ipdfinteractioncontroller.h"
-#include "core/ipdftaskmonitor.h"
+#include "interfaces/ipdfeditor.h"
+#include "interfaces/ipdfinteractioncontroller.h"
+#include "interfaces/ipdftaskmonitor.h"
 #include "events/usageevents.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 #include "runtime/kentrycontrol.h"
 #include "shell/iexceptexecguard.h"
 #include "shell/ikview.h"
@@ -20,7 +20,7 @@
 #include "hostaccess/pdfcoreaccess.h"
 #include "dialog/kxpdfbackgrounddlg.h"
 #include "dialogs/ikdialogservice.h"
-#include "core/ipdfcoredocument.h"
+#include "interfaces/ipdfcoredocument.h"
 
 #include <QWidget>
 

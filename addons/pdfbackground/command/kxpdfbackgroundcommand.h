@@ -2,11 +2,11 @@
 
 #include "hostaccess/kprogresswindow.h"
 #include "hostaccess/pdfcoreaccess.h"
-#include "model/backgroundrecordptr.h"
+#include "record/backgroundrecordptr.h"
 
 #include "base/comptr.h"
 #include "dialogs/ikdialogwindow.h"
-#include "core/ipdfcoreservice.h"
+#include "interfaces/ipdfcoreservice.h"
 #include "shell/ktriggercommand.h"
 
 #include <QPointer>

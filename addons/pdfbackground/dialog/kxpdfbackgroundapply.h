@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hostaccess/kprogresswindow.h"
-#include "model/pageindexlist.h"
+#include "record/pageindexlist.h"
 #include "workers/kxpdfsinkthread.h"
 
 #include "base/kunknown.h"

@@ -10,10 +10,10 @@
 #include "events/usageevents.h"
 #include "hostaccess/khostprompt.h"
 #include "hostaccess/pdfcoreaccess.h"
-#include "model/backgroundconversion.h"
-#include "model/pagerangetext.h"
+#include "record/backgroundconversion.h"
+#include "record/pagerangetext.h"
 
-#include "core/ipdfdocument.h"
+#include "interfaces/ipdfdocument.h"
 #include "shell/ikview.h"
 #include "shell/kshadowborder.h"
 #include "shell/kxapplication.h"

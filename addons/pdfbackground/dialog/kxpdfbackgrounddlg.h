@@ -5,13 +5,13 @@
 #include "kxpdfbackgroundfilesource.h"
 #include "kxpdfbackgroundpreview.h"
 
-#include "model/backgroundparams.h"
-#include "model/backgroundrecordptr.h"
-#include "model/pageindexlist.h"
+#include "record/backgroundparams.h"
+#include "record/backgroundrecordptr.h"
+#include "record/pageindexlist.h"
 
 #include "base/comptr.h"
 #include "base/kfakeunknown.h"
-#include "core/ipdfcoreservice.h"
+#include "interfaces/ipdfcoreservice.h"
 #include "dialogs/ikpdfcancelexec.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "kpdfbgcolorcombobox.h"
 #include "kxpdftouchcombobox.h"
 
-#include "model/applyrangekind.h"
+#include "record/applyrangekind.h"
 #include "shell/kautocoloritem.h"
 #include "shell/kgallerygroup.h"
 #include "shell/kvexastyle.h"

@@ -3,7 +3,7 @@
 #include "kxpdfbackgrounddlgform.h"
 
 #include "hostaccess/khostprompt.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -4,9 +4,9 @@
 #include "kxpdfbackgrounddlgform.h"
 #include "kxpdftouchcombobox.h"
 
-#include "model/applyrangekind.h"
-#include "model/backgroundconversion.h"
-#include "model/backgroundparams.h"
+#include "record/applyrangekind.h"
+#include "record/backgroundconversion.h"
+#include "record/backgroundparams.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

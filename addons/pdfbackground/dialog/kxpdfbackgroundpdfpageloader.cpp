@@ -1,7 +1,7 @@
 #include "kxpdfbackgroundpdfpageloader.h"
 
-#include "core/ipdfbackgroundsources.h"
-#include "core/ipdfdocument.h"
+#include "interfaces/ipdfbackgroundsources.h"
+#include "interfaces/ipdfdocument.h"
 
 #include "base/comptr.h"
 

@@ -5,11 +5,11 @@
 
 #include "hostaccess/khostprompt.h"
 #include "hostaccess/pdfcoreaccess.h"
-#include "model/backgroundparams.h"
-#include "model/pictureacceptance.h"
+#include "record/backgroundparams.h"
+#include "picture/pictureacceptance.h"
 
 #include "base/kbstrtext.h"
-#include "core/ipdfbackgroundsources.h"
+#include "interfaces/ipdfbackgroundsources.h"
 #include "dialogs/ikdialogservice.h"
 #include "dialogs/ikdialogwindow.h"
 #include "runtime/kcachedtr.h"

@@ -1,11 +1,11 @@
 #include "kxpdfbackgroundpreview.h"
 
 #include "hostaccess/pdfcoreaccess.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 #include "workers/kxpdfgetbackgroundimgthread.h"
 
-#include "core/ipdfcoredocument.h"
-#include "core/ipreviewdocument.h"
+#include "interfaces/ipdfcoredocument.h"
+#include "interfaces/ipreviewdocument.h"
 
 #include <QCoreApplication>
 #include <QDir>

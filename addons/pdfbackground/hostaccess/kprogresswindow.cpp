@@ -1,6 +1,6 @@
 #include "kprogresswindow.h"
 
-#include "core/ipdfcoreservice.h"
+#include "interfaces/ipdfcoreservice.h"
 #include "dialogs/ikdialogservice.h"
 
 bool KProgressWindow::make(IPdfCoreService *service, IKPdfCancelExec *cancel)

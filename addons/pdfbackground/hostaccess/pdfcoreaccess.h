@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/comptr.h"
-#include "core/ikapplication.h"
-#include "core/ipdfcoreservice.h"
-#include "core/ipdfdocument.h"
+#include "interfaces/ikapplication.h"
+#include "interfaces/ipdfcoreservice.h"
+#include "interfaces/ipdfdocument.h"
 
 // How the plug-in reaches the host's PDF core: the application object, the core service
 // queried from it, and the document the core works on. The document is always found

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/iprogress.h"
+#include "interfaces/iprogress.h"
 
 class KxpdfBackGroundThread;
 

@@ -1,6 +1,6 @@
 #include "kxpdfaddbackgroundthread.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <vector>
 

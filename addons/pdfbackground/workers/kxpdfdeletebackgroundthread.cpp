@@ -1,6 +1,6 @@
 #include "kxpdfdeletebackgroundthread.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 KxPdfDeleteBackGroundThread::KxPdfDeleteBackGroundThread(BackgroundParams *record, QObject *parent)
     : KxPdfSinkThread(parent), record(record)

@@ -2,8 +2,8 @@
 
 #include "hostaccess/pdfcoreaccess.h"
 
-#include "core/ipreviewdocument.h"
-#include "model/backgroundparams.h"
+#include "interfaces/ipreviewdocument.h"
+#include "record/backgroundparams.h"
 
 #include <QRectF>
 

@@ -1,6 +1,6 @@
 #include "kxpdfupdatebackgroundthread.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <vector>
 

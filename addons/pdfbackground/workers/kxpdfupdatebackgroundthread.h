@@ -2,7 +2,7 @@
 
 #include "kxpdfsinkthread.h"
 
-#include "model/pageindexlist.h"
+#include "record/pageindexlist.h"
 
 struct BackgroundParams;
 

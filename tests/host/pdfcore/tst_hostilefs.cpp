@@ -7,8 +7,8 @@
 #include "support/pdffixtures.h"
 #include "support/scratchmount.h"
 
-#include "model/backgroundconversion.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundconversion.h"
+#include "record/backgroundparams.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "support/pdffixtures.h"
 #include "support/picturefixtures.h"
 
-#include "model/backgroundconversion.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundconversion.h"
+#include "record/backgroundparams.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "support/recordrules.h"
 #include "support/renderercheck.h"
 
-#include "model/backgroundconversion.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundconversion.h"
+#include "record/backgroundparams.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "pdfrender/pdfinteractioncontroller.h"
 #include "support/pdffixtures.h"
 
-#include "core/ipreviewdocument.h"
+#include "interfaces/ipreviewdocument.h"
 #include "dialogs/ikdialogservice.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "pdfcore/pdfdocument.h"
-#include "core/ipdfcloudfile.h"
+#include "interfaces/ipdfcloudfile.h"
 
 #include "pdfcore/pdfdocumentnotifier.h"
 
-#include "core/ipdfcoredocument.h"
-#include "core/ipdftaskmonitor.h"
-#include "model/backgroundparams.h"
+#include "interfaces/ipdfcoredocument.h"
+#include "interfaces/ipdftaskmonitor.h"
+#include "record/backgroundparams.h"
 #include "pdfcore/backgroundpicture.h"
 #include "support/pdffixtures.h"
 

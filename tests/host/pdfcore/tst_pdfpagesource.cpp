@@ -8,8 +8,8 @@
 #include "support/pdffixtures.h"
 #include "support/renderercheck.h"
 
-#include "core/ipdfbackgroundsources.h"
-#include "model/backgroundparams.h"
+#include "interfaces/ipdfbackgroundsources.h"
+#include "record/backgroundparams.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

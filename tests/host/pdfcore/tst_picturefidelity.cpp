@@ -8,8 +8,8 @@
 #include "support/picturefixtures.h"
 #include "support/renderercheck.h"
 
-#include "core/ipdfbackgroundsources.h"
-#include "model/backgroundparams.h"
+#include "interfaces/ipdfbackgroundsources.h"
+#include "record/backgroundparams.h"
 
 #include <QBuffer>
 #include <QColorSpace>

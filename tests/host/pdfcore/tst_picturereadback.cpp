@@ -6,8 +6,8 @@
 #include "support/pdffixtures.h"
 #include "support/picturefixtures.h"
 
-#include "core/ipdfbackgroundsources.h"
-#include "model/backgroundparams.h"
+#include "interfaces/ipdfbackgroundsources.h"
+#include "record/backgroundparams.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

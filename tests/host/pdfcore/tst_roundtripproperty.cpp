@@ -14,10 +14,10 @@
 #include "support/picturefixtures.h"
 #include "support/renderercheck.h"
 
-#include "core/ipdfbackgroundsources.h"
-#include "model/backgroundconversion.h"
-#include "model/backgroundparams.h"
-#include "model/pagerangetext.h"
+#include "interfaces/ipdfbackgroundsources.h"
+#include "record/backgroundconversion.h"
+#include "record/backgroundparams.h"
+#include "record/pagerangetext.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfdocumentnotifier.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 #include "support/pdffixtures.h"
 #include "support/renderercheck.h"
 

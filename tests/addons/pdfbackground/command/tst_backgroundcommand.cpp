@@ -1,5 +1,5 @@
 #include "command/kxpdfbackgroundcommand.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 #include "shell/ikview.h"
 #include "shell/kexceptexecguard.h"
 #include "shell/kxmainwindow.h"

@@ -8,7 +8,7 @@
 // --language de draws them with the plug-in's German catalogue.
 #include "dialog/kpdfbgcolorcombobox.h"
 #include "dialog/kxpdfbackgrounddlg.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include "recordingpdfcore.h"
 #include "recordingpdfdocument.h"

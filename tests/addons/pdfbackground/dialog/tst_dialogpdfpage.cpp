@@ -3,7 +3,7 @@
 // the core, and what the core refuses is told (a page out of range next to the field).
 
 #include "dialog/kxpdfbackgrounddlg.h"
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include "dialogtesthost.h"
 

@@ -3,8 +3,8 @@
 
 #include "dialog/kpdfbgcolorcombobox.h"
 #include "dialog/kxpdfbackgrounddlg.h"
-#include "model/applyrangekind.h"
-#include "model/backgroundparams.h"
+#include "record/applyrangekind.h"
+#include "record/backgroundparams.h"
 
 #include "dialogtesthost.h"
 #include "picturefixtures.h"
@@ -16,7 +16,7 @@
 #include "testhostconfig.h"
 
 #include "base/comptr.h"
-#include "core/iprogress.h"
+#include "interfaces/iprogress.h"
 #include "dialogs/ikpdfcancelexec.h"
 #include "runtime/kcachedtr.h"
 #include "shell/ikview.h"

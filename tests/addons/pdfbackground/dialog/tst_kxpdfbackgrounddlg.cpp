@@ -3,8 +3,8 @@
 #include "dialog/kxpdfbackgrounddpilayout.h"
 #include "dialog/kxpdfbackgroundparentdialog.h"
 #include "dialog/kxpdftouchcombobox.h"
-#include "model/applyrangekind.h"
-#include "model/backgroundparams.h"
+#include "record/applyrangekind.h"
+#include "record/backgroundparams.h"
 
 #include "dialogtesthost.h"
 #include "recordingpdfcore.h"

@@ -1,6 +1,6 @@
 #include "dialog/kxpdfbackgroundpdfpageloader.h"
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 #include "recordingpdfdocument.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 #include "workers/kxpdfaddbackgroundthread.h"
 #include "workers/kxpdfdeletebackgroundthread.h"
 #include "workers/kxpdfgetbackgroundimgthread.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/pageindexlist.h"
+#include "record/pageindexlist.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // The page grammar as the command line uses it, without a dialog: validity, the pages
 // and the highest page named. The dialog's own table covers the grammar row by row.
-#include "model/pagerangetext.h"
+#include "record/pagerangetext.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "model/backgroundconversion.h"
-#include "model/backgroundparams.h"
-#include "model/backgroundrecordptr.h"
+#include "record/backgroundconversion.h"
+#include "record/backgroundparams.h"
+#include "record/backgroundrecordptr.h"
 
 #include "recordingpdfdocument.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/iprogress.h"
-#include "core/pagerange.h"
+#include "interfaces/iprogress.h"
+#include "interfaces/pagerange.h"
 
 #include "base/kunknown.h"
 

@@ -1,5 +1,5 @@
 // The picture rule: what is refused, and that the checks before decoding need no pixels.
-#include "model/pictureacceptance.h"
+#include "picture/pictureacceptance.h"
 
 #include "support/picturefixtures.h"
 

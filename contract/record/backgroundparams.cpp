@@ -1,6 +1,6 @@
 #include "backgroundparams.h"
 
-#include "core/ipdfdocument.h"
+#include "interfaces/ipdfdocument.h"
 
 std::unique_ptr<BackgroundParams> BackgroundParams::previewCopy() const
 {

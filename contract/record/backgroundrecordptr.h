@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/backgroundparams.h"
+#include "record/backgroundparams.h"
 
 #include <functional>
 #include <memory>
