@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmark of the command line at scale, against what a user would run instead:
 #   - show beside qpdf --show-npages on the same file, --help's peak memory beside qpdf --version's;
 #   - 200 files of 20 pages: add with --jobs N beside --jobs 1, a shell loop of qpdf --underlay,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Sourced by the command-line benchmarks: the defaults they share and the head that
 # builds the command line and the benchmark's helper.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A page of another PDF as the background (a letterhead), against the tools a user would
 # pick instead: qpdf --underlay and pdftk background / multibackground, side by side in
 # one run, timed with farm-bench (A/B pairs, medians). Prints ratios, sizes and sharing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmark of the command line and the preview against plain qpdf and the peers.
 # Builds its own inputs, times every command RUNS times in alternation and prints
 # medians, ratios to a plain qpdf rewrite, sizes, sharing and peak memory.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The soak through the real editor and its real settings dialog: CYCLES times add (a
 # colour, a picture or a page of a PDF, in turn), update, delete, undo and redo on a
 # 300-page document, once offscreen and once on a real X server (Xvfb). Each run prints

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmark of the editor's viewer against pdftoppm, on the 1000-page text document:
 #  - page view and thumbnails: pages drawn through the editor's render queue at the
 #    resolution the view uses at 100 % (96 dpi) and the thumbnails use (an A4 page into

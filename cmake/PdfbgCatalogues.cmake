@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 include_guard(GLOBAL)
 
 # pdfbg_add_catalogues(TARGET NAME name TS_DIR dir OUTPUT_DIR dir INSTALL_DIR dir LANGUAGES lang...)

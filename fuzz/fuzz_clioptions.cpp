@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line as a user may type it: one argument per line of the input, and after
 // a NUL byte the JSON of a --settings file. An option set that parses must fill a record
 // inside the record's rules, and the JSON `show` prints for that record, read back with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DocSettings XML another tool may have left in a file: read, written back, read
 // again, kept in our own page-piece entry, and used for a real background on a page.
 // An input that starts with "<<" is read as our own page-piece entry instead. A reader

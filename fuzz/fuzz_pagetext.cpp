@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The custom page grammar against a reference written here from its rules, without
 // regular expressions: suffixes, the item grammar, the chain of ranges, the split at both
 // commas, em dashes as range dashes, the seven-digit cut and the check against the page

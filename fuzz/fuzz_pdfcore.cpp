@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes through the user's path in the PDF core: open (read into memory, or
 // read lazily from the file), find the background, remove it, add one, save elsewhere
 // and open the saved file again. A refusal without a message, a found record outside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hostile PDF as the source of a background: opened as a page source, each of its
 // pages brought into a document as a form and painted under a page, the result written.
 // A source that opens must import and write, or fail with qpdf's exception caught; a

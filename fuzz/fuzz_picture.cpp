@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture bytes as the user's file would give them, two ways. Decoded here (upright, as
 // its EXIF says), bounded by the core's pixel limit, attached as pixels, painted as a page
 // background and found again: a picture the core takes but cannot give back pixel for

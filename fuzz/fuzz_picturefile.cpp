@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture file's own bytes handed to the core (attachPictureFile), which embeds a JPEG
 // or a plain PNG as it is: headers that lie about the size, data cut short, a SOF of
 // 65535 x 65535, IDAT chunks longer than the file, palettes shorter than their indices.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer programs (clang, ASan + UBSan) and runs them for a bounded time.
 #
 #   fuzz/run.sh [seconds-per-target] [target ...]

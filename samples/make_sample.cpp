@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the sample document: four A4 pages with a title, body text, a drawn figure and a
 // page number each. Most of every page stays white, so a background put under the content
 // is plain to see, and the text on top shows that it stays above it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build into a fresh prefix and checks what a package would ship: the programs,
 # the host libraries, the plug-in with its catalogues, the desktop entry and the icon,
 # the command line's manual page and bash completion.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the editor and opens it on the sample PDF the build makes (or on the files given).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes sure the Debian packages the build, the editor and the tests need are present.
 # As root it installs what is missing; otherwise it names the command to run.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures: the editor (thumbnails, page field, zoom), its settings
 # dialog and its print dialog, in English and in German, drawn by the editor itself
 # (pdfeditor --screenshot) on the sample document the build draws, the editor's once

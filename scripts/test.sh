@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole tree and runs the test suite twice: an optimised build, and a build
 # with AddressSanitizer and UndefinedBehaviorSanitizer. Then a ThreadSanitizer build of the
 # threaded tests, and a short smoke run of each fuzz program (fuzz/run.sh runs them longer).

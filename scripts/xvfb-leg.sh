@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The editor's end-to-end tests on a real X server (Xvfb, Qt's xcb platform), once with a
 # window manager alone and once with a compositing manager too, because some faults show
 # only there: a translucent window without a compositing manager shows black where it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak: the real editor window with the real core, the real plug-in and its real
 // settings dialog, driven through the ribbon as a user would, cycle after cycle: add a
 // background (a colour, a picture or a page of a PDF, in turn), update it, delete it,

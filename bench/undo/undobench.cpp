@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo history's size: a 615-page document, twenty background changes of every
 // kind (each one step, as the editor makes them), and the bytes the steps hold beyond
 // the document, after the changes and again after undoing them all.

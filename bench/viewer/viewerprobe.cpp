@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's viewer measured from inside: how long the render queue takes for a page
 // of the page view or of the thumbnails, and how long the user-interface thread is kept
 // from its event loop while a long document is scrolled through. bench/viewer.sh runs it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The apply-range choice; equal to the item index of the dialog's apply list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF editor: opens a PDF, shows its pages and offers the background entries of the
 // plug-in it loads at start-up.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdfcore/pdftaskmonitor.h"
 
 PdfTaskMonitor::PdfTaskMonitor(std::shared_ptr<const std::atomic<bool>> saving)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdfrender/pdfinteractioncontroller.h"
 
 // Our editor has no pointer tools, no selection and no in-place editing yet, so there

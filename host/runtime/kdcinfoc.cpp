@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kdcinfoc.h"
 
 #include "kcmc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kautocoloritem.h"
 
 KAutoColorItem::KAutoColorItem(const QString &text, KGalleryModel *model) : KGalleryModelCommandItem(text, model) {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kcommand.h"
 
 KCommand::KCommand(QObject *host, QObject *parent) : KCommandRefMgr(parent), m_host(host) {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kdrawhelpfunc.h"
 
 QPainterPath KDrawHelpFunc::getBoundPath(const QRect &rect, int radius, int corners)

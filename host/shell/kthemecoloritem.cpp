@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kthemecoloritem.h"
 
 KThemeColorItem::KThemeColorItem(const drawing::Color &color, int themeIndex, int tint)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ktriggercommand.h"
 
 // Enabled and visible state are not copied: the clone gets its own from update().

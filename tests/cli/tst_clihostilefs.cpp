@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line against the file system: an output disk that fills up, a read-only
 // output folder, names that are not UTF-8, and a run that a signal ends while it writes.
 // In every case a clear message, the original file as it was and nothing beside it.

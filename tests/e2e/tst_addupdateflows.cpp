@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding and then updating a background as a user does it from the ribbon: the real
 // editor window, the real core and plug-in, the host's real windows (the open-file
 // dialog included), saving, and the saved file checked by qpdf and drawn by pdftoppm, MuPDF and Ghostscript.

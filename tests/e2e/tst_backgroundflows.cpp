@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole background flows as a user runs them from the ribbon: the real editor window,
 // the real core, the real plug-in and the host's real prompt and progress windows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file the editor has open is rewritten by another program: saving in place asks
 // first, and keeps the other program's version unless the user says to replace it.
 #include "app/editorwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog as the screen shows it, not as the widget paints itself: on a real
 // X server a translucent window without a compositing manager shows black where it is
 // clear. The screen under the open dialog must show what the dialog paints, and the ring

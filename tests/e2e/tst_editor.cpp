@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a user meets it: the real window with the real PDF core and the real
 // background plug-in, on the sample document the build draws.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's German catalogue against its code: lupdate scans host/app when the test
 // runs, so a text added to the editor without a finished German translation fails here
 // by name.

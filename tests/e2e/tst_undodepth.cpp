@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edit > Undo and Redo in the editor go back and forth through every change, not one:
 // the pages after each step, saved, are those of the state it returns to.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as a viewer: zoom, going to pages, the thumbnails, printing, what the
 // window remembers, and the screenshot option, on the sample document the build draws.
 

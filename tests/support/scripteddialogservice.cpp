@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripteddialogservice.h"
 
 #include "base/kbstrtext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "qpageindexvalidator.h"
 
 QPageIndexValidator::QPageIndexValidator(QObject *parent) : QIntValidator(parent) {}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What loading the library hooks into the host, and what unloading takes out again.
 // Static objects of one translation unit are built in the order they are defined and
 // destroyed in reverse, so the factory entry is registered before the icons and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kxpdfgetbackgroundthread.h"
 
 KxPdfGetBackGroundThread::KxPdfGetBackGroundThread(BackgroundParams *record, QObject *parent)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/backgroundconversion.h"
 #include "record/backgroundparams.h"
 #include "record/backgroundrecordptr.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page grammar as the command line uses it, without a dialog: validity, the pages
 // and the highest page named. The dialog's own table covers the grammar row by row.
 #include "record/pagerangetext.h"

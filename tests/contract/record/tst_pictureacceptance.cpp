@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture rule: what is refused, and that the checks before decoding need no pixels.
 #include "picture/pictureacceptance.h"
 

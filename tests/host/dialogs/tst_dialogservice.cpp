@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/comptr.h"
 #include "base/kfakeunknown.h"
 #include "dialogs/ikpdfcancelexec.h"

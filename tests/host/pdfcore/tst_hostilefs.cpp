@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's save path against the file system: a disk that fills up, a folder that is
 // read-only even for root, a name that is not UTF-8, and a save that a signal ends. In
 // every case a clear message, the original file as it was and nothing left beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and hostile input as the user meets it through the PDF core: files that are
 // cut, padded, broken, locked or oddly built, pictures of every kind, write paths that
 // are traps, writes that fail halfway, and a long run of changes on a big document.

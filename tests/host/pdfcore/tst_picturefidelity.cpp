@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures go into the PDF exactly as given: a JPEG's own bytes, a plain PNG's own
 // compressed data, everything else without loss, turned upright by the placement, and
 // kept as stored by an update that keeps the current image. Checked on saved files with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture the core takes comes back from a find at the size and with the pixels it
 // was given, whatever its shape: the rows are pictures the fuzz programs found the core
 // could write but not read again.

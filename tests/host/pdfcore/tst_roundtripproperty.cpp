@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Round trips over many random records: a seeded generator draws valid records as the
 // dialog and the command line make them (every source, rotation, opacity, scale, unit,
 // alignment, offset and page selection, custom page texts included). For each: add, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo of any depth on the real core: each step keeps what its change touched,
 // and going back and forth gives the very pages of every state, compared on saved files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's catalogues as a plug-in meets them: which language folder is chosen, and
 // what kCachedTr answers from the catalogues the build laid out beside the programs
 // ("mui/<language>/" in the output's bin folder, where this test runs too).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/gesturetomousehelper.h"
 #include "shell/kdrawhelpfunc.h"
 #include "shell/kdrawhelper.h"

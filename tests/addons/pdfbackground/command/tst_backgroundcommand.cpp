@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "command/kxpdfbackgroundcommand.h"
 #include "record/backgroundparams.h"
 #include "shell/ikview.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves the settings dialog in add mode, on a ten-page document, once per DPI scale
 // given (default 1.0 and 1.25), as <folder>/dialog-add-<scale>.png, plus the colour
 // gallery opened and the custom controls shown (picture source, custom rotation, custom

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog with a page of a PDF file as its source: the File source takes a
 // PDF, a page field beside the path picks its page, the preview and OK hand that page to
 // the core, and what the core refuses is told (a page out of range next to the field).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog at work: its preview, the picture choice, applying and closing,
 // and the keyboard, against a recording core and a scripted dialog service.
 

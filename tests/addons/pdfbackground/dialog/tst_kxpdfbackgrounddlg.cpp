@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialog/kpdfbgcolorcombobox.h"
 #include "dialog/kxpdfbackgrounddlg.h"
 #include "dialog/kxpdfbackgrounddpilayout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in's translation catalogues. The source texts are whatever the code says
 // today: lupdate scans the plug-in's sources when the test runs, so a text added without
 // a translation fails here by name. The compiled catalogues are then loaded the way the

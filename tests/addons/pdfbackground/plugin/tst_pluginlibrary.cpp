@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/kcommand.h"
 #include "shell/kcommandfactory.h"
 #include "shell/kxmainwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "command/kxpdfbackgroundcommand.h"
 #include "command/kxpdfbackgroundtranslation.h"
 #include "runtime/kcoreapplication.h"

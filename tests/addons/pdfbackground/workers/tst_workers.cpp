@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/backgroundparams.h"
 #include "workers/kxpdfaddbackgroundthread.h"
 #include "workers/kxpdfdeletebackgroundthread.h"
