@@ -28,12 +28,12 @@ namespace BenchInputs {
 namespace {
 
 // Words of varied length so lines break differently from page to page.
-const char *const kWords[] = {
-    "background", "page",     "content",   "stream",   "the",      "of",       "and",       "a",
-    "document",   "resource", "shared",    "font",     "picture",  "colour",   "reader",    "viewer",
-    "object",     "to",       "is",        "in",       "that",     "rotation", "opacity",   "scale",
-    "alignment",  "offset",   "unit",      "every",    "layer",    "artifact", "pagination", "form",
-    "group",      "optional", "catalogue", "dictionary", "writer", "qpdf",     "poppler",   "render"};
+const char *const kWords[] = {"background", "page",     "content",    "stream",    "the",    "of",       "and",
+                              "a",          "document", "resource",   "shared",    "font",   "picture",  "colour",
+                              "reader",     "viewer",   "object",     "to",        "is",     "in",       "that",
+                              "rotation",   "opacity",  "scale",      "alignment", "offset", "unit",     "every",
+                              "layer",      "artifact", "pagination", "form",      "group",  "optional", "catalogue",
+                              "dictionary", "writer",   "qpdf",       "poppler",   "render"};
 
 QString sentence(QRandomGenerator &random, int words)
 {
@@ -131,8 +131,7 @@ int writeDocument(const QString &path, int chapters)
         out << "<h1 style=\"font-family:'DejaVu Sans'; page-break-before:always\">Chapter " << c << ": "
             << sentence(random, 4) << "</h1>";
         for (int s = 1; s <= 6; ++s) {
-            out << "<h2 style=\"font-family:'DejaVu Sans'\">" << c << '.' << s << ' ' << sentence(random, 3)
-                << "</h2>";
+            out << "<h2 style=\"font-family:'DejaVu Sans'\">" << c << '.' << s << ' ' << sentence(random, 3) << "</h2>";
             for (int para = 0; para < 5; ++para) {
                 out << "<p>";
                 for (int k = 0; k < 6; ++k)
@@ -244,7 +243,7 @@ bool writeScreenshot(const QString &path, int width, int height)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(246, 246, 246));
     QPainter p(&image);
-    p.fillRect(0, 0, width, 48, QColor(45, 52, 64));      // title bar
+    p.fillRect(0, 0, width, 48, QColor(45, 52, 64));            // title bar
     p.fillRect(0, 48, 260, height - 48, QColor(230, 232, 236)); // side panel
     p.setPen(QColor(30, 30, 30));
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));

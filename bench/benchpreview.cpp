@@ -76,8 +76,7 @@ bool refresh(PdfCoreApplication *app, const QString &path, const QByteArray *pic
     std::vector<int32_t> none;
     const bool added = doc->addBackgroundPreview(&record, none, nullptr) == S_OK;
     QImage image;
-    const bool rendered =
-        preview->renderPage(0, Qt::white, &image, QRectF(QPointF(0, 0), QSizeF(kPreview)), true) == 1;
+    const bool rendered = preview->renderPage(0, Qt::white, &image, QRectF(QPointF(0, 0), QSizeF(kPreview)), true) == 1;
     doc->releasePicture(&record);
     preview->close();
     return added && rendered && image.size() == kPreview;
@@ -114,10 +113,14 @@ bool run(const QString &page, const QString &photo, const QString &photoPage, in
     popplerRender(page);
     refresh(app.get(), page, nullptr);
     for (int i = 0; i < runs; ++i) {
-        bare.push_back(measure(1, [&] { return popplerRender(page); }, &ok));
-        color.push_back(measure(1, [&] { return refresh(app.get(), page, nullptr); }, &ok));
-        fullPhoto.push_back(measure(1, [&] { return popplerRender(photoPage); }, &ok));
-        photoRefresh.push_back(measure(1, [&] { return refresh(app.get(), page, &picture); }, &ok));
+        bare.push_back(measure(
+            1, [&] { return popplerRender(page); }, &ok));
+        color.push_back(measure(
+            1, [&] { return refresh(app.get(), page, nullptr); }, &ok));
+        fullPhoto.push_back(measure(
+            1, [&] { return popplerRender(photoPage); }, &ok));
+        photoRefresh.push_back(measure(
+            1, [&] { return refresh(app.get(), page, &picture); }, &ok));
     }
     std::printf("preview_bare_render_ms %.2f\n", median(bare));
     std::printf("preview_color_refresh_ms %.2f\n", median(color));

@@ -18,9 +18,7 @@
 #include <thread>
 
 CliBatch::CliBatch(const CliOptions &options, bool terminal)
-    : m_options(options),
-      m_several(options.inputs.size() > 1),
-      m_terminal(terminal),
+    : m_options(options), m_several(options.inputs.size() > 1), m_terminal(terminal),
       m_counter(terminal && !options.quiet && m_several)
 {
 }
@@ -162,9 +160,11 @@ void CliBatch::print(const CliFileResult &result)
     if (!result.message.isEmpty())
         printMessage(prefix + result.message);
     else if (m_options.verbose)
-        printMessage(prefix + QStringLiteral("done in %1 s%2")
-                                  .arg(result.seconds, 0, 'f', 3)
-                                  .arg(result.output.isEmpty() ? QString() : QStringLiteral(", written to \"%1\"").arg(result.output)));
+        printMessage(
+            prefix
+            + QStringLiteral("done in %1 s%2")
+                  .arg(result.seconds, 0, 'f', 3)
+                  .arg(result.output.isEmpty() ? QString() : QStringLiteral(", written to \"%1\"").arg(result.output)));
     if (!result.shown.isEmpty()) {
         std::fwrite(result.shown.constData(), 1, size_t(result.shown.size()), stdout);
         std::fflush(stdout);

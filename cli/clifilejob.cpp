@@ -42,8 +42,9 @@ BackgroundRecordPtr newRecord(PdfDocument *document)
 
 QString withOwnerHint(const QString &message)
 {
-    return message + QStringLiteral(" (the owner password, given with %1, lifts that)")
-                         .arg(CliOptionTable::name(CliOptionId::Password));
+    return message
+           + QStringLiteral(" (the owner password, given with %1, lifts that)")
+                 .arg(CliOptionTable::name(CliOptionId::Password));
 }
 
 } // namespace
@@ -65,9 +66,9 @@ CliFileResult CliFileJob::run(const QString &input)
     // which halves a show and saves a fifth of an add. Large files are read lazily so
     // that memory stays bounded.
     m_readInMemory = QFileInfo(input).size() <= kInMemoryLimit;
-    ComPtr<PdfDocument> document = m_readInMemory
-                                       ? PdfDocument::openInMemory(input, m_options.password, &error, &m_result.warnings)
-                                       : PdfDocument::open(input, m_options.password, &error, &m_result.warnings);
+    ComPtr<PdfDocument> document =
+        m_readInMemory ? PdfDocument::openInMemory(input, m_options.password, &error, &m_result.warnings)
+                       : PdfDocument::open(input, m_options.password, &error, &m_result.warnings);
     if (!document)
         m_result.exitCode = fail(CliExitBadInput, error);
     else if (document->pageCount() <= 0)
@@ -135,8 +136,8 @@ int CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::vec
     }
     // No pages at all would mean every page to the core.
     if (pages->empty())
-        return fail(CliExitNoBackground, QStringLiteral("no page of \"%1\" is selected (the pages are %2)")
-                                             .arg(m_result.input, text));
+        return fail(CliExitNoBackground,
+                    QStringLiteral("no page of \"%1\" is selected (the pages are %2)").arg(m_result.input, text));
     return CliExitDone;
 }
 
@@ -152,7 +153,8 @@ int CliFileJob::attachPicture(PdfDocument *document, BackgroundParams *record)
     case E_OUTOFMEMORY:
         return fail(CliExitBadInput, QStringLiteral("the picture \"%1\" is too large to use").arg(name));
     default:
-        return fail(CliExitBadInput, QStringLiteral("the picture \"%1\" cannot be placed in \"%2\"").arg(name, m_result.input));
+        return fail(CliExitBadInput,
+                    QStringLiteral("the picture \"%1\" cannot be placed in \"%2\"").arg(name, m_result.input));
     }
 }
 

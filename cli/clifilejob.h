@@ -19,11 +19,11 @@ struct BackgroundParams;
 struct CliFileResult
 {
     QString input;
-    QString output;      // the file written; empty when nothing was
-    int exitCode = -1;   // CliExitCode
-    QString message;     // why it failed, one line; empty when it did not
+    QString output;    // the file written; empty when nothing was
+    int exitCode = -1; // CliExitCode
+    QString message;   // why it failed, one line; empty when it did not
     QStringList warnings;
-    QByteArray shown;    // show's JSON
+    QByteArray shown; // show's JSON
     double seconds = 0;
 };
 

@@ -197,8 +197,9 @@ bool CliOptions::parseArguments(const QStringList &arguments, QString *error)
     if (!checkApplies(error))
         return false;
     if (int(bool(color)) + int(bool(image)) + int(bool(pdf)) > 1) {
-        *error = QStringLiteral("%1, %2 and %3 exclude each other")
-                     .arg(CliOptionTable::name(Id::Color), CliOptionTable::name(Id::Image), CliOptionTable::name(Id::Pdf));
+        *error =
+            QStringLiteral("%1, %2 and %3 exclude each other")
+                .arg(CliOptionTable::name(Id::Color), CliOptionTable::name(Id::Image), CliOptionTable::name(Id::Pdf));
         return false;
     }
     if (!checkPdfOptions(error))
@@ -309,8 +310,9 @@ bool CliOptions::readFilesFrom(QString *error)
     if (m_filesFrom.isEmpty())
         return true;
     QFile file;
-    const bool opened = m_filesFrom == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                          : (file.setFileName(m_filesFrom), file.open(QIODevice::ReadOnly));
+    const bool opened = m_filesFrom == QLatin1String("-")
+                            ? file.open(stdin, QIODevice::ReadOnly)
+                            : (file.setFileName(m_filesFrom), file.open(QIODevice::ReadOnly));
     if (!opened) {
         *error = QStringLiteral("cannot read the list \"%1\": %2").arg(m_filesFrom, file.errorString());
         return false;
@@ -339,10 +341,10 @@ bool CliOptions::readSettingsFile(QString *error)
         const bool pdfKey = entry->id == Id::Pdf || entry->id == Id::PdfPage || entry->id == Id::PdfPages;
         const bool sourceKey = entry->id == Id::Color || entry->id == Id::Image || pdfKey;
         const bool keyOfTheSource = entry->id == Id::Image ? settings.picture
-                                    : pdfKey              ? settings.pdf
-                                                          : !settings.picture && !settings.pdf;
-        if ((sourceKey && (sourceGiven || !keyOfTheSource))
-            || m_settingNames.contains(QLatin1String(entry->name)) || (entry->id == Id::Pages && pageKind))
+                                    : pdfKey               ? settings.pdf
+                                                           : !settings.picture && !settings.pdf;
+        if ((sourceKey && (sourceGiven || !keyOfTheSource)) || m_settingNames.contains(QLatin1String(entry->name))
+            || (entry->id == Id::Pages && pageKind))
             continue;
         const bool file = entry->id == Id::Image || entry->id == Id::Pdf;
         const QString given = file ? QDir(folder).filePath(value) : value;
@@ -409,8 +411,8 @@ bool CliOptions::takeOption(const CliOptionEntry &entry, const QString &value, Q
             *error = QStringLiteral("%1 wants six hexadecimal digits RRGGBB, not \"%2\"").arg(name, value);
             return false;
         }
-        color = Rgb{m.captured(1).toInt(nullptr, 16), m.captured(2).toInt(nullptr, 16),
-                    m.captured(3).toInt(nullptr, 16)};
+        color =
+            Rgb{m.captured(1).toInt(nullptr, 16), m.captured(2).toInt(nullptr, 16), m.captured(3).toInt(nullptr, 16)};
         return true;
     }
     case Id::Image: {
@@ -535,7 +537,8 @@ bool CliOptions::checkTargets(QString *error) const
         const QString target = QFileInfo(targetFor(input)).absoluteFilePath();
         const auto clash = inputOf.constFind(target);
         if (clash != inputOf.constEnd()) {
-            *error = QStringLiteral("\"%1\" and \"%2\" would both be written to \"%3\"").arg(*clash, input, targetFor(input));
+            *error = QStringLiteral("\"%1\" and \"%2\" would both be written to \"%3\"")
+                         .arg(*clash, input, targetFor(input));
             return false;
         }
         inputOf.insert(target, input);
@@ -545,13 +548,13 @@ bool CliOptions::checkTargets(QString *error) const
 
 bool CliOptions::checkApplies(QString *error) const
 {
-    const QString given = !output.isEmpty()      ? CliOptionTable::name(Id::Output)
-                          : !outputDir.isEmpty() ? CliOptionTable::name(Id::OutputDir)
-                          : inPlace              ? CliOptionTable::name(Id::InPlace)
-                          : pageKind             ? CliOptionTable::name(Id::Pages)
-                          : !likePath.isEmpty()  ? CliOptionTable::name(Id::Like)
+    const QString given = !output.isEmpty()           ? CliOptionTable::name(Id::Output)
+                          : !outputDir.isEmpty()      ? CliOptionTable::name(Id::OutputDir)
+                          : inPlace                   ? CliOptionTable::name(Id::InPlace)
+                          : pageKind                  ? CliOptionTable::name(Id::Pages)
+                          : !likePath.isEmpty()       ? CliOptionTable::name(Id::Like)
                           : !m_settingsPath.isEmpty() ? CliOptionTable::name(Id::Settings)
-                          : m_settingNames.value(0);
+                                                      : m_settingNames.value(0);
     if (command == Command::Show && !given.isEmpty()) {
         *error = QStringLiteral("%1 does not apply to show, which changes nothing").arg(given);
         return false;

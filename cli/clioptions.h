@@ -32,39 +32,42 @@ public:
 
     // Whether any look, placement or source setting was given (not the pages).
     bool hasSettings() const { return !m_settingNames.isEmpty() || !likePath.isEmpty(); }
-    bool changesFiles() const { return command == Command::Add || command == Command::Update || command == Command::Remove; }
+    bool changesFiles() const
+    {
+        return command == Command::Add || command == Command::Update || command == Command::Remove;
+    }
     // Where the result of `input` is written: -o, under --output-dir, or the input itself.
     QString targetFor(const QString &input) const;
 
     Command command = Command::Help;
-    QStringList inputs;    // in the order given, the command line's first
-    QString output;        // -o: one input only; empty: see targetFor()
+    QStringList inputs; // in the order given, the command line's first
+    QString output;     // -o: one input only; empty: see targetFor()
     QString outputDir;
     bool inPlace = false;
     QString password;
-    int jobs = 0;          // 0: one per core
+    int jobs = 0; // 0: one per core
     bool deterministic = false;
     bool quiet = false;
     bool verbose = false;
     QString reportPath;
-    QString likePath;      // --like: another document's background
+    QString likePath; // --like: another document's background
 
     std::optional<Rgb> color;
     std::optional<QString> image;
-    std::optional<QString> pdf;         // a page of this PDF file
-    std::optional<int> pdfPage;         // 1-based, for every page
-    std::optional<int> pdfMapping;      // 1 cycle, 2 repeat-last (PdfPageSource's values)
-    std::optional<int> rotation;        // degrees, -360..360, counter-clockwise
-    std::optional<int> opacityPercent;  // 0..100
-    std::optional<int> scalePercent;    // 1..1000, of the page (or of the picture, see below)
-    bool relativeScale = true;          // false only from a settings file: scale is of the source's own size
+    std::optional<QString> pdf;             // a page of this PDF file
+    std::optional<int> pdfPage;             // 1-based, for every page
+    std::optional<int> pdfMapping;          // 1 cycle, 2 repeat-last (PdfPageSource's values)
+    std::optional<int> rotation;            // degrees, -360..360, counter-clockwise
+    std::optional<int> opacityPercent;      // 0..100
+    std::optional<int> scalePercent;        // 1..1000, of the page (or of the picture, see below)
+    bool relativeScale = true;              // false only from a settings file: scale is of the source's own size
     std::optional<int> verticalAlignItem;   // 0 top, 1 center, 2 bottom
     std::optional<int> horizontalAlignItem; // 0 left, 1 center, 2 right
     std::optional<int> verticalOffset;      // -1000..1000
     std::optional<int> horizontalOffset;    // -1000..1000
-    std::optional<int> unitItem;        // index in the dialog's unit list
+    std::optional<int> unitItem;            // index in the dialog's unit list
     std::optional<ApplyRangeKind> pageKind;
-    QString pageText;                   // for ApplyCustomPages, in the model's page grammar
+    QString pageText; // for ApplyCustomPages, in the model's page grammar
 
     // The choices of --unit, --valign and --halign, in the order of the dialog's lists.
     static QStringList unitNames();

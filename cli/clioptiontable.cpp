@@ -24,8 +24,8 @@ const std::vector<CliOptionEntry> kOptions = {
      "replace each input once its result is completely written (what\n"
      "one input without -o does)",
      nullptr, nullptr},
-    {Id::FilesFrom, "--files-from", nullptr, "FILE",
-     "read further inputs from FILE, one path a line (\"-\": stdin)", nullptr, nullptr},
+    {Id::FilesFrom, "--files-from", nullptr, "FILE", "read further inputs from FILE, one path a line (\"-\": stdin)",
+     nullptr, nullptr},
     {Id::Jobs, "--jobs", "-j", "N",
      "work on N files at a time, each with its own document\n"
      "[default: the number of cores]",
@@ -71,12 +71,9 @@ const std::vector<CliOptionEntry> kOptions = {
      nullptr},
     {Id::Opacity, "--opacity", nullptr, "PCT", "0..100                                  [default: 100]", "opacity",
      nullptr},
-    {Id::Scale, "--scale", nullptr, "PCT", "1..1000, size relative to the page      [default: 100]", "scale",
-     nullptr},
-    {Id::Valign, "--valign", nullptr, "top|center|bottom", "[default: center]",
-     "valign", nullptr},
-    {Id::Halign, "--halign", nullptr, "left|center|right", "[default: center]",
-     "halign", nullptr},
+    {Id::Scale, "--scale", nullptr, "PCT", "1..1000, size relative to the page      [default: 100]", "scale", nullptr},
+    {Id::Valign, "--valign", nullptr, "top|center|bottom", "[default: center]", "valign", nullptr},
+    {Id::Halign, "--halign", nullptr, "left|center|right", "[default: center]", "halign", nullptr},
     {Id::Voffset, "--voffset", nullptr, "N", "-1000..1000, upward                     [default: 0]", "voffset",
      nullptr},
     {Id::Hoffset, "--hoffset", nullptr, "N", "-1000..1000, rightward                  [default: 0]", "hoffset",
@@ -140,7 +137,8 @@ QString CliOptionTable::helpText()
     const QString indent(kHelpColumn, QLatin1Char(' '));
     for (const CliOptionEntry &entry : kOptions) {
         if (entry.heading)
-            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QLatin1String(entry.heading) + QLatin1Char('\n');
+            text +=
+                (text.isEmpty() ? QString() : QStringLiteral("\n")) + QLatin1String(entry.heading) + QLatin1Char('\n');
         QString left = leftColumn(entry);
         const QStringList lines = QString::fromUtf8(entry.help).split(QLatin1Char('\n'));
         const bool defaultOnly = lines.size() == 1 && lines[0].startsWith(QLatin1Char('['));

@@ -41,10 +41,10 @@ enum class CliOptionId {
 struct CliOptionEntry
 {
     CliOptionId id;
-    const char *name;      // "--output"
-    const char *shortName; // "-o", or null
-    const char *valueName; // "FILE"; null for a switch
-    const char *help;      // one or more lines; "\n" breaks them
+    const char *name;       // "--output"
+    const char *shortName;  // "-o", or null
+    const char *valueName;  // "FILE"; null for a switch
+    const char *help;       // one or more lines; "\n" breaks them
     const char *settingKey; // the key `show` prints for a look, placement or source setting; null otherwise
     const char *heading;    // starts a group in the help, or null
 };

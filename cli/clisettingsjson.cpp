@@ -117,8 +117,7 @@ QByteArray CliSettingsJson::toJson(const BackgroundParams &record, const Source 
     // Another tool may store an absolute size; then the percent is of the source's own size.
     fields << qMakePair(QByteArray(kRelativeKey), QByteArray(isRelativeScale(record.scale) ? "true" : "false"));
     fields << qMakePair(key(Id::Valign), quoted(CliOptions::verticalAlignNames()[alignItem(record.verticalAlign)]));
-    fields << qMakePair(key(Id::Halign),
-                        quoted(CliOptions::horizontalAlignNames()[alignItem(record.horizontalAlign)]));
+    fields << qMakePair(key(Id::Halign), quoted(CliOptions::horizontalAlignNames()[alignItem(record.horizontalAlign)]));
     fields << qMakePair(key(Id::Voffset), QByteArray::number(valueFromOffset(record.verticalOffset)));
     fields << qMakePair(key(Id::Hoffset), QByteArray::number(valueFromOffset(record.horizontalOffset)));
     fields << qMakePair(key(Id::Unit), quoted(CliOptions::unitNames()[unitItem(record.offsetUnit)]));

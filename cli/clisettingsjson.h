@@ -20,17 +20,17 @@ public:
     struct Settings
     {
         QList<QPair<QString, QString>> values;
-        bool picture = false;       // "source": "image"
-        bool pdf = false;           // "source": "pdf"
+        bool picture = false; // "source": "image"
+        bool pdf = false;     // "source": "pdf"
         bool relativeScale = true;
     };
 
     // What the core tells of a record's source beyond the record itself.
     struct Source
     {
-        QSize pictureSize; // as shown; invalid: none to tell
-        QString pdfFile;   // a page of another PDF: its file (absolute); empty otherwise
-        int pdfPage = 0;   // the page shown on every page, with pdfMapping 0
+        QSize pictureSize;  // as shown; invalid: none to tell
+        QString pdfFile;    // a page of another PDF: its file (absolute); empty otherwise
+        int pdfPage = 0;    // the page shown on every page, with pdfMapping 0
         int pdfMapping = 0; // 0 one page, else 1 + the index in CliOptions::pdfMappingNames()
     };
 

@@ -55,8 +55,8 @@ QString brokenRule(const BackgroundParams &r)
     return QString();
 }
 
-QString g_settings;     // the fuzzed --settings file
-QString g_shown;        // show's JSON of the filled record
+QString g_settings; // the fuzzed --settings file
+QString g_shown;    // show's JSON of the filled record
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -69,9 +69,20 @@ QString fieldsOf(const BackgroundParams &r)
 {
     return QStringLiteral("scale %1 rotation %2 opacity %3 rgb %4/%5/%6 align %7/%8 offsets %9/%10 unit %11 "
                           "even %12 odd %13 pages \"%14\"")
-        .arg(r.scale).arg(r.rotation).arg(r.opacity).arg(r.red).arg(r.green).arg(r.blue).arg(r.verticalAlign)
-        .arg(r.horizontalAlign).arg(r.verticalOffset).arg(r.horizontalOffset).arg(r.offsetUnit).arg(r.evenPages)
-        .arg(r.oddPages).arg(r.pageRangeText.toQString());
+        .arg(r.scale)
+        .arg(r.rotation)
+        .arg(r.opacity)
+        .arg(r.red)
+        .arg(r.green)
+        .arg(r.blue)
+        .arg(r.verticalAlign)
+        .arg(r.horizontalAlign)
+        .arg(r.verticalOffset)
+        .arg(r.horizontalOffset)
+        .arg(r.offsetUnit)
+        .arg(r.evenPages)
+        .arg(r.oddPages)
+        .arg(r.pageRangeText.toQString());
 }
 
 // The settings show prints for `record`, given back to an add: the same record again.
@@ -103,7 +114,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         {"update", "update\nout.pdf\n--opacity\n30\n--unit\npercent\n--hoffset\n1000"},
         {"remove", "remove\nout.pdf\n--pages\n1-3,7,9-5"},
         {"show", "show\nout.pdf"},
-        {"equals", "add\nin.pdf\n--color=0000ff\n--halign=right\n--pages=2\xEF\xBC\x8C" "4"},
+        {"equals", "add\nin.pdf\n--color=0000ff\n--halign=right\n--pages=2\xEF\xBC\x8C"
+                   "4"},
         {"edges", "add\nin.pdf\n--scale\n1000\n--rotate\n-360\n--opacity\n0\n--voffset\n-1000\n--unit\npoint"},
         {"help", "--help"},
     };
@@ -115,8 +127,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     shown.pageRangeText = KWideString(QStringLiteral("2-4,1"));
     FuzzSupport::writeSeed("settings-shown", QByteArray("add\nin.pdf\n--opacity\n80") + '\0'
                                                  + CliSettingsJson::toJson(shown, CliSettingsJson::Source()));
-    FuzzSupport::writeSeed("settings-odd", QByteArray("update\nin.pdf") + '\0'
-                                               + "{\"opacity\": 1e39, \"rotation\": -0, \"pages\": \"1--2\", \"unit\": 7}");
+    FuzzSupport::writeSeed("settings-odd",
+                           QByteArray("update\nin.pdf") + '\0'
+                               + "{\"opacity\": 1e39, \"rotation\": -0, \"pages\": \"1--2\", \"unit\": 7}");
     for (const auto &seed : seeds)
         FuzzSupport::writeSeed(seed[0], QByteArray(seed[1]));
     return 0;
@@ -158,7 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0; // refused with a message once the document's page count is known
     for (int32_t index : pages) {
         if (index < 0 || index >= pageCount)
-            FuzzSupport::fault(QStringLiteral("page index %1 of %2 pages from \"%3\"").arg(index).arg(pageCount).arg(commandLine));
+            FuzzSupport::fault(
+                QStringLiteral("page index %1 of %2 pages from \"%3\"").arg(index).arg(pageCount).arg(commandLine));
     }
     // A picture or PDF source names a file the read-back would need; colours say it all.
     if (!options.image && !options.pdf && record.sourceType == 0)

@@ -35,13 +35,28 @@ QString fieldsOf(const BackgroundParams &r)
         std::memcpy(&u, &f, 4);
         return QString::number(u, 16);
     };
-    return QStringList{QString::number(r.sourceType), r.auxText.toQString(), bits(r.scale), QString::number(r.rotation),
-                       QString::number(r.auxWord1), bits(r.opacity), QString::number(r.auxWord2), bits(r.red),
-                       bits(r.blue), bits(r.green), QString::number(r.verticalAlign),
-                       QString::number(r.horizontalAlign), bits(r.verticalOffset), bits(r.horizontalOffset),
-                       QString::number(r.offsetUnit), QString::number(r.auxFlag1), QString::number(r.auxFlag2),
-                       QString::number(r.pageIndex1), QString::number(r.pageIndex2), QString::number(r.evenPages),
-                       QString::number(r.oddPages), r.pageRangeText.toQString()}
+    return QStringList{QString::number(r.sourceType),
+                       r.auxText.toQString(),
+                       bits(r.scale),
+                       QString::number(r.rotation),
+                       QString::number(r.auxWord1),
+                       bits(r.opacity),
+                       QString::number(r.auxWord2),
+                       bits(r.red),
+                       bits(r.blue),
+                       bits(r.green),
+                       QString::number(r.verticalAlign),
+                       QString::number(r.horizontalAlign),
+                       bits(r.verticalOffset),
+                       bits(r.horizontalOffset),
+                       QString::number(r.offsetUnit),
+                       QString::number(r.auxFlag1),
+                       QString::number(r.auxFlag2),
+                       QString::number(r.pageIndex1),
+                       QString::number(r.pageIndex2),
+                       QString::number(r.evenPages),
+                       QString::number(r.oddPages),
+                       r.pageRangeText.toQString()}
         .join(QLatin1Char('|'));
 }
 
@@ -126,7 +141,8 @@ void checkRules(const BackgroundParams &r, const char *reader)
 {
     const QString broken = RecordRules::brokenField(r);
     if (!broken.isEmpty())
-        FuzzSupport::fault(QStringLiteral("%1 read %2 out of range: %3").arg(QLatin1String(reader), broken, fieldsOf(r)));
+        FuzzSupport::fault(
+            QStringLiteral("%1 read %2 out of range: %3").arg(QLatin1String(reader), broken, fieldsOf(r)));
 }
 
 // Our own page-piece entry as text: a record read from it keeps to the rules, and a
@@ -205,8 +221,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray second = BackgroundSettingsCodec::toXml(again);
     BackgroundSettingsCodec::fromXml(second, &third);
     if (BackgroundSettingsCodec::toXml(third) != second)
-        FuzzSupport::fault(QStringLiteral("settings do not settle: %1 then %2")
-                               .arg(QString::fromUtf8(second), QString::fromUtf8(BackgroundSettingsCodec::toXml(third))));
+        FuzzSupport::fault(
+            QStringLiteral("settings do not settle: %1 then %2")
+                .arg(QString::fromUtf8(second), QString::fromUtf8(BackgroundSettingsCodec::toXml(third))));
 
     BackgroundParams stored;
     if (!BackgroundSettingsCodec::fromPrivateDictionary(BackgroundSettingsCodec::toPrivateDictionary(read), &stored))
@@ -229,7 +246,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!g_document->deleteBackground(nullptr, {}, changed, nullptr))
             FuzzSupport::fault(QStringLiteral("an added background cannot be removed"));
     } else if (added != S_FALSE && added != E_INVALIDARG) {
-        FuzzSupport::fault(QStringLiteral("adding failed with 0x%1 for %2").arg(uint32_t(added), 0, 16).arg(fieldsOf(read)));
+        FuzzSupport::fault(
+            QStringLiteral("adding failed with 0x%1 for %2").arg(uint32_t(added), 0, 16).arg(fieldsOf(read)));
     }
     if (pageState() != g_pristine)
         FuzzSupport::fault(QStringLiteral("the pages changed after add and remove: %1").arg(fieldsOf(read)));

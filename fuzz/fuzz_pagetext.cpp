@@ -33,11 +33,23 @@ const QChar kWideComma(0xFF0C);
 
 namespace Reference {
 
-bool nonZeroDigit(QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); }
-bool asciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool nonZeroDigit(QChar c)
+{
+    return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+}
+bool asciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 // What the item grammar calls a digit after the first one: any decimal digit of Unicode.
-bool anyDigit(QChar c) { return c.category() == QChar::Number_DecimalDigit; }
-bool comma(QChar c) { return c == QLatin1Char(',') || c == kWideComma; }
+bool anyDigit(QChar c)
+{
+    return c.category() == QChar::Number_DecimalDigit;
+}
+bool comma(QChar c)
+{
+    return c == QLatin1Char(',') || c == kWideComma;
+}
 
 bool refusedSuffix(const QString &t)
 {
@@ -280,10 +292,20 @@ std::vector<int32_t> dialogList()
 void writeSeeds()
 {
     const QString d(kEmDash), w(kWideComma);
-    const QStringList texts = {QStringLiteral("1-1"), QStringLiteral("1,3,5-9"), QStringLiteral("9-5"), "3" + w + "5",
-                               "5" + d + "9", "5" + d + d + "9", QStringLiteral("2-4,3"), QStringLiteral("10"),
-                               QStringLiteral("1-3-5"), "1" + d + "5" + d + "9", QStringLiteral("1-,5"),
-                               QStringLiteral("12345678"), QStringLiteral("1-9999999"), QStringLiteral("01")};
+    const QStringList texts = {QStringLiteral("1-1"),
+                               QStringLiteral("1,3,5-9"),
+                               QStringLiteral("9-5"),
+                               "3" + w + "5",
+                               "5" + d + "9",
+                               "5" + d + d + "9",
+                               QStringLiteral("2-4,3"),
+                               QStringLiteral("10"),
+                               QStringLiteral("1-3-5"),
+                               "1" + d + "5" + d + "9",
+                               QStringLiteral("1-,5"),
+                               QStringLiteral("12345678"),
+                               QStringLiteral("1-9999999"),
+                               QStringLiteral("01")};
     int n = 0;
     for (const QString &t : texts)
         FuzzSupport::writeSeed(qPrintable(QStringLiteral("text-%1").arg(++n)), seedOf(10, t));
@@ -297,13 +319,16 @@ void checkGrammar(const QString &text, int pages, const std::vector<int32_t> &pa
     const PageIndexList list = PageRangeText::pages(text, pages);
     if (std::vector<int32_t>(list.cbegin(), list.cend()) != parsed)
         FuzzSupport::fault(QStringLiteral("pages of \"%1\" (%2 pages): grammar %3, reference %4")
-                               .arg(shown(text)).arg(pages)
+                               .arg(shown(text))
+                               .arg(pages)
                                .arg(listText(std::vector<int32_t>(list.cbegin(), list.cend())), listText(parsed)));
     if (PageRangeText::matchesGrammar(text) != Reference::passesPatterns(text))
         FuzzSupport::fault(QStringLiteral("shape of \"%1\": grammar and reference disagree").arg(shown(text)));
     if (PageRangeText::isValid(text, pages) != expected)
         FuzzSupport::fault(QStringLiteral("\"%1\" (%2 pages): grammar says %3, reference %4")
-                               .arg(shown(text)).arg(pages).arg(expected ? "invalid" : "valid", expected ? "valid" : "invalid"));
+                               .arg(shown(text))
+                               .arg(pages)
+                               .arg(expected ? "invalid" : "valid", expected ? "valid" : "invalid"));
 }
 
 void checkDialog(const QString &text, int pages, const std::vector<int32_t> &parsed, bool expected)
@@ -316,7 +341,9 @@ void checkDialog(const QString &text, int pages, const std::vector<int32_t> &par
     g_host->dialog->parseInputPages();
     if (dialogList() != parsed)
         FuzzSupport::fault(QStringLiteral("parse of \"%1\" (%2 pages): dialog %3, reference %4")
-                               .arg(shown(text)).arg(pages).arg(listText(dialogList()), listText(parsed)));
+                               .arg(shown(text))
+                               .arg(pages)
+                               .arg(listText(dialogList()), listText(parsed)));
 
     // Validation, from a known list: a text refused by the patterns leaves it alone.
     g_host->input->setText(QStringLiteral("3,1"));
@@ -325,12 +352,15 @@ void checkDialog(const QString &text, int pages, const std::vector<int32_t> &par
     const bool valid = g_host->dialog->isInputPagesValid();
     if (valid != expected)
         FuzzSupport::fault(QStringLiteral("\"%1\" (%2 pages): dialog says %3, reference %4")
-                               .arg(shown(text)).arg(pages).arg(valid ? "valid" : "invalid", expected ? "valid" : "invalid"));
-    const std::vector<int32_t> list =
-        Reference::passesPatterns(text) ? parsed : std::vector<int32_t>{2, 0};
+                               .arg(shown(text))
+                               .arg(pages)
+                               .arg(valid ? "valid" : "invalid", expected ? "valid" : "invalid"));
+    const std::vector<int32_t> list = Reference::passesPatterns(text) ? parsed : std::vector<int32_t>{2, 0};
     if (dialogList() != list)
         FuzzSupport::fault(QStringLiteral("list after validating \"%1\" (%2 pages): dialog %3, reference %4")
-                               .arg(shown(text)).arg(pages).arg(listText(dialogList()), listText(list)));
+                               .arg(shown(text))
+                               .arg(pages)
+                               .arg(listText(dialogList()), listText(list)));
 }
 
 } // namespace

@@ -34,7 +34,8 @@ void writeSeeds(const QString &folder)
     const QString letterhead = QDir(folder).filePath(QStringLiteral("letterhead.pdf"));
     const QString rotated = QDir(folder).filePath(QStringLiteral("rotated.pdf"));
     if (!LetterheadFixture::write(letterhead, 2, true)
-        || !PdfFixtures::writePages(rotated, {PdfFixtures::PageLayout{QRectF(0, 0, 300, 200), QRectF(10, 10, 200, 150), 90, {}}}))
+        || !PdfFixtures::writePages(
+            rotated, {PdfFixtures::PageLayout{QRectF(0, 0, 300, 200), QRectF(10, 10, 200, 150), 90, {}}}))
         FuzzSupport::fault(QStringLiteral("cannot make the source seeds"));
     FuzzSupport::writeSeed("letterhead.pdf", fileBytes(letterhead));
     FuzzSupport::writeSeed("rotated.pdf", fileBytes(rotated));
@@ -89,12 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const int sourcePage = source->sourcePageFor(int(i));
             if (sourcePage < 0 || sourcePage >= source->pageCount())
                 FuzzSupport::fault(QStringLiteral("document page %1 shows source page %2 of %3")
-                                       .arg(i).arg(sourcePage).arg(source->pageCount()));
+                                       .arg(i)
+                                       .arg(sourcePage)
+                                       .arg(source->pageCount()));
             QPDFObjectHandle form = importer.form(sourcePage);
             const QSizeF shown = importer.size(sourcePage);
             if (!form.isStream() || !(shown.width() > 0 && shown.height() > 0))
                 FuzzSupport::fault(QStringLiteral("source page %1 came over as no form or at %2 x %3")
-                                       .arg(sourcePage).arg(shown.width()).arg(shown.height()));
+                                       .arg(sourcePage)
+                                       .arg(shown.width())
+                                       .arg(shown.height()));
             pages[i].getKey("/Resources").getKey("/XObject").replaceKey("/FuzzSrc", form);
         }
         QPDFWriter writer(target);

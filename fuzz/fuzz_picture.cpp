@@ -137,7 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const HRESULT attached = g_document->attachPicture(&record, argb.width(), argb.height(), argb.constBits());
     if ((attached == S_OK) != fits(argb.size()))
         FuzzSupport::fault(QStringLiteral("a %1 x %2 picture was %3 by the core")
-                               .arg(argb.width()).arg(argb.height()).arg(attached == S_OK ? "taken" : "refused"));
+                               .arg(argb.width())
+                               .arg(argb.height())
+                               .arg(attached == S_OK ? "taken" : "refused"));
     if (attached != S_OK)
         return 0;
     record.sourceType = 1;
@@ -149,8 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FuzzSupport::fault(QStringLiteral("an added picture background is not found"));
     const BackgroundPicture *back = BackgroundPicture::fromHandle(found.imageData);
     if (!back || back->image().size() != argb.size() || !samePixels(back->image(), argb))
-        FuzzSupport::fault(QStringLiteral("a %1 x %2 picture did not come back pixel for pixel")
-                               .arg(argb.width()).arg(argb.height()));
+        FuzzSupport::fault(
+            QStringLiteral("a %1 x %2 picture did not come back pixel for pixel").arg(argb.width()).arg(argb.height()));
     g_document->releasePicture(&found);
     g_document->releasePicture(&record);
     std::vector<int32_t> changed;

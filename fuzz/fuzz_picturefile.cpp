@@ -34,8 +34,7 @@ QByteArray chunk(const char *type, const QByteArray &body, quint32 length)
     const QByteArray typed = QByteArray(type, 4) + body;
     out += typed;
     QByteArray crc(4, '\0');
-    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))),
-                 crc.data());
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))), crc.data());
     return out + crc;
 }
 
@@ -99,10 +98,11 @@ void writeSeeds()
     for (int i = 0; i < 256; ++i)
         palette += QByteArray(1, char(i)) + char(255 - i) + char(i / 2);
     const QByteArray end = chunk("IEND", QByteArray());
-    FuzzSupport::writeSeed("png-palette.png", kPngSignature + ihdr(16, 16, 8, 3) + chunk("PLTE", palette)
-                                                  + chunk("IDAT", idat) + end);
+    FuzzSupport::writeSeed("png-palette.png",
+                           kPngSignature + ihdr(16, 16, 8, 3) + chunk("PLTE", palette) + chunk("IDAT", idat) + end);
     FuzzSupport::writeSeed("png-short-palette.png", kPngSignature + ihdr(16, 16, 8, 3)
-                                                        + chunk("PLTE", palette.left(2 * 3)) + chunk("IDAT", idat) + end);
+                                                        + chunk("PLTE", palette.left(2 * 3)) + chunk("IDAT", idat)
+                                                        + end);
     FuzzSupport::writeSeed("png-idat-overflows.png", kPngSignature + ihdr(16, 16, 8, 3) + chunk("PLTE", palette)
                                                          + chunk("IDAT", idat, 0x7ffffff0u) + end);
     FuzzSupport::writeSeed("png-two-idat-overflow.png",
@@ -173,7 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QSize backSize = !back ? QSize(-1, -1) : displayable ? back->image().size() : back->size();
     if (backSize != QSize(width, height))
         FuzzSupport::fault(QStringLiteral("a %1 x %2 picture file came back at %3 x %4")
-                               .arg(width).arg(height).arg(backSize.width()).arg(backSize.height()));
+                               .arg(width)
+                               .arg(height)
+                               .arg(backSize.width())
+                               .arg(backSize.height()));
     doc->releasePicture(&found);
     doc->releasePicture(&record);
     QString error;

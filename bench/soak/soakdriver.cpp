@@ -75,7 +75,9 @@ qint64 residentKb()
 
 int entriesIn(const QString &folder, const QStringList &patterns = {})
 {
-    return QDir(folder).entryList(patterns, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size();
+    return QDir(folder)
+        .entryList(patterns, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .size();
 }
 
 // Lets the event loop run for `ms` milliseconds.

@@ -16,7 +16,8 @@ struct IKApplication : IUnknown
 
     virtual IPdfDocument *activeDocument() = 0;
     // Opens `path` into an in-memory document; *out gets a new reference, or null.
-    virtual HRESULT openDocument(IPreviewDocument **out, const QString &path, bool inMemory, const QString &password, bool addToRecent) = 0;
+    virtual HRESULT openDocument(IPreviewDocument **out, const QString &path, bool inMemory, const QString &password,
+                                 bool addToRecent) = 0;
     // A folder private to this process for temporary files.
     virtual QString workingFolder() = 0;
     // Makes prompts and runs the open-file dialog.

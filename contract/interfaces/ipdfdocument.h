@@ -30,15 +30,21 @@ struct IPdfDocument : IUnknown
     virtual void notifyBackgroundChangeStarting(bool starting) = 0;
     // Copies width x height non-premultiplied ARGB32 pixels (rows without gaps) into a
     // picture the core owns, and puts its handle into record->imageData, replacing any earlier one.
-    virtual HRESULT attachPicture(BackgroundParams *record, int32_t width, int32_t height, const unsigned char *firstRow) = 0;
+    virtual HRESULT attachPicture(BackgroundParams *record, int32_t width, int32_t height,
+                                  const unsigned char *firstRow) = 0;
     virtual void releasePicture(BackgroundParams *record) = 0;
     virtual bool hasBackground(BackgroundParams *record, PDFBackground::IProgress *progress) = 0;
-    virtual HRESULT addBackground(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress) = 0;
-    virtual HRESULT addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress) = 0;
-    virtual HRESULT updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress) = 0;
+    virtual HRESULT addBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+                                  PDFBackground::IProgress *progress) = 0;
+    virtual HRESULT addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages,
+                                         PDFBackground::IProgress *progress) = 0;
+    virtual HRESULT updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+                                     PDFBackground::IProgress *progress) = 0;
     // pagesIn and pagesOut may be the same vector: the core reads the pages before it writes the changed ones.
-    virtual bool deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) = 0;
-    virtual bool deleteBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) = 0;
+    virtual bool deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn,
+                                  std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) = 0;
+    virtual bool deleteBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pagesIn,
+                                         std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) = 0;
     virtual HRESULT pageSize(int32_t page, float *width, float *height) = 0;
     virtual void notifyExistingBackgroundReplaced() = 0;
 

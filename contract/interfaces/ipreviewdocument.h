@@ -16,7 +16,8 @@ struct IPreviewDocument : IUnknown
 
     virtual int32_t isRenderable() = 0;
     // Renders `page` on `background` into *image, fitting `target`; non-zero when the image is filled.
-    virtual int32_t renderPage(int32_t page, const QColor &background, QImage *image, const QRectF &target, bool keepAspect) = 0;
+    virtual int32_t renderPage(int32_t page, const QColor &background, QImage *image, const QRectF &target,
+                               bool keepAspect) = 0;
     virtual void close() = 0;
     virtual IPdfDocument *pdfDocument() = 0;
 };

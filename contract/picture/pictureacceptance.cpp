@@ -67,7 +67,8 @@ PictureAcceptance::Verdict PictureAcceptance::inspect(const QByteArray &bytes, Q
     if (needsTooMuchMemory(declared))
         return TooManyPixels;
     if (shownSize)
-        *shownSize = reader.transformation() & QImageIOHandler::TransformationRotate90 ? declared.transposed() : declared;
+        *shownSize =
+            reader.transformation() & QImageIOHandler::TransformationRotate90 ? declared.transposed() : declared;
     return Accepted;
 }
 

@@ -46,7 +46,8 @@ int unitItem(uint32_t code);
 
 // Page selection. Custom pages set only the text; the other kinds empty it and reset
 // both page indices. Even pages on a document of fewer than 2 pages keep the odd flag.
-void setPageSelection(BackgroundParams &record, ApplyRangeKind kind, int pageCount, const QString &customText = QString());
+void setPageSelection(BackgroundParams &record, ApplyRangeKind kind, int pageCount,
+                      const QString &customText = QString());
 ApplyRangeKind pageSelection(const BackgroundParams &record);
 
 } // namespace BackgroundConversion

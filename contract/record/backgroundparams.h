@@ -23,29 +23,29 @@ enum OffsetUnit : uint32_t {
 // writes the record in place, so the field order, types and layout are fixed (160 bytes).
 struct BackgroundParams
 {
-    uint32_t sourceType = 0;          // 0 solid colour, 1 picture
-    void *imageData = nullptr;        // picture handle, set only by the core's attachPicture
-    KWideString auxText;              // the core's own (source file name); carried unchanged
-    float scale = -1.0f;              // negative: -scale times the page (-1.0 = 100 %)
-    int32_t rotation = 0;             // whole degrees, positive counter-clockwise
-    uint32_t auxWord1 = 0;            // the core's own ("on top")
-    float opacity = 1.0f;             // 0.0 invisible .. 1.0 opaque
-    uint32_t auxWord2 = 0;            // the core's own (text alignment)
-    float red = 1.0f;                 // channels 0.0..1.0, stored red, blue, green
+    uint32_t sourceType = 0;   // 0 solid colour, 1 picture
+    void *imageData = nullptr; // picture handle, set only by the core's attachPicture
+    KWideString auxText;       // the core's own (source file name); carried unchanged
+    float scale = -1.0f;       // negative: -scale times the page (-1.0 = 100 %)
+    int32_t rotation = 0;      // whole degrees, positive counter-clockwise
+    uint32_t auxWord1 = 0;     // the core's own ("on top")
+    float opacity = 1.0f;      // 0.0 invisible .. 1.0 opaque
+    uint32_t auxWord2 = 0;     // the core's own (text alignment)
+    float red = 1.0f;          // channels 0.0..1.0, stored red, blue, green
     float blue = 1.0f;
     float green = 1.0f;
-    uint32_t verticalAlign = 1;       // 0 top, 1 centre, 2 bottom
-    uint32_t horizontalAlign = 1;     // 0 left, 1 centre, 2 right
-    float verticalOffset = 0.0f;      // in offsetUnit, +y up
-    float horizontalOffset = 0.0f;    // in offsetUnit, +x right
+    uint32_t verticalAlign = 1;    // 0 top, 1 centre, 2 bottom
+    uint32_t horizontalAlign = 1;  // 0 left, 1 centre, 2 right
+    float verticalOffset = 0.0f;   // in offsetUnit, +y up
+    float horizontalOffset = 0.0f; // in offsetUnit, +x right
     uint32_t offsetUnit = OffsetUnitCentimetre;
-    uint32_t auxFlag1 = 1;            // the core's own (shown when printing)
-    uint32_t auxFlag2 = 1;            // the core's own (shown on screen)
+    uint32_t auxFlag1 = 1; // the core's own (shown when printing)
+    uint32_t auxFlag2 = 1; // the core's own (shown on screen)
     int32_t pageIndex1 = -1;
     int32_t pageIndex2 = -1;
-    uint32_t evenPages = 1;           // 1: pages 2, 4, 6, ... take the background
-    uint32_t oddPages = 1;            // 1: pages 1, 3, 5, ... take the background
-    KWideString pageRangeText;        // the custom page list as typed, e.g. "1,3,5-9"
+    uint32_t evenPages = 1;    // 1: pages 2, 4, 6, ... take the background
+    uint32_t oddPages = 1;     // 1: pages 1, 3, 5, ... take the background
+    KWideString pageRangeText; // the custom page list as typed, e.g. "1,3,5-9"
 
     BackgroundParams() = default;
 

@@ -34,7 +34,8 @@ public:
 private:
     void freeHeap();
 
-    union Storage {
+    union Storage
+    {
         char16_t inlineText[kInlineCapacity + 1];
         char16_t *heapText;
     } m_storage;

@@ -29,9 +29,13 @@ int pageNumber(const QString &piece)
 
 bool hasRefusedEnding(const QString &text)
 {
-    static const QString endings[] = {
-        QStringLiteral("-"),  QStringLiteral(","),  QStringLiteral("-,"), QStringLiteral(",-"),
-        QString(kWideComma),  QStringLiteral("-") + kWideComma,         QString(kWideComma) + QStringLiteral("-")};
+    static const QString endings[] = {QStringLiteral("-"),
+                                      QStringLiteral(","),
+                                      QStringLiteral("-,"),
+                                      QStringLiteral(",-"),
+                                      QString(kWideComma),
+                                      QStringLiteral("-") + kWideComma,
+                                      QString(kWideComma) + QStringLiteral("-")};
     return std::any_of(std::begin(endings), std::end(endings),
                        [&text](const QString &ending) { return text.endsWith(ending, Qt::CaseSensitive); });
 }
@@ -176,7 +180,8 @@ bool isValid(const QString &text, int pageCount, PageIndexList *out)
     const PageIndexList list = pages(text, pageCount);
     if (out)
         *out = list;
-    return std::all_of(list.cbegin(), list.cend(), [pageCount](int32_t index) { return index >= 0 && index < pageCount; });
+    return std::all_of(list.cbegin(), list.cend(),
+                       [pageCount](int32_t index) { return index >= 0 && index < pageCount; });
 }
 
 } // namespace PageRangeText

@@ -51,10 +51,10 @@ ComPtr<PdfDocument> DocumentOpener::open(const QString &path)
 bool DocumentOpener::askPassword(const QString &path, QString *password)
 {
     bool ok = false;
-    *password = QInputDialog::getText(m_parent, tr("Password"),
-                                      tr("\"%1\" is protected by a password.\nEnter the password to open it:")
-                                          .arg(QFileInfo(path).fileName()),
-                                      QLineEdit::Password, QString(), &ok);
+    *password = QInputDialog::getText(
+        m_parent, tr("Password"),
+        tr("\"%1\" is protected by a password.\nEnter the password to open it:").arg(QFileInfo(path).fileName()),
+        QLineEdit::Password, QString(), &ok);
     return ok;
 }
 

@@ -113,8 +113,8 @@ void EditorWindow::createViewMenu()
     view->addSeparator();
     m_goToAction = view->addAction(tr("&Go to Page..."), this, &EditorWindow::goToPage, QKeySequence(tr("Ctrl+G")));
     m_goToAction->setObjectName(QStringLiteral("goToPageAction"));
-    m_thumbnailsAction = view->addAction(tr("&Thumbnails"), this, &EditorWindow::setThumbnailsShown,
-                                         QKeySequence(tr("F4")));
+    m_thumbnailsAction =
+        view->addAction(tr("&Thumbnails"), this, &EditorWindow::setThumbnailsShown, QKeySequence(tr("F4")));
     m_thumbnailsAction->setObjectName(QStringLiteral("thumbnailsAction"));
     m_thumbnailsAction->setCheckable(true);
     m_thumbnailsAction->setChecked(true);
@@ -128,17 +128,17 @@ void EditorWindow::createZoomActions(QMenu *view)
     zoomIn->setObjectName(QStringLiteral("zoomInAction"));
     QAction *zoomOut = view->addAction(tr("Zoom &Out"), m_pageView, &PageView::zoomOut, QKeySequence::ZoomOut);
     zoomOut->setObjectName(QStringLiteral("zoomOutAction"));
-    QAction *actual = view->addAction(tr("&Actual Size"), m_pageView, &PageView::zoomActualSize,
-                                      QKeySequence(tr("Ctrl+0")));
+    QAction *actual =
+        view->addAction(tr("&Actual Size"), m_pageView, &PageView::zoomActualSize, QKeySequence(tr("Ctrl+0")));
     actual->setObjectName(QStringLiteral("actualSizeAction"));
     view->addSeparator();
     auto fits = new QActionGroup(this);
     // A zoom factor is neither fit, so neither entry is checked then.
     fits->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    m_fitWidthAction = view->addAction(tr("Fit &Width"), this, [this] { m_pageView->setZoom(PageView::Zoom::FitWidth); },
-                                       QKeySequence(tr("Ctrl+1")));
-    m_fitPageAction = view->addAction(tr("Fit &Page"), this, [this] { m_pageView->setZoom(PageView::Zoom::FitPage); },
-                                      QKeySequence(tr("Ctrl+2")));
+    m_fitWidthAction = view->addAction(
+        tr("Fit &Width"), this, [this] { m_pageView->setZoom(PageView::Zoom::FitWidth); }, QKeySequence(tr("Ctrl+1")));
+    m_fitPageAction = view->addAction(
+        tr("Fit &Page"), this, [this] { m_pageView->setZoom(PageView::Zoom::FitPage); }, QKeySequence(tr("Ctrl+2")));
     m_fitWidthAction->setObjectName(QStringLiteral("fitWidthAction"));
     m_fitPageAction->setObjectName(QStringLiteral("fitPageAction"));
     for (QAction *action : {m_fitWidthAction, m_fitPageAction}) {
@@ -193,8 +193,7 @@ void EditorWindow::createStatusBar(const QString &pluginProblem)
     m_pluginLabel = new QLabel;
     m_pluginLabel->setObjectName(QStringLiteral("pluginStatusLabel"));
     if (m_ribbon->commands().isEmpty()) {
-        m_pluginLabel->setText(pluginProblem.isEmpty() ? tr("The background plug-in was not found.")
-                                                       : pluginProblem);
+        m_pluginLabel->setText(pluginProblem.isEmpty() ? tr("The background plug-in was not found.") : pluginProblem);
     }
     statusBar()->addWidget(m_pluginLabel, 1);
     statusBar()->addPermanentWidget(m_navigation);
@@ -332,8 +331,8 @@ void EditorWindow::showDocument(ComPtr<PdfDocument> document)
         // The core reports from whatever thread changed the document.
         connect(m_document->notifier(), &PdfDocumentNotifier::pagesChanged, this, &EditorWindow::onPagesChanged,
                 Qt::QueuedConnection);
-        connect(m_document->notifier(), &PdfDocumentNotifier::modifiedChanged, this,
-                &EditorWindow::onModifiedChanged, Qt::QueuedConnection);
+        connect(m_document->notifier(), &PdfDocumentNotifier::modifiedChanged, this, &EditorWindow::onModifiedChanged,
+                Qt::QueuedConnection);
     }
     setActiveCoreView(m_document ? m_pageView : nullptr);
     refreshState();
@@ -383,7 +382,8 @@ void EditorWindow::print()
     printer.setDocName(file.fileName());
     // Without a printer Qt offers a PDF file: one beside the document, never over it.
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        printer.setOutputFileName(file.dir().filePath(file.completeBaseName() + tr("-printed") + QStringLiteral(".pdf")));
+        printer.setOutputFileName(
+            file.dir().filePath(file.completeBaseName() + tr("-printed") + QStringLiteral(".pdf")));
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("printDialog"));
     dialog.setMinMax(1, m_pageView->pageCount());

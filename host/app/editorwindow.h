@@ -109,7 +109,7 @@ private:
     ComPtr<PdfDocument> m_document; // the open document, or null
     // Draws m_document's pages for the view and the thumbnails; goes before the document.
     std::unique_ptr<PageRenderQueue> m_renderQueue;
-    RibbonBar *m_ribbon = nullptr;  // owned through Qt parents, as are the widgets below
+    RibbonBar *m_ribbon = nullptr; // owned through Qt parents, as are the widgets below
     PageView *m_pageView = nullptr;
     ThumbnailPanel *m_thumbnails = nullptr;
     QSplitter *m_splitter = nullptr;

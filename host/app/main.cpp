@@ -32,8 +32,8 @@ struct Options
     QString file;
     QString screenshot;
     QString entry;
-    QString zoom;  // "width", "page", a percentage, or empty to keep the remembered zoom
-    int page = 0;  // 1-based; 0 keeps the first page
+    QString zoom; // "width", "page", a percentage, or empty to keep the remembered zoom
+    int page = 0; // 1-based; 0 keeps the first page
     bool hideThumbnails = false;
 };
 
@@ -58,10 +58,12 @@ Options parseOptions(const QCoreApplication &app)
                                                  "of their real size such as 150."),
                                   QStringLiteral("zoom"));
     parser.addOption(zoom);
-    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Go to page <number> once the document is open."),
+    const QCommandLineOption page(QStringLiteral("page"),
+                                  QStringLiteral("Go to page <number> once the document is open."),
                                   QStringLiteral("number"));
     parser.addOption(page);
-    const QCommandLineOption noThumbnails(QStringLiteral("no-thumbnails"), QStringLiteral("Hide the thumbnails panel."));
+    const QCommandLineOption noThumbnails(QStringLiteral("no-thumbnails"),
+                                          QStringLiteral("Hide the thumbnails panel."));
     parser.addOption(noThumbnails);
     parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("The PDF file to open."),
                                  QStringLiteral("[document]"));

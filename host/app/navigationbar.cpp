@@ -32,7 +32,8 @@ NavigationBar::NavigationBar(PageView *view, QWidget *parent)
     m_pageField->setAlignment(Qt::AlignRight);
     m_pageField->setToolTip(tr("Current page (Ctrl+G to go to a page)"));
     // Digits only; whether the page is there is told on Enter.
-    m_pageField->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), m_pageField));
+    m_pageField->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), m_pageField));
     m_pageField->setFixedWidth(m_pageField->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 10);
     m_pageCountLabel->setObjectName(QStringLiteral("pageCountLabel"));
 

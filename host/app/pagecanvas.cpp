@@ -8,7 +8,7 @@
 #include <cmath>
 
 namespace {
-constexpr int kMargin = 16;  // around the strip and between pages
+constexpr int kMargin = 16; // around the strip and between pages
 constexpr int kMinimumWidth = 120;
 const QColor kShadow(0, 0, 0, 60);
 } // namespace

@@ -67,11 +67,11 @@ protected:
 private:
     struct Page
     {
-        QSizeF size;            // points
-        QImage image;           // last picture, maybe from another scale or revision
-        QString error;          // why the picture could not be made
-        double imageScale = 0;  // the scale `image` (or `error`) was made for
-        int generation = 0;     // raised by every change of the content
+        QSizeF size;           // points
+        QImage image;          // last picture, maybe from another scale or revision
+        QString error;         // why the picture could not be made
+        double imageScale = 0; // the scale `image` (or `error`) was made for
+        int generation = 0;    // raised by every change of the content
         bool stale = true;
     };
 
@@ -81,6 +81,6 @@ private:
     QVector<Page> m_pages;
     QVector<int> m_tops; // y of every page in pixels
     double m_scale = 1.0;
-    int m_width = 0;     // the widest page, in pixels
-    int m_height = 0;    // the whole strip
+    int m_width = 0;  // the widest page, in pixels
+    int m_height = 0; // the whole strip
 };

@@ -20,7 +20,7 @@
 namespace {
 // The steps of Zoom In and Zoom Out, as factors of the real size.
 const double kZoomSteps[] = {0.1, 0.25, 0.33, 0.5, 0.67, 0.75, 0.9, 1.0, 1.1, 1.25,
-                             1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0};
+                             1.5, 1.75, 2.0,  2.5, 3.0,  4.0,  5.0, 6.0, 8.0};
 constexpr double kStepTolerance = 0.005;
 // The pictures of the pages near those in view are kept up to this much memory, so
 // that scrolling back a little shows them at once.

@@ -67,8 +67,8 @@ QWidget *RibbonBar::createTab(KxMainWindow *window, const QString &tabName, cons
     QList<QWidget *> buttons;
     for (const Entry &entry : kEntries) {
         const QString name = QLatin1String(entry.namePrefix) + suffix;
-        auto button = new CommandButton(tr(entry.text), RibbonIcons::background(entry.badge),
-                                        createCommand(window, name));
+        auto button =
+            new CommandButton(tr(entry.text), RibbonIcons::background(entry.badge), createCommand(window, name));
         button->setObjectName(name);
         button->setIconSize(QSize(32, 32));
         button->setMinimumWidth(92);

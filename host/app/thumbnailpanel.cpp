@@ -219,8 +219,7 @@ void ThumbnailPanel::requestVisibleThumbnails()
         emit renderingIdle();
 }
 
-void ThumbnailPanel::onPageRendered(int client, int page, int generation, double, const QImage &image,
-                                    const QString &)
+void ThumbnailPanel::onPageRendered(int client, int page, int generation, double, const QImage &image, const QString &)
 {
     if (client != PageRenderQueue::ThumbnailClient || page >= m_thumbnails.size()
         || m_thumbnails.at(page).generation != generation)

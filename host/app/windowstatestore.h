@@ -12,7 +12,7 @@ struct WindowStateStore
     QByteArray geometry; // QWidget::saveGeometry()
     QByteArray panels;   // QSplitter::saveState() of the thumbnails and the pages
     bool thumbnailsShown = true;
-    QString zoom;        // "width", "page" or a factor such as "1.25"
+    QString zoom; // "width", "page" or a factor such as "1.25"
 
     static QString storePath();
     // Empty fields when nothing was kept yet.

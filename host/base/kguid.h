@@ -19,7 +19,10 @@ inline bool operator==(const GUID &a, const GUID &b)
 {
     return std::memcmp(&a, &b, sizeof(GUID)) == 0;
 }
-inline bool operator!=(const GUID &a, const GUID &b) { return !(a == b); }
+inline bool operator!=(const GUID &a, const GUID &b)
+{
+    return !(a == b);
+}
 
 namespace kbase {
 

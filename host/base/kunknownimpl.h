@@ -44,7 +44,10 @@ protected:
 
 private:
     template <class First, class...>
-    struct First_ { using type = First; };
+    struct First_
+    {
+        using type = First;
+    };
     using FirstInterface = typename First_<Interfaces...>::type;
 
     template <class I>

@@ -42,7 +42,8 @@ QStringList KDialogService::qtFilters(const QString &filter)
             continue;
         // Qt reads the patterns from the last parentheses, separated by spaces.
         description.remove(QRegularExpression(QStringLiteral("\\s*\\([^()]*\\)\\s*$")));
-        result.append(description + QStringLiteral(" (") + patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' ')) + QLatin1Char(')'));
+        result.append(description + QStringLiteral(" (")
+                      + patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' ')) + QLatin1Char(')'));
     }
     return result;
 }

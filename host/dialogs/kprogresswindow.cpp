@@ -21,7 +21,9 @@ namespace {
 class ProgressDialog : public QDialog
 {
 public:
-    ProgressDialog(QWidget *parent, std::function<void()> onCancel) : QDialog(parent), m_onCancel(std::move(onCancel)) {}
+    ProgressDialog(QWidget *parent, std::function<void()> onCancel) : QDialog(parent), m_onCancel(std::move(onCancel))
+    {
+    }
 
 protected:
     void reject() override

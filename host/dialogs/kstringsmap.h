@@ -6,5 +6,4 @@
 
 // A reference-counted string map the host hands back (the chosen file names, say).
 class KStringsMap : public KROStringsMapOps<KUnknownImpl<IROStringsMap>>
-{
-};
+{};

@@ -111,7 +111,8 @@ bool AtomicFileWriter::commit(QString *error)
         sigaddset(&ending, signal);
     pthread_sigmask(SIG_BLOCK, &ending, &before);
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-    bool named = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, nativePath(m_sibling).constData(), AT_SYMLINK_FOLLOW) == 0;
+    bool named =
+        ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, nativePath(m_sibling).constData(), AT_SYMLINK_FOLLOW) == 0;
     if (!named)
         *error = systemError(errno);
     named = named && renameOverTarget(m_sibling, error);
@@ -131,7 +132,8 @@ bool AtomicFileWriter::renameOverTarget(const QString &from, QString *error)
 // A file saved again keeps the permissions it had (a rename would otherwise give it ours).
 void AtomicFileWriter::keepTargetMode(int fd) const
 {
-    struct stat existing {};
+    struct stat existing
+    {};
     if (::stat(nativePath(m_target).constData(), &existing) == 0)
         ::fchmod(fd, existing.st_mode & 07777);
 }

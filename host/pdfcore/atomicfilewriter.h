@@ -32,8 +32,8 @@ private:
     void keepTargetMode(int fd) const;
 
     QString m_target;
-    QString m_sibling;                     // the named file's path before the rename
-    int m_fd = -1;                         // the unnamed file, owned
-    QFile m_unnamed;                       // writes into m_fd
-    std::unique_ptr<QSaveFile> m_named;    // the fallback
+    QString m_sibling;                  // the named file's path before the rename
+    int m_fd = -1;                      // the unnamed file, owned
+    QFile m_unnamed;                    // writes into m_fd
+    std::unique_ptr<QSaveFile> m_named; // the fallback
 };

@@ -51,8 +51,8 @@ BackgroundArtifactScanner::Result BackgroundArtifactScanner::scan(const QByteArr
     // Operands since the last operator, with where the first of them began.
     std::vector<QPDFTokenizer::Token> operands;
     qpdf_offset_t operandsBegin = -1;
-    int markDepth = 0;           // BMC/BDC nesting
-    int sequenceDepth = -1;      // markDepth at which the open sequence began, -1: none
+    int markDepth = 0;      // BMC/BDC nesting
+    int sequenceDepth = -1; // markDepth at which the open sequence began, -1: none
     qpdf_offset_t sequenceBegin = 0;
     std::vector<Span> spans;
 

@@ -506,9 +506,9 @@ QPDFObjectHandle BackgroundEditor::backgroundGroup()
                 return g;
         }
     }
-    QPDFObjectHandle group = m_journal.makeIndirect(QPDFObjectHandle::parse(
-        "<< /Type /OCG /Name (Background) /Usage << /PageElement << /Subtype /BG >> "
-        "/View << /ViewState /ON >> /Print << /PrintState /ON >> >> >>"));
+    QPDFObjectHandle group = m_journal.makeIndirect(
+        QPDFObjectHandle::parse("<< /Type /OCG /Name (Background) /Usage << /PageElement << /Subtype /BG >> "
+                                "/View << /ViewState /ON >> /Print << /PrintState /ON >> >> >>"));
     if (!properties.isDictionary()) {
         properties = QPDFObjectHandle::newDictionary();
         properties.replaceKey("/OCGs", QPDFObjectHandle::newArray({group}));
@@ -520,7 +520,8 @@ QPDFObjectHandle BackgroundEditor::backgroundGroup()
         return group;
     }
     auto appended = [&](QPDFObjectHandle array) {
-        std::vector<QPDFObjectHandle> items = array.isArray() ? array.getArrayAsVector() : std::vector<QPDFObjectHandle>();
+        std::vector<QPDFObjectHandle> items =
+            array.isArray() ? array.getArrayAsVector() : std::vector<QPDFObjectHandle>();
         items.push_back(group);
         return QPDFObjectHandle::newArray(items);
     };
@@ -568,8 +569,8 @@ QPDFObjectHandle BackgroundEditor::makeForm(const BackgroundParams &record, cons
         resources.replaceKey("/XObject", xobjects);
         // A picture stored turned (an EXIF orientation) is turned upright here.
         const QTransform m = PictureOrientation::unitSquareTo(picture->orientation(), QSizeF(width, height));
-        content = "q " + num(m.m11()) + " " + num(m.m12()) + " " + num(m.m21()) + " " + num(m.m22()) + " "
-                  + num(m.dx()) + " " + num(m.dy()) + " cm /Im0 Do Q\n";
+        content = "q " + num(m.m11()) + " " + num(m.m12()) + " " + num(m.m21()) + " " + num(m.m22()) + " " + num(m.dx())
+                  + " " + num(m.dy()) + " cm /Im0 Do Q\n";
     } else {
         auto channel = [](float v) { return num(std::clamp(double(v), 0.0, 1.0)); };
         content = channel(record.red) + " " + channel(record.green) + " " + channel(record.blue) + " rg 0 0 "
@@ -693,10 +694,9 @@ void BackgroundEditor::paintFirst(QPDFObjectHandle page, QPDFObjectHandle form, 
     // Balanced and first: whatever the page's own content does to the graphics
     // state (even unbalanced q/Q), it cannot reach the background, and the
     // background leaves the state as the page's content expects to find it.
-    const std::string content = "/Artifact <</Subtype /Background /Type /Pagination>> BDC\nq " + stateName
-                                + " gs " + num(m.m11()) + " " + num(m.m12()) + " " + num(m.m21()) + " "
-                                + num(m.m22()) + " " + num(m.dx()) + " " + num(m.dy()) + " cm " + formName
-                                + " Do Q\nEMC\n";
+    const std::string content = "/Artifact <</Subtype /Background /Type /Pagination>> BDC\nq " + stateName + " gs "
+                                + num(m.m11()) + " " + num(m.m12()) + " " + num(m.m21()) + " " + num(m.m22()) + " "
+                                + num(m.dx()) + " " + num(m.dy()) + " cm " + formName + " Do Q\nEMC\n";
     auto cached = streams->find(content);
     if (cached == streams->end())
         cached = streams->emplace(content, m_journal.newStream(content)).first;

@@ -91,8 +91,8 @@ private:
                     std::map<std::string, QPDFObjectHandle> *streams);
     Outcome addPageSource(const BackgroundParams &record, PdfPageSource &source, const std::vector<int> &pages);
     // The background form that paints source page `sourcePage`, one per source page.
-    QPDFObjectHandle pageBackgroundForm(const BackgroundParams &record, PdfPageImporter &importer,
-                                        int sourcePage, std::map<int, QPDFObjectHandle> *made);
+    QPDFObjectHandle pageBackgroundForm(const BackgroundParams &record, PdfPageImporter &importer, int sourcePage,
+                                        std::map<int, QPDFObjectHandle> *made);
     std::string placeResource(QPDFObjectHandle resources, const char *category, const char *prefix,
                               QPDFObjectHandle object);
     bool isBackgroundForm(QPDFObjectHandle object);

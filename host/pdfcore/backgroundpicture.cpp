@@ -273,8 +273,7 @@ std::shared_ptr<StoredImage> BackgroundPicture::fullImage() const
     std::unique_lock lock(m_mutex);
     // Pixels are compressed when first painted, once.
     if (!m_full)
-        m_full = StoredImage::build(
-            [&](QPDF &pdf) { return PdfImageCodec::encode(pdf, m_pixels, m_hasTransparency); });
+        m_full = StoredImage::build([&](QPDF &pdf) { return PdfImageCodec::encode(pdf, m_pixels, m_hasTransparency); });
     return m_full;
 }
 
@@ -299,8 +298,7 @@ std::shared_ptr<StoredImage> BackgroundPicture::previewImage(int side) const
         const bool alpha = m_hasTransparency;
         // Uncompressed: a preview is written once and read once by the renderer, and
         // copying its samples costs less than inflating them would.
-        preview = StoredImage::build(
-            [&](QPDF &pdf) { return PdfImageCodec::encode(pdf, pixels, alpha, 0); });
+        preview = StoredImage::build([&](QPDF &pdf) { return PdfImageCodec::encode(pdf, pixels, alpha, 0); });
         if (!m_file.isEmpty()) {
             std::unique_lock lock(cache.mutex);
             cache.file = m_file;

@@ -70,8 +70,8 @@ private:
     std::shared_ptr<StoredImage> fullImage() const;
     std::shared_ptr<StoredImage> previewImage(int side) const;
 
-    QImage m_pixels;            // pixels handed over or decoded, as stored
-    QByteArray m_file;          // a file kept as it is
+    QImage m_pixels;   // pixels handed over or decoded, as stored
+    QByteArray m_file; // a file kept as it is
     QSize m_storedSize;
     int m_orientation = 1;
     bool m_hasTransparency = false;

@@ -13,10 +13,18 @@ void cosSin(int degrees, double *c, double *s)
 {
     const int d = ((degrees % 360) + 360) % 360;
     switch (d) {
-    case 0: *c = 1, *s = 0; return;
-    case 90: *c = 0, *s = 1; return;
-    case 180: *c = -1, *s = 0; return;
-    case 270: *c = 0, *s = -1; return;
+    case 0:
+        *c = 1, *s = 0;
+        return;
+    case 90:
+        *c = 0, *s = 1;
+        return;
+    case 180:
+        *c = -1, *s = 0;
+        return;
+    case 270:
+        *c = 0, *s = -1;
+        return;
     default: {
         const double r = d * M_PI / 180.0;
         *c = std::cos(r);
@@ -30,13 +38,19 @@ void cosSin(int degrees, double *c, double *s)
 double BackgroundPlacement::pointsPerUnit(uint32_t unit)
 {
     switch (unit) {
-    case OffsetUnitPoint: return 1.0;
-    case OffsetUnitInch: return 72.0;
-    case OffsetUnitMillimetre: return 72.0 / 25.4;
-    case OffsetUnitPica: return 12.0;
-    case OffsetUnitPercent: return 0.0;
+    case OffsetUnitPoint:
+        return 1.0;
+    case OffsetUnitInch:
+        return 72.0;
+    case OffsetUnitMillimetre:
+        return 72.0 / 25.4;
+    case OffsetUnitPica:
+        return 12.0;
+    case OffsetUnitPercent:
+        return 0.0;
     case OffsetUnitCentimetre:
-    default: return 72.0 / 2.54;
+    default:
+        return 72.0 / 2.54;
     }
 }
 

@@ -26,8 +26,8 @@ void stayQuiet(j_common_ptr) {}
 
 bool JpegDecoderCheck::accepts(const QByteArray &file)
 {
-    jpeg_decompress_struct info {};
-    QuietErrors errors {};
+    jpeg_decompress_struct info{};
+    QuietErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = leave;
     errors.manager.output_message = stayQuiet;
@@ -37,7 +37,8 @@ bool JpegDecoderCheck::accepts(const QByteArray &file)
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(file.constData()), static_cast<unsigned long>(file.size()));
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(file.constData()),
+                 static_cast<unsigned long>(file.size()));
     jpeg_read_header(&info, TRUE);
     // The smallest output, and a progressive file's scans left unread: setting up is all
     // this asks of the decoder.

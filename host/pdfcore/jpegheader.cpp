@@ -46,10 +46,10 @@ bool JpegHeader::read(const QByteArray &file, JpegHeader *out)
     bool progressive = false;
     bool haveScan = false;
     int scannedComponents = 0;
-    unsigned quantDefined = 0;              // bit n: quantisation table n was defined
-    unsigned huffmanDefined = 0;            // bits 0-3: DC tables, 4-7: AC tables
-    const unsigned char *frame = nullptr;   // the frame header's segment
-    QMap<int, QByteArray> profileChunks; // by sequence number, from 1
+    unsigned quantDefined = 0;            // bit n: quantisation table n was defined
+    unsigned huffmanDefined = 0;          // bits 0-3: DC tables, 4-7: AC tables
+    const unsigned char *frame = nullptr; // the frame header's segment
+    QMap<int, QByteArray> profileChunks;  // by sequence number, from 1
     int profileCount = 0;
     int at = 2;
     // Every marker segment is read, those between the scans of a progressive file too:
@@ -286,7 +286,8 @@ int JpegHeader::exifOrientation(const unsigned char *s, int length)
         return 1;
     auto u16 = [&](int at) { return little ? tiff[at] | (tiff[at + 1] << 8) : (tiff[at] << 8) | tiff[at + 1]; };
     auto u32 = [&](int at) {
-        return little ? uint32_t(u16(at)) | (uint32_t(u16(at + 2)) << 16) : (uint32_t(u16(at)) << 16) | uint32_t(u16(at + 2));
+        return little ? uint32_t(u16(at)) | (uint32_t(u16(at + 2)) << 16)
+                      : (uint32_t(u16(at)) << 16) | uint32_t(u16(at + 2));
     };
     if (u16(2) != 42)
         return 1;

@@ -21,7 +21,7 @@ public:
     // Four components stored as Adobe's convention does (APP14), that is with 0 for full
     // ink: a PDF reader needs /Decode [1 0 1 0 1 0 1 0] to show them right.
     bool invertedCmyk = false;
-    int orientation = 1; // EXIF's, 1 when there is none
+    int orientation = 1;   // EXIF's, 1 when there is none
     QByteArray iccProfile; // the embedded colour profile, its chunks joined; empty for none
 
 private:

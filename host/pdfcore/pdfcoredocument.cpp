@@ -3,10 +3,7 @@
 
 #include "pdfcore/pdfdocument.h"
 
-PdfCoreDocument::PdfCoreDocument(PdfDocument *owner)
-    : m_owner(owner)
-{
-}
+PdfCoreDocument::PdfCoreDocument(PdfDocument *owner) : m_owner(owner) {}
 
 int32_t PdfCoreDocument::pageCount()
 {

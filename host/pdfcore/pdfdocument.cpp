@@ -133,7 +133,8 @@ void writePdf(QPDF &pdf, QIODevice *device, bool preserveEncryption)
 
 bool writeAtomically(QPDF &pdf, const QString &path, bool preserveEncryption, QString *errorMessage)
 {
-    return writeAtomically(path, [&](QIODevice *file) { writePdf(pdf, file, preserveEncryption); }, errorMessage);
+    return writeAtomically(
+        path, [&](QIODevice *file) { writePdf(pdf, file, preserveEncryption); }, errorMessage);
 }
 
 // The number of pages qpdf reads from `bytes`, or -1 when it cannot read them.
@@ -221,8 +222,7 @@ std::shared_ptr<QPDF> loadPdf(const QString &path, const QByteArray *data, const
 } // namespace
 
 PdfDocument::PdfDocument()
-    : m_saving(std::make_shared<std::atomic<bool>>(false)),
-      m_history(std::make_unique<PdfUndoHistory>()),
+    : m_saving(std::make_shared<std::atomic<bool>>(false)), m_history(std::make_unique<PdfUndoHistory>()),
       m_notifier(std::make_unique<PdfDocumentNotifier>())
 {
     m_core = ComPtr<PdfCoreDocument>::adopt(new PdfCoreDocument(this));
@@ -270,7 +270,8 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         // which names no file: "no such file" would send the user looking for the wrong fault.
         const bool nameNotText = path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path);
         setError(errorMessage, nameNotText ? tr("Cannot open \"%1\": its name is not valid text in this system's "
-                                                "encoding; rename the file").arg(displayName(path))
+                                                "encoding; rename the file")
+                                                 .arg(displayName(path))
                                            : tr("Cannot open \"%1\": %2").arg(displayName(path), file.errorString()));
         return nullptr;
     }
@@ -330,9 +331,10 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         doc->m_repaired = header != 0 || pdf.anyWarnings();
         if (warnings) {
             if (header > 0)
-                warnings->append(tr("\"%1\" was damaged and has been repaired: %2 bytes before the PDF header were skipped")
-                                     .arg(displayName(path))
-                                     .arg(header));
+                warnings->append(
+                    tr("\"%1\" was damaged and has been repaired: %2 bytes before the PDF header were skipped")
+                        .arg(displayName(path))
+                        .arg(header));
             for (const QPDFExc &w : pdf.getWarnings())
                 warnings->append(tr("\"%1\" was damaged and has been repaired: %2")
                                      .arg(displayName(path), QString::fromStdString(w.getMessageDetail())));
@@ -419,10 +421,13 @@ bool PdfDocument::saveReadBack(const QString &path, QString *errorMessage)
                      .arg(std::max(readBack, 0)));
         return false;
     }
-    return writeAtomically(path, [&](QIODevice *file) {
-        if (file->write(bytes) != bytes.size())
-            throw std::runtime_error(file->errorString().toStdString());
-    }, errorMessage);
+    return writeAtomically(
+        path,
+        [&](QIODevice *file) {
+            if (file->write(bytes) != bytes.size())
+                throw std::runtime_error(file->errorString().toStdString());
+        },
+        errorMessage);
 }
 
 bool PdfDocument::fileChangedOnDisk() const

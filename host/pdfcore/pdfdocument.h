@@ -95,8 +95,8 @@ public:
                                  PDFBackground::IProgress *progress) override;
     HRESULT updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
                              PDFBackground::IProgress *progress) override;
-    bool deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn,
-                          std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) override;
+    bool deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut,
+                          PDFBackground::IProgress *progress) override;
     bool deleteBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pagesIn,
                                  std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) override;
     HRESULT pageSize(int32_t page, float *width, float *height) override;
@@ -135,15 +135,15 @@ private:
                              PDFBackground::IProgress *progress, bool replace, int pictureSideLimit = 0);
 
     mutable std::recursive_mutex m_mutex;
-    std::shared_ptr<QPDF> m_pdf;   // owned
-    QByteArray m_backing;          // the bytes an in-memory m_pdf reads from
+    std::shared_ptr<QPDF> m_pdf; // owned
+    QByteArray m_backing;        // the bytes an in-memory m_pdf reads from
     QString m_path;
-    PdfFileStamp m_fileStamp;      // of m_path when opened or last saved
+    PdfFileStamp m_fileStamp; // of m_path when opened or last saved
     QString m_password;
     int32_t m_permissionMode = 0;
     uint32_t m_permissionFlags = 0xFFFFFFFFu;
     int32_t m_sigFlags = 0;
-    bool m_repaired = false;       // qpdf repaired damage when the file was opened
+    bool m_repaired = false; // qpdf repaired damage when the file was opened
     std::atomic<bool> m_modified{false};
     std::atomic<quint64> m_revision{1};
     std::shared_ptr<std::atomic<bool>> m_saving;

@@ -57,7 +57,7 @@ private:
         QPDFObjectHandle dict;
         const std::string *key; // interned: a step names few keys many times
         QPDFObjectHandle other;
-        bool otherPresent;      // false: the key is absent in the other state
+        bool otherPresent; // false: the key is absent in the other state
     };
     void remember(QPDFObjectHandle dict, const std::string &key);
     static void swap(Entry &entry);

@@ -8,7 +8,8 @@
 PdfFileStamp PdfFileStamp::of(const QString &path)
 {
     PdfFileStamp stamp;
-    struct stat info {};
+    struct stat info
+    {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
         return stamp;
     stamp.m_valid = true;
@@ -22,7 +23,6 @@ PdfFileStamp PdfFileStamp::of(const QString &path)
 
 bool PdfFileStamp::operator==(const PdfFileStamp &other) const
 {
-    return m_valid == other.m_valid && m_device == other.m_device && m_inode == other.m_inode
-           && m_size == other.m_size && m_modifiedSeconds == other.m_modifiedSeconds
-           && m_modifiedNanoseconds == other.m_modifiedNanoseconds;
+    return m_valid == other.m_valid && m_device == other.m_device && m_inode == other.m_inode && m_size == other.m_size
+           && m_modifiedSeconds == other.m_modifiedSeconds && m_modifiedNanoseconds == other.m_modifiedNanoseconds;
 }

@@ -4,7 +4,6 @@
 #include "pdfcore/jpegheader.h"
 #include "pdfcore/pngchunks.h"
 
-
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 
@@ -20,9 +19,9 @@ namespace {
 
 struct ColorSpace
 {
-    int components = 0;        // of the base space
+    int components = 0; // of the base space
     bool cmyk = false;
-    std::string lookup;        // palette of an indexed space, empty otherwise
+    std::string lookup; // palette of an indexed space, empty otherwise
     int maxIndex = 0;
 };
 
@@ -109,7 +108,8 @@ bool deflated(const std::string &raw, int level, QByteArray *out)
     uLongf size = compressBound(uLong(raw.size()));
     QByteArray buffer(int(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef *>(buffer.data()), &size, reinterpret_cast<const Bytef *>(raw.data()),
-                  uLong(raw.size()), level) != Z_OK)
+                  uLong(raw.size()), level)
+        != Z_OK)
         return false;
     buffer.truncate(int(size));
     *out = buffer;
@@ -193,8 +193,10 @@ QPDFObjectHandle colourSpace(QPDF &pdf, int components, const QByteArray &profil
 int sampleAt(const unsigned char *row, size_t index, int bits)
 {
     switch (bits) {
-    case 8: return row[index];
-    case 16: return row[index * 2];
+    case 8:
+        return row[index];
+    case 16:
+        return row[index * 2];
     default: {
         const size_t bit = index * size_t(bits);
         return (row[bit / 8] >> (8 - bits - int(bit % 8))) & ((1 << bits) - 1);
@@ -291,10 +293,10 @@ QPDFObjectHandle PdfImageCodec::pngImage(QPDF &pdf, const PngChunks &png)
         const int entries = 1 << png.bitDepth;
         std::string lookup(png.palette.constData(), size_t(std::min(png.palette.size(), entries * 3)));
         lookup.resize(size_t(entries) * 3, '\0');
-        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newArray({QPDFObjectHandle::newName("/Indexed"),
-                                                                   colourSpace(pdf, 3, png.iccProfile, true),
-                                                                   QPDFObjectHandle::newInteger(entries - 1),
-                                                                   QPDFObjectHandle::newString(lookup)}));
+        dict.replaceKey("/ColorSpace",
+                        QPDFObjectHandle::newArray(
+                            {QPDFObjectHandle::newName("/Indexed"), colourSpace(pdf, 3, png.iccProfile, true),
+                             QPDFObjectHandle::newInteger(entries - 1), QPDFObjectHandle::newString(lookup)}));
     } else {
         dict.replaceKey("/ColorSpace", colourSpace(pdf, png.colours(), png.iccProfile, true));
     }
@@ -375,7 +377,8 @@ QImage PdfImageCodec::decode(QPDFObjectHandle stream)
             if (indexed) {
                 const size_t index = std::min<size_t>(pixel[0], size_t(cs.maxIndex));
                 const size_t offset = index * size_t(cs.components);
-                row[x] = offset + size_t(cs.components) <= cs.lookup.size() ? toRgb(palette + offset, cs) : qRgb(0, 0, 0);
+                row[x] =
+                    offset + size_t(cs.components) <= cs.lookup.size() ? toRgb(palette + offset, cs) : qRgb(0, 0, 0);
             } else {
                 row[x] = toRgb(pixel, cs);
             }

@@ -44,9 +44,9 @@ QSizeF PdfPageImporter::size(int sourcePage)
     QPDFObjectHandle dict = made.getDict();
     const QPDFObjectHandle::Rectangle box = dict.getKey("/BBox").getArrayAsRectangle();
     const QPDFObjectHandle::Matrix m = dict.getKey("/Matrix").isArray() ? dict.getKey("/Matrix").getArrayAsMatrix()
-                                                                       : QPDFObjectHandle::Matrix(1, 0, 0, 1, 0, 0);
-    const QRectF drawn = QTransform(m.a, m.b, m.c, m.d, m.e, m.f)
-                             .mapRect(QRectF(QPointF(box.llx, box.lly), QPointF(box.urx, box.ury)));
+                                                                        : QPDFObjectHandle::Matrix(1, 0, 0, 1, 0, 0);
+    const QRectF drawn =
+        QTransform(m.a, m.b, m.c, m.d, m.e, m.f).mapRect(QRectF(QPointF(box.llx, box.lly), QPointF(box.urx, box.ury)));
     return drawn.size();
 }
 

@@ -141,8 +141,8 @@ PdfPageSource *PdfPageSource::fromDocument(QPDF &pdf, QPDFObjectHandle settings)
     QPDFObjectHandle page = settings.getKey("/SourcePage");
     QPDFObjectHandle mapping = settings.getKey("/SourceMapping");
     QPDFObjectHandle count = settings.getKey("/SourcePageCount");
-    if (!file.isString() || !page.isInteger() || !mapping.isInteger() || !count.isInteger()
-        || count.getIntValue() < 1 || count.getIntValue() > 1000000)
+    if (!file.isString() || !page.isInteger() || !mapping.isInteger() || !count.isInteger() || count.getIntValue() < 1
+        || count.getIntValue() > 1000000)
         return nullptr;
     auto *source = new PdfPageSource();
     source->m_path = QString::fromStdString(file.getUTF8Value());
@@ -260,8 +260,8 @@ QPDFObjectHandle PdfPageSource::storedForm(QPDF &target, int sourcePage) const
     if (!form.isStream())
         return QPDFObjectHandle();
     QPDFObjectHandle dict = form.getDict();
-    const bool plainForm = dict.getKey("/Subtype").isName() && dict.getKey("/Subtype").getName() == "/Form"
-                           && !dict.hasKey("/PieceInfo");
+    const bool plainForm =
+        dict.getKey("/Subtype").isName() && dict.getKey("/Subtype").getName() == "/Form" && !dict.hasKey("/PieceInfo");
     return plainForm ? form : QPDFObjectHandle();
 }
 
@@ -277,8 +277,8 @@ QPDFObjectHandle PdfPageSource::uprightForm(QPDFObjectHandle page)
     QPDFObjectHandle dict = form.getDict();
     dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
                                  g.left(), g.bottom(), g.left() + g.boxWidth(), g.bottom() + g.boxHeight())));
-    dict.replaceKey("/Matrix", QPDFObjectHandle::newArray(QPDFObjectHandle::Matrix(
-                                   userToView.m11(), userToView.m12(), userToView.m21(), userToView.m22(),
-                                   userToView.dx(), userToView.dy())));
+    dict.replaceKey("/Matrix", QPDFObjectHandle::newArray(QPDFObjectHandle::Matrix(userToView.m11(), userToView.m12(),
+                                                                                   userToView.m21(), userToView.m22(),
+                                                                                   userToView.dx(), userToView.dy())));
     return form;
 }

@@ -40,8 +40,8 @@ HRESULT PdfPictureSources::attachPictureFile(BackgroundParams *record, const QBy
     return S_OK;
 }
 
-HRESULT PdfPictureSources::attachPdfPage(BackgroundParams *record, const QString &path, int32_t page,
-                                         uint32_t mapping, QString *message)
+HRESULT PdfPictureSources::attachPdfPage(BackgroundParams *record, const QString &path, int32_t page, uint32_t mapping,
+                                         QString *message)
 {
     if (!record)
         return E_POINTER;
@@ -60,8 +60,8 @@ HRESULT PdfPictureSources::attachPdfPage(BackgroundParams *record, const QString
     return S_OK;
 }
 
-HRESULT PdfPictureSources::pdfPageOf(const BackgroundParams *record, QString *path, int32_t *page,
-                                     uint32_t *mapping, int32_t *pageCount)
+HRESULT PdfPictureSources::pdfPageOf(const BackgroundParams *record, QString *path, int32_t *page, uint32_t *mapping,
+                                     int32_t *pageCount)
 {
     const PdfPageSource *source = record ? PdfPageSource::fromHandle(record->imageData) : nullptr;
     if (!source)

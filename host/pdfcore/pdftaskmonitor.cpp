@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdfcore/pdftaskmonitor.h"
 
-PdfTaskMonitor::PdfTaskMonitor(std::shared_ptr<const std::atomic<bool>> saving)
-    : m_saving(std::move(saving))
-{
-}
+PdfTaskMonitor::PdfTaskMonitor(std::shared_ptr<const std::atomic<bool>> saving) : m_saving(std::move(saving)) {}
 
 int32_t PdfTaskMonitor::isTaskRunning(int32_t kind)
 {

@@ -22,14 +22,22 @@ QTransform PictureOrientation::unitSquareTo(int orientation, const QSizeF &shown
     // QTransform(m11, m12, m21, m22, dx, dy) is the PDF matrix [a b c d e f]. The unit
     // square's (0,1) is the stored picture's top-left corner.
     switch (orientation) {
-    case 2: return QTransform(-w, 0, 0, h, w, 0);
-    case 3: return QTransform(-w, 0, 0, -h, w, h);
-    case 4: return QTransform(w, 0, 0, -h, 0, h);
-    case 5: return QTransform(0, -h, -w, 0, w, h);
-    case 6: return QTransform(0, -h, w, 0, 0, h);
-    case 7: return QTransform(0, h, w, 0, 0, 0);
-    case 8: return QTransform(0, h, -w, 0, w, 0);
-    default: return QTransform(w, 0, 0, h, 0, 0);
+    case 2:
+        return QTransform(-w, 0, 0, h, w, 0);
+    case 3:
+        return QTransform(-w, 0, 0, -h, w, h);
+    case 4:
+        return QTransform(w, 0, 0, -h, 0, h);
+    case 5:
+        return QTransform(0, -h, -w, 0, w, h);
+    case 6:
+        return QTransform(0, -h, w, 0, 0, h);
+    case 7:
+        return QTransform(0, h, w, 0, 0, 0);
+    case 8:
+        return QTransform(0, h, -w, 0, w, 0);
+    default:
+        return QTransform(w, 0, 0, h, 0, 0);
     }
 }
 
@@ -44,12 +52,12 @@ int PictureOrientation::ofMatrix(const QTransform &m)
         orientation = m.m12() < 0 ? (m.m21() < 0 ? 5 : 6) : (m.m21() > 0 ? 7 : 8);
     else
         return 1;
-    const QSizeF shown = straight ? QSizeF(std::abs(m.m11()), std::abs(m.m22()))
-                                  : QSizeF(std::abs(m.m21()), std::abs(m.m12()));
+    const QSizeF shown =
+        straight ? QSizeF(std::abs(m.m11()), std::abs(m.m22())) : QSizeF(std::abs(m.m21()), std::abs(m.m12()));
     // Only the translation unitSquareTo() gives: anything else is another placement.
     const QTransform expected = unitSquareTo(orientation, shown);
     return qFuzzyCompare(expected.dx() + 1, m.dx() + 1) && qFuzzyCompare(expected.dy() + 1, m.dy() + 1) ? orientation
-                                                                                                       : 1;
+                                                                                                        : 1;
 }
 
 QImage PictureOrientation::upright(const QImage &stored, int orientation)
@@ -58,12 +66,23 @@ QImage PictureOrientation::upright(const QImage &stored, int orientation)
         return stored;
     QTransform turn;
     switch (orientation) {
-    case 2: return stored.mirrored(true, false);
-    case 3: return stored.mirrored(true, true);
-    case 4: return stored.mirrored(false, true);
-    case 5: turn.rotate(270); return stored.mirrored(true, false).transformed(turn);
-    case 6: turn.rotate(90); return stored.transformed(turn);
-    case 7: turn.rotate(90); return stored.mirrored(true, false).transformed(turn);
-    default: turn.rotate(270); return stored.transformed(turn);
+    case 2:
+        return stored.mirrored(true, false);
+    case 3:
+        return stored.mirrored(true, true);
+    case 4:
+        return stored.mirrored(false, true);
+    case 5:
+        turn.rotate(270);
+        return stored.mirrored(true, false).transformed(turn);
+    case 6:
+        turn.rotate(90);
+        return stored.transformed(turn);
+    case 7:
+        turn.rotate(90);
+        return stored.mirrored(true, false).transformed(turn);
+    default:
+        turn.rotate(270);
+        return stored.transformed(turn);
     }
 }

@@ -18,12 +18,18 @@ uint32_t be32(const unsigned char *p)
 int channelsOf(int colourType)
 {
     switch (colourType) {
-    case 0: return 1;
-    case 2: return 3;
-    case 3: return 1;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 0;
+    case 0:
+        return 1;
+    case 2:
+        return 3;
+    case 3:
+        return 1;
+    case 4:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -96,12 +102,16 @@ bool PngChunks::validHeader() const
     if (width <= 0 || height <= 0)
         return false;
     switch (colourType) {
-    case 0: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
-    case 3: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    case 0:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+    case 3:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
     case 2:
     case 4:
-    case 6: return bitDepth == 8 || bitDepth == 16;
-    default: return false;
+    case 6:
+        return bitDepth == 8 || bitDepth == 16;
+    default:
+        return false;
     }
 }
 

@@ -9,8 +9,7 @@ namespace {
 constexpr int kBlockSize = 64 * 1024;
 }
 
-QIODevicePipeline::QIODevicePipeline(QIODevice *device)
-    : Pipeline("qiodevice", nullptr), m_device(device)
+QIODevicePipeline::QIODevicePipeline(QIODevice *device) : Pipeline("qiodevice", nullptr), m_device(device)
 {
     m_block.reserve(kBlockSize);
 }

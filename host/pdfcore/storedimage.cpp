@@ -57,7 +57,8 @@ public:
         if (from.isStream())
             return copyStream(from, depth);
         if (from.isDictionary() || from.isArray()) {
-            QPDFObjectHandle out = from.isDictionary() ? QPDFObjectHandle::newDictionary() : QPDFObjectHandle::newArray();
+            QPDFObjectHandle out =
+                from.isDictionary() ? QPDFObjectHandle::newDictionary() : QPDFObjectHandle::newArray();
             if (from.isIndirect())
                 out = remember(from, m_to.makeIndirectObject(out));
             if (from.isDictionary()) {

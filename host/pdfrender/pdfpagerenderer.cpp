@@ -26,10 +26,7 @@ void setError(QString *out, const QString &text)
 
 } // namespace
 
-PdfPageRenderer::PdfPageRenderer(PdfDocument *document)
-    : m_document(ComPtr<PdfDocument>::borrow(document))
-{
-}
+PdfPageRenderer::PdfPageRenderer(PdfDocument *document) : m_document(ComPtr<PdfDocument>::borrow(document)) {}
 
 PdfPageRenderer::~PdfPageRenderer() = default;
 
@@ -121,8 +118,8 @@ QImage PdfPageRenderer::renderToFit(int page, const QSizeF &target, const QColor
     QPainter painter(&out);
     if (keepAspect) {
         const QSize fitted = rendered.size().boundedTo(size);
-        painter.drawImage(QPoint((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2),
-                          rendered, QRect(QPoint(0, 0), fitted));
+        painter.drawImage(QPoint((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2), rendered,
+                          QRect(QPoint(0, 0), fitted));
     } else {
         painter.drawImage(QRect(QPoint(0, 0), size), rendered);
     }

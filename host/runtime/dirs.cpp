@@ -9,9 +9,8 @@ namespace dirs {
 
 QString frameworks(const QString &name, void *)
 {
-    const QString fallback = QCoreApplication::instance()
-                                 ? QCoreApplication::applicationDirPath() + QStringLiteral("/plugins")
-                                 : QString();
+    const QString fallback =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() + QStringLiteral("/plugins") : QString();
     const QString root = kcmc::value(QStringLiteral("Paths"), QStringLiteral("FrameworksRoot"), fallback).toString();
     if (root.isEmpty() || name.isEmpty())
         return QString();

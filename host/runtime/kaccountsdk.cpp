@@ -34,7 +34,8 @@ KAccount *KAccountSDK::getAccount(const QString &name)
     const QVariant configured = kcmc::value(QStringLiteral("Account"), QStringLiteral("SignedIn"));
     if (!configured.isValid())
         return nullptr;
-    const QStringList memberships = kcmc::value(QStringLiteral("Account"), QStringLiteral("Memberships")).toStringList();
+    const QStringList memberships =
+        kcmc::value(QStringLiteral("Account"), QStringLiteral("Memberships")).toStringList();
     m_current = std::make_unique<ConfiguredAccount>(configured.toBool(), memberships);
     return m_current.get();
 }

@@ -33,8 +33,8 @@ QString answerKey(const QString &catalogueKey, const char *source, const char *d
 {
     // The unit separator cannot occur in a source text.
     const QChar sep(0x1f);
-    return catalogueKey + sep + QString::fromUtf8(source) + sep + QString::fromUtf8(disambiguation ? disambiguation : "")
-           + sep + QString::number(n);
+    return catalogueKey + sep + QString::fromUtf8(source) + sep
+           + QString::fromUtf8(disambiguation ? disambiguation : "") + sep + QString::number(n);
 }
 
 } // namespace
@@ -43,9 +43,8 @@ namespace kcachedtr {
 
 QString catalogueFolder()
 {
-    const QString fallback = QCoreApplication::instance()
-                                 ? QCoreApplication::applicationDirPath() + QStringLiteral("/mui")
-                                 : QString();
+    const QString fallback =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() + QStringLiteral("/mui") : QString();
     QString folder = kcmc::value(QStringLiteral("Paths"), QStringLiteral("HostCatalogueRoot"), fallback).toString();
     if (folder.isEmpty())
         return QString();

@@ -5,7 +5,7 @@ namespace {
 KAppTranslators *g_translator = nullptr;
 KDcInfoC *g_dcInfo = nullptr;
 KAccountSDK *g_accounts = nullptr;
-}
+} // namespace
 
 KAppTranslators *KCoreApplication::translator()
 {

@@ -31,14 +31,17 @@ QString pathUnder(const QString &root, const QString &plugin, const QString &sub
 
 QString getPluginPath(const QString &plugin, const QString &sub)
 {
-    const QString root = kcmc::value(QStringLiteral("Paths"), QStringLiteral("PluginRoot"), defaultPluginRoot()).toString();
+    const QString root =
+        kcmc::value(QStringLiteral("Paths"), QStringLiteral("PluginRoot"), defaultPluginRoot()).toString();
     return pathUnder(root, plugin, sub);
 }
 
 QString getPluginResourcePath(const QString &plugin, const QString &sub)
 {
-    const QString pluginRoot = kcmc::value(QStringLiteral("Paths"), QStringLiteral("PluginRoot"), defaultPluginRoot()).toString();
-    const QString root = kcmc::value(QStringLiteral("Paths"), QStringLiteral("PluginResourceRoot"), pluginRoot).toString();
+    const QString pluginRoot =
+        kcmc::value(QStringLiteral("Paths"), QStringLiteral("PluginRoot"), defaultPluginRoot()).toString();
+    const QString root =
+        kcmc::value(QStringLiteral("Paths"), QStringLiteral("PluginResourceRoot"), pluginRoot).toString();
     return pathUnder(root, plugin, sub);
 }
 

@@ -31,10 +31,10 @@ QList<QColor> &recentList()
 // The theme's ten base colours; the gallery shows each with lighter and darker shades.
 const QList<QColor> &themeBase()
 {
-    static const QList<QColor> colors = {
-        QColor(255, 255, 255), QColor(0, 0, 0),     QColor(232, 230, 226), QColor(62, 80, 104),
-        QColor(70, 114, 190),  QColor(230, 120, 50), QColor(160, 160, 160), QColor(250, 190, 20),
-        QColor(90, 150, 210),  QColor(110, 170, 70)};
+    static const QList<QColor> colors = {QColor(255, 255, 255), QColor(0, 0, 0),      QColor(232, 230, 226),
+                                         QColor(62, 80, 104),   QColor(70, 114, 190), QColor(230, 120, 50),
+                                         QColor(160, 160, 160), QColor(250, 190, 20), QColor(90, 150, 210),
+                                         QColor(110, 170, 70)};
     return colors;
 }
 

@@ -23,7 +23,8 @@ public:
     void setShortcuts(const QHash<QChar, KGalleryModelAbstractItem *> &shortcuts) { m_shortcuts = shortcuts; }
 
     // Where each visible item lies, in view coordinates.
-    struct Entry {
+    struct Entry
+    {
         QRect rect;
         KGalleryModelAbstractItem *item;
     };

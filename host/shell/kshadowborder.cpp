@@ -8,7 +8,8 @@
 #include <QWidget>
 
 KShadowBorder::KShadowBorder(QWidget *parent, QWidget *target, int width)
-    : QObject(parent), m_target(target), m_window(new KShadowWindow(width, KWindowTranslucency::isAvailable())), m_width(width)
+    : QObject(parent), m_target(target), m_window(new KShadowWindow(width, KWindowTranslucency::isAvailable())),
+      m_width(width)
 {
     if (m_target) {
         m_target->installEventFilter(this);

@@ -30,7 +30,7 @@ private:
     void follow();
     void prepareWindow();
 
-    QPointer<QWidget> m_target;            // borrowed
+    QPointer<QWidget> m_target;              // borrowed
     std::unique_ptr<KShadowWindow> m_window; // owned
     int m_width;
 };

@@ -40,11 +40,10 @@ xcb_window_t topOf(xcb_connection_t *connection, xcb_window_t window)
 } // namespace
 
 KShadowWindow::KShadowWindow(int width, bool translucent)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowTransparentForInput
-                           | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
+                           | Qt::NoDropShadowWindowHint
                            | (onX11() ? Qt::X11BypassWindowManagerHint : Qt::WindowFlags())),
-      m_width(width),
-      m_translucent(translucent)
+      m_width(width), m_translucent(translucent)
 {
     // Chosen before the native window exists: it decides the window's visual.
     setAttribute(Qt::WA_TranslucentBackground, translucent);

@@ -12,8 +12,8 @@ qreal KVEXAStyle::dpi()
     const qreal configured = kcmc::value(QStringLiteral("Style"), QStringLiteral("DpiScale")).toDouble(&ok);
     if (ok && configured > 0)
         return configured;
-    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                                ? QGuiApplication::primaryScreen() : nullptr;
+    const QScreen *screen =
+        qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
     if (!screen || screen->logicalDotsPerInch() <= 0)
         return 1.0;
     return screen->logicalDotsPerInch() / 96.0;
@@ -33,5 +33,6 @@ QSize KVEXAStyle::dpiScaledSize(const QSize &size)
 QMargins KVEXAStyle::dpiScaledMargins(const QMargins &margins)
 {
     const qreal f = dpi();
-    return QMargins(int(margins.left() * f), int(margins.top() * f), int(margins.right() * f), int(margins.bottom() * f));
+    return QMargins(int(margins.left() * f), int(margins.top() * f), int(margins.right() * f),
+                    int(margins.bottom() * f));
 }

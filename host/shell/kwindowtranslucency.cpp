@@ -25,7 +25,7 @@ bool KWindowTranslucency::isAvailable(const QString &platform, bool compositing)
     if (platform == QLatin1String("xcb"))
         return compositing;
     // Platforms whose window system always composites.
-    static const QStringList composited{QStringLiteral("windows"), QStringLiteral("direct2d"),
-                                        QStringLiteral("cocoa"), QStringLiteral("ios"), QStringLiteral("android")};
+    static const QStringList composited{QStringLiteral("windows"), QStringLiteral("direct2d"), QStringLiteral("cocoa"),
+                                        QStringLiteral("ios"), QStringLiteral("android")};
     return platform.startsWith(QLatin1String("wayland")) || composited.contains(platform);
 }

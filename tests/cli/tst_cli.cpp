@@ -52,10 +52,9 @@ QVector<int> backgroundPages(const QString &path)
 
 QJsonObject defaults()
 {
-    return QJsonObject{{"source", "color"},  {"color", "#FFFFFF"}, {"rotation", 0},    {"opacity", 100},
-                       {"scale", 100},       {"relativeScale", true}, {"valign", "center"},
-                       {"halign", "center"}, {"voffset", 0},       {"hoffset", 0},     {"unit", "cm"},
-                       {"pages", "all"}};
+    return QJsonObject{{"source", "color"}, {"color", "#FFFFFF"},    {"rotation", 0},      {"opacity", 100},
+                       {"scale", 100},      {"relativeScale", true}, {"valign", "center"}, {"halign", "center"},
+                       {"voffset", 0},      {"hoffset", 0},          {"unit", "cm"},       {"pages", "all"}};
 }
 
 QJsonObject merged(QJsonObject base, const QJsonObject &changes)
@@ -185,12 +184,40 @@ void TestCli::helpListsEveryOption()
 {
     const Run run = cli({"--help"});
     QCOMPARE(run.exitCode, 0);
-    for (const char *word : {"add", "update", "remove", "show", "-o", "--color", "--image", "--rotate", "--opacity",
-                             "--scale", "--valign", "--halign", "--voffset", "--hoffset", "--unit", "--pages",
-                             "--password", "top|center|bottom", "left|center|right", "cm|inch|percent|mm|pica|point",
-                             "all|odd|even|LIST", "--output-dir", "--in-place", "--files-from", "--jobs",
-                             "--deterministic", "--quiet", "--verbose", "--report", "--settings", "--like", "--version",
-                             "Exit status: 0 done; 1 no background", "highest status"})
+    for (const char *word : {"add",
+                             "update",
+                             "remove",
+                             "show",
+                             "-o",
+                             "--color",
+                             "--image",
+                             "--rotate",
+                             "--opacity",
+                             "--scale",
+                             "--valign",
+                             "--halign",
+                             "--voffset",
+                             "--hoffset",
+                             "--unit",
+                             "--pages",
+                             "--password",
+                             "top|center|bottom",
+                             "left|center|right",
+                             "cm|inch|percent|mm|pica|point",
+                             "all|odd|even|LIST",
+                             "--output-dir",
+                             "--in-place",
+                             "--files-from",
+                             "--jobs",
+                             "--deterministic",
+                             "--quiet",
+                             "--verbose",
+                             "--report",
+                             "--settings",
+                             "--like",
+                             "--version",
+                             "Exit status: 0 done; 1 no background",
+                             "highest status"})
         QVERIFY2(run.out.contains(word), word);
     const Run version = cli({"--version"});
     QCOMPARE(version.exitCode, 0);
@@ -207,8 +234,8 @@ void TestCli::usageErrors_data()
     QTest::newRow("no input") << QStringList{"add"} << "needs an input";
     QTest::newRow("two inputs, nowhere to write") << QStringList{"add", in, in} << "several inputs need --output-dir";
     QTest::newRow("-o with two inputs") << QStringList{"add", in, in, "-o", "OUT"} << "takes one input";
-    QTest::newRow("the same input twice in place") << QStringList{"remove", in, in, "--in-place"}
-                                                   << "would both be written";
+    QTest::newRow("the same input twice in place")
+        << QStringList{"remove", in, in, "--in-place"} << "would both be written";
     QTest::newRow("two targets") << QStringList{"add", in, "-o", "OUT", "--in-place"} << "exclude each other";
     QTest::newRow("switch with a value") << QStringList{"add", in, "--in-place=yes"} << "takes no value";
     QTest::newRow("no jobs") << QStringList{"add", in, "--jobs", "0"} << "--jobs";
@@ -216,16 +243,16 @@ void TestCli::usageErrors_data()
     QTest::newRow("like and settings") << QStringList{"add", in, "--like", in, "--settings", "x.json"}
                                        << "exclude each other";
     QTest::newRow("missing list") << QStringList{"add", in, "--files-from", "no-such-list"} << "cannot read the list";
-    QTest::newRow("list names a file that is no text") << QStringList{"add", in, "--in-place", "--files-from", "LIST"}
-                                                       << "is not valid text";
+    QTest::newRow("list names a file that is no text")
+        << QStringList{"add", in, "--in-place", "--files-from", "LIST"} << "is not valid text";
     QTest::newRow("missing settings") << QStringList{"add", in, "--settings", "no-such.json"}
                                       << "cannot read the settings";
     // Found by fuzz_clioptions: the number was converted to a 64-bit integer it does not fit.
-    QTest::newRow("settings with a number past any integer") << QStringList{"add", in, "--settings", "HUGE"}
-                                                             << "--opacity";
+    QTest::newRow("settings with a number past any integer")
+        << QStringList{"add", in, "--settings", "HUGE"} << "--opacity";
     // Found by fuzz_clioptions: a key with a line break broke the message in two.
-    QTest::newRow("settings key with a line break") << QStringList{"add", in, "--settings", "NEWLINE"}
-                                                    << "unknown key \"hoffset\\nx\"";
+    QTest::newRow("settings key with a line break")
+        << QStringList{"add", in, "--settings", "NEWLINE"} << "unknown key \"hoffset\\nx\"";
     QTest::newRow("show in place") << QStringList{"show", in, "--in-place"} << "does not apply to show";
     QTest::newRow("remove like another") << QStringList{"remove", in, "--like", in} << "does not apply to remove";
     QTest::newRow("unknown option") << QStringList{"add", in, "--colour", "ff0000"} << "unknown option \"--colour\"";
@@ -253,12 +280,12 @@ void TestCli::usageErrors_data()
     QTest::newRow("page past the end") << QStringList{"add", in, "--pages", "2,4"} << "names page 4";
     QTest::newRow("range past the end") << QStringList{"remove", in, "--pages", "3-2000000000000"} << "--pages names";
     // Found by fuzz_clioptions: "1-" reads as page 0, which went to the core as index -1.
-    QTest::newRow("range without its end") << QStringList{"add", in, "--pages", "2,1-,1"}
-                                           << "names a page 0 or a range without its end";
+    QTest::newRow("range without its end")
+        << QStringList{"add", in, "--pages", "2,1-,1"} << "names a page 0 or a range without its end";
     QTest::newRow("show with a setting") << QStringList{"show", in, "--opacity", "50"} << "does not apply to show";
     QTest::newRow("show with -o") << QStringList{"show", in, "-o", "OUT"} << "does not apply to show";
-    QTest::newRow("remove with a setting") << QStringList{"remove", in, "--color", "ff0000"}
-                                           << "does not apply to remove";
+    QTest::newRow("remove with a setting")
+        << QStringList{"remove", in, "--color", "ff0000"} << "does not apply to remove";
 }
 
 void TestCli::usageErrors()
@@ -294,13 +321,19 @@ void TestCli::addThenShow_data()
 
     QTest::newRow("defaults") << "three.pdf" << QStringList{} << defaults() << QVector<int>{1, 2, 3};
     QTest::newRow("every setting, custom pages")
-        << "three.pdf"
-        << QStringList{"--color", "#3366cc", "--rotate", "-37", "--opacity", "42", "--scale", "53",
-                       "--valign", "top", "--halign", "right", "--voffset", "-12", "--hoffset", "7",
-                       "--unit", "percent", "--pages", "3,1"}
-        << merged(defaults(), {{"color", "#3366CC"}, {"rotation", -37}, {"opacity", 42}, {"scale", 53},
-                               {"valign", "top"}, {"halign", "right"}, {"voffset", -12}, {"hoffset", 7},
-                               {"unit", "percent"}, {"pages", "3,1"}})
+        << "three.pdf" << QStringList{"--color",  "#3366cc", "--rotate", "-37",   "--opacity", "42",  "--scale",   "53",
+                                      "--valign", "top",     "--halign", "right", "--voffset", "-12", "--hoffset", "7",
+                                      "--unit",   "percent", "--pages",  "3,1"}
+        << merged(defaults(), {{"color", "#3366CC"},
+                               {"rotation", -37},
+                               {"opacity", 42},
+                               {"scale", 53},
+                               {"valign", "top"},
+                               {"halign", "right"},
+                               {"voffset", -12},
+                               {"hoffset", 7},
+                               {"unit", "percent"},
+                               {"pages", "3,1"}})
         << QVector<int>{1, 3};
     // Full-width comma and em dashes are the dialog's too; the text is kept as written.
     QTest::newRow("full-width list, backwards range")
@@ -309,12 +342,19 @@ void TestCli::addThenShow_data()
         << QVector<int>{1, 2, 3};
     QTest::newRow("odd pages, preset rotation, edges")
         << "three.pdf"
-        << QStringList{"--pages", "odd", "--rotate", "90", "--opacity", "0", "--scale", "1", "--valign", "bottom",
-                       "--halign", "left", "--voffset", "1000", "--hoffset", "-1000", "--unit", "inch",
-                       "--color", "000000"}
-        << merged(defaults(), {{"pages", "odd"}, {"rotation", 90}, {"opacity", 0}, {"scale", 1},
-                               {"valign", "bottom"}, {"halign", "left"}, {"voffset", 1000}, {"hoffset", -1000},
-                               {"unit", "inch"}, {"color", "#000000"}})
+        << QStringList{"--pages",   "odd",      "--rotate", "90",       "--opacity", "0",         "--scale",
+                       "1",         "--valign", "bottom",   "--halign", "left",      "--voffset", "1000",
+                       "--hoffset", "-1000",    "--unit",   "inch",     "--color",   "000000"}
+        << merged(defaults(), {{"pages", "odd"},
+                               {"rotation", 90},
+                               {"opacity", 0},
+                               {"scale", 1},
+                               {"valign", "bottom"},
+                               {"halign", "left"},
+                               {"voffset", 1000},
+                               {"hoffset", -1000},
+                               {"unit", "inch"},
+                               {"color", "#000000"}})
         << QVector<int>{1, 3};
     QTest::newRow("even pages") << "three.pdf" << QStringList{"--pages", "even", "--unit", "mm", "--rotate", "-360"}
                                 << merged(defaults(), {{"pages", "even"}, {"unit", "mm"}, {"rotation", -360}})
@@ -371,9 +411,9 @@ void TestCli::updateKeepsWhatIsNotGiven()
     QFETCH(QVector<int>, pages);
 
     const QString in = freshInput("update.pdf");
-    const QStringList first{"--color", "ff0000", "--rotate", "45", "--opacity", "60", "--scale", "80",
-                            "--valign", "top", "--halign", "left", "--voffset", "-3", "--hoffset", "4",
-                            "--unit", "percent", "--pages", "2-3"};
+    const QStringList first{"--color",   "ff0000",   "--rotate", "45",       "--opacity", "60",        "--scale",
+                            "80",        "--valign", "top",      "--halign", "left",      "--voffset", "-3",
+                            "--hoffset", "4",        "--unit",   "percent",  "--pages",   "2-3"};
     const Run add = cli(QStringList{"add", in} + first);
     QVERIFY2(add.exitCode == 0, qPrintable(describe(add)));
     const QJsonObject added = json(cli({"show", in}).out);
@@ -491,14 +531,14 @@ void TestCli::unusableInputs_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("missing") << "missing" << QStringList{"show"} << "Cannot open";
     QTest::newRow("not a PDF") << "text" << QStringList{"add"} << "is not a PDF";
-    QTest::newRow("damaged beyond repair") << "damaged" << QStringList{"add", "--color", "ff0000"}
-                                           << "cannot be repaired";
+    QTest::newRow("damaged beyond repair")
+        << "damaged" << QStringList{"add", "--color", "ff0000"} << "cannot be repaired";
     QTest::newRow("password not given") << "locked" << QStringList{"show"} << "protected by a password";
     QTest::newRow("wrong password") << "locked" << QStringList{"add", "--password", "guess"} << "not correct";
-    QTest::newRow("no right to change: add") << "locked" << QStringList{"add", "--password", "user"}
-                                             << "protected against changes";
-    QTest::newRow("no right to change: remove") << "locked" << QStringList{"remove", "--password", "user"}
-                                                << "protected against changes";
+    QTest::newRow("no right to change: add")
+        << "locked" << QStringList{"add", "--password", "user"} << "protected against changes";
+    QTest::newRow("no right to change: remove")
+        << "locked" << QStringList{"remove", "--password", "user"} << "protected against changes";
 }
 
 void TestCli::unusableInputs()
@@ -675,7 +715,8 @@ void TestCli::batchKeepsGoingPastADamagedFile()
     // One at a time first: the reference.
     const QString single = freshDir("batch-single");
     for (const QString &name : good) {
-        const Run run = cli(QStringList{"add"} + settings + QStringList{"-o", single + "/" + name, "--", inputs + "/" + name});
+        const Run run =
+            cli(QStringList{"add"} + settings + QStringList{"-o", single + "/" + name, "--", inputs + "/" + name});
         QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
     }
 
@@ -752,9 +793,10 @@ void TestCli::settingsRoundTrip_data()
 {
     QTest::addColumn<QStringList>("settings");
     QTest::newRow("colour, every setting")
-        << QStringList{"--color", "#3366cc", "--rotate", "-37", "--opacity", "42", "--scale", "53", "--valign", "top",
-                       "--halign", "right", "--voffset", "-12", "--hoffset", "7", "--unit", "percent", "--pages",
-                       QString::fromUtf8("3—2，1")};
+        << QStringList{"--color",  "#3366cc", "--rotate",  "-37",      "--opacity",
+                       "42",       "--scale", "53",        "--valign", "top",
+                       "--halign", "right",   "--voffset", "-12",      "--hoffset",
+                       "7",        "--unit",  "percent",   "--pages",  QString::fromUtf8("3—2，1")};
     QTest::newRow("picture, odd pages") << QStringList{"--image", "PICTURE", "--pages", "odd", "--rotate", "90"};
 }
 
@@ -771,8 +813,8 @@ void TestCli::settingsRoundTrip()
     // From show's output alone, and through --like: the same settings, the same picture.
     const QString fromSettings = freshInput("settings-copy.pdf");
     const QString fromLike = freshInput("settings-like.pdf");
-    for (const QStringList &copy : {QStringList{"add", fromSettings, "--settings", file},
-                                    QStringList{"add", fromLike, "--like", source}}) {
+    for (const QStringList &copy :
+         {QStringList{"add", fromSettings, "--settings", file}, QStringList{"add", fromLike, "--like", source}}) {
         const Run run = cli(copy);
         QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
         QCOMPARE(json(cli({"show", copy[1]}).out), json(shown.out));
@@ -784,7 +826,8 @@ void TestCli::settingsRoundTrip()
         ComPtr<PdfDocument> b = PdfDocument::open(fromLike, QString(), nullptr, nullptr);
         BackgroundParams x, y;
         QVERIFY(a->hasBackground(&x, nullptr) && b->hasBackground(&y, nullptr));
-        QCOMPARE(BackgroundPicture::fromHandle(y.imageData)->image(), BackgroundPicture::fromHandle(x.imageData)->image());
+        QCOMPARE(BackgroundPicture::fromHandle(y.imageData)->image(),
+                 BackgroundPicture::fromHandle(x.imageData)->image());
         a->releasePicture(&x);
         b->releasePicture(&y);
     }
@@ -847,7 +890,8 @@ void TestCli::likeCopiesTheBackground()
     // A source without a background is the batch's failure, before any file is touched.
     const QByteArray before = bytesOf(dir + "/three.pdf");
     const QString report = dir + "/report.json";
-    added = cli({"add", dir + "/three.pdf", dir + "/one.pdf", "--like", m_threePages, "--in-place", "--report", report});
+    added =
+        cli({"add", dir + "/three.pdf", dir + "/one.pdf", "--like", m_threePages, "--in-place", "--report", report});
     QVERIFY2(added.exitCode == 1 && added.err.contains("no background to copy"), qPrintable(describe(added)));
     QCOMPARE(bytesOf(dir + "/three.pdf"), before);
     // The report still has every input, each with that status, so a retry finds them all.

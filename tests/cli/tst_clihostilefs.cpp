@@ -85,8 +85,8 @@ Run cliInShell(const QString &folder, const QByteArray &script)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(script),
-                                              QStringLiteral(PDFBG_CLI_PROGRAM)});
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral(PDFBG_CLI_PROGRAM)});
     return finish(process);
 }
 
@@ -139,15 +139,14 @@ void TestCliHostileFs::outputRefused()
 
     // The program starts in this thread's mount namespace, so it sees the mount.
     QProcess process;
-    process.start(QStringLiteral(PDFBG_CLI_PROGRAM),
-                  {QStringLiteral("add"), m_big, QStringLiteral("-o"), target, QStringLiteral("--color"),
-                   QStringLiteral("ff0000")});
+    process.start(QStringLiteral(PDFBG_CLI_PROGRAM), {QStringLiteral("add"), m_big, QStringLiteral("-o"), target,
+                                                      QStringLiteral("--color"), QStringLiteral("ff0000")});
     const Run run = finish(process);
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(run.err.contains(QLatin1String("target.pdf")) && run.err.contains(reason), qPrintable(run.err));
     QCOMPARE(FileProbe::bytes(target), m_original);
     QVERIFY2(FileProbe::rawEntries(folder) == QList<QByteArray>{"target.pdf"},
-                 FileProbe::rawEntries(folder).join(' ').constData());
+             FileProbe::rawEntries(folder).join(' ').constData());
 }
 
 void TestCliHostileFs::nameNotUtf8_data()
@@ -193,8 +192,8 @@ void TestCliHostileFs::interruptedRun()
     const QString target = QDir(folder).filePath(QStringLiteral("target.pdf"));
     QVERIFY(FileProbe::write(target, m_original));
 
-    const QStringList arguments{QStringLiteral("add"), m_big, QStringLiteral("-o"), target,
-                                QStringLiteral("--color"), QStringLiteral("00ff00")};
+    const QStringList arguments{QStringLiteral("add"),   m_big, QStringLiteral("-o"), target, QStringLiteral("--color"),
+                                QStringLiteral("00ff00")};
     // A whole run, timed, to spread the signals over its reading, adding and writing.
     QElapsedTimer clock;
     clock.start();

@@ -58,8 +58,8 @@ private slots:
         QVERIFY2(text.contains(LetterheadFixture::headingOf(1)) && text.contains("Page 3"), qPrintable(text));
 
         // Another file takes the same background with --like, from the file it names.
-        const Run liked = cli({"add", path("letter.pdf"), "-o", path("liked.pdf"), "--like", path("added.pdf"),
-                               "--pdf-pages", "cycle"});
+        const Run liked = cli(
+            {"add", path("letter.pdf"), "-o", path("liked.pdf"), "--like", path("added.pdf"), "--pdf-pages", "cycle"});
         QVERIFY2(liked.exitCode == 0, qPrintable(describe(liked)));
         QVERIFY(pageText(path("liked.pdf"), 2).contains(LetterheadFixture::headingOf(1)));
 
@@ -97,8 +97,8 @@ private slots:
                                 << QVariant(2);
         QTest::newRow("cycle") << QStringList{"--pdf-pages", "cycle"} << QVector<int>{1, 2, 1, 2} << "pdfPages"
                                << QVariant("cycle");
-        QTest::newRow("repeat-last") << QStringList{"--pdf-pages=repeat-last"} << QVector<int>{1, 2, 2, 2}
-                                     << "pdfPages" << QVariant("repeat-last");
+        QTest::newRow("repeat-last") << QStringList{"--pdf-pages=repeat-last"} << QVector<int>{1, 2, 2, 2} << "pdfPages"
+                                     << QVariant("repeat-last");
     }
     void mapsPages()
     {
@@ -107,7 +107,8 @@ private slots:
         QFETCH(QString, shownKey);
         QFETCH(QVariant, shownValue);
         const QString out = path("mapped.pdf");
-        const Run run = cli(QStringList{"add", path("letter.pdf"), "-o", out, "--pdf", path("stationery.pdf")} + options);
+        const Run run =
+            cli(QStringList{"add", path("letter.pdf"), "-o", out, "--pdf", path("stationery.pdf")} + options);
         QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
         for (int page = 1; page <= sheets.size(); ++page) {
             const QString text = pageText(out, page);
@@ -143,16 +144,16 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("told"); // a part of stderr
         QTest::newRow("password") << QStringList{"--pdf", "locked.pdf"} << 3 << "password";
-        QTest::newRow("page out of range") << QStringList{"--pdf", "stationery.pdf", "--pdf-page", "3"} << 2
-                                           << "no page 3";
+        QTest::newRow("page out of range")
+            << QStringList{"--pdf", "stationery.pdf", "--pdf-page", "3"} << 2 << "no page 3";
         QTest::newRow("page 0") << QStringList{"--pdf", "stationery.pdf", "--pdf-page", "0"} << 2 << "--pdf-page";
         QTest::newRow("repaired") << QStringList{"--pdf", "broken.pdf"} << 0 << "repaired";
         QTest::newRow("not a pdf") << QStringList{"--pdf", "letter.json"} << 3 << "not a PDF";
         QTest::newRow("with a colour") << QStringList{"--pdf", "letterhead.pdf", "--color", "ff0000"} << 2
                                        << "exclude each other";
         QTest::newRow("page without a file") << QStringList{"--pdf-page", "2"} << 2 << "needs --pdf";
-        QTest::newRow("page and pages") << QStringList{"--pdf", "stationery.pdf", "--pdf-page", "2", "--pdf-pages",
-                                                       "cycle"}
+        QTest::newRow("page and pages") << QStringList{"--pdf", "stationery.pdf", "--pdf-page",
+                                                       "2",     "--pdf-pages",    "cycle"}
                                         << 2 << "exclude each other";
         QTest::newRow("unknown mapping") << QStringList{"--pdf", "stationery.pdf", "--pdf-pages", "shuffle"} << 2
                                          << "cycle|repeat-last";

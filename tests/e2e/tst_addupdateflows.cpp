@@ -373,7 +373,8 @@ void TestAddUpdateFlows::addThenUpdateFromTheRibbon()
         QCOMPARE(dialog->property("mode").toUInt(), uint(KxPdfBackGroundDlg::UpdateMode));
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("hintlabel"))->text(), QStringLiteral("UpdateBackGround"));
         QVERIFY(dialog->findChild<QRadioButton *>(QStringLiteral("colorRadioBtn"))->isChecked());
-        QCOMPARE(dialog->findChild<KColorCombobox *>(QStringLiteral("colorComboBox"))->currentColor().toQColor(), green);
+        QCOMPARE(dialog->findChild<KColorCombobox *>(QStringLiteral("colorComboBox"))->currentColor().toQColor(),
+                 green);
         QCOMPARE(dialog->findChild<QSpinBox *>(QStringLiteral("transSpinBox"))->value(), 50);
         QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("applyComboBox"))->currentIndex(), 1);
         QVERIFY(settled(dialog));

@@ -172,7 +172,8 @@ void TestDesktopFrame::dialogIsDrawnOnScreen()
         const QImage there = QImage(other).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(there.size(), inner.size());
         const double apart = differing(inner, there, inner.rect());
-        QVERIFY2(apart < 0.01, qPrintable(QStringLiteral("%1 % of the dialog differs from %2").arg(apart * 100).arg(other)));
+        QVERIFY2(apart < 0.01,
+                 qPrintable(QStringLiteral("%1 % of the dialog differs from %2").arg(apart * 100).arg(other)));
     }
 }
 

@@ -42,8 +42,8 @@
 namespace {
 
 const QStringList kEntryNames = {
-    QStringLiteral("AddBackGround_Edit"),   QStringLiteral("UpdateBackGround_Edit"),
-    QStringLiteral("DeleteBackGround_Edit"), QStringLiteral("AddBackGround_Insert"),
+    QStringLiteral("AddBackGround_Edit"),      QStringLiteral("UpdateBackGround_Edit"),
+    QStringLiteral("DeleteBackGround_Edit"),   QStringLiteral("AddBackGround_Insert"),
     QStringLiteral("UpdateBackGround_Insert"), QStringLiteral("DeleteBackGround_Insert"),
 };
 
@@ -107,7 +107,7 @@ int darkPixels(const QImage &image)
 
 // Skips the checks that need the real plug-in when it is not built. A macro, because
 // QSKIP ends the test function it is written in.
-#define REQUIRE_PLUGIN()                                                                                                \
+#define REQUIRE_PLUGIN()                                                                                               \
     do {                                                                                                               \
         if (!m_host.plugin().isLoaded())                                                                               \
             QSKIP(qPrintable(missingPlugin()));                                                                        \
@@ -277,13 +277,23 @@ void TestEditor::clickRunsItsOwnEntry_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("source");
-    QTest::newRow("add, edit tab") << "AddBackGround_Edit" << "pdf_addevalue_background_add" << "tab_edit";
-    QTest::newRow("update, edit tab") << "UpdateBackGround_Edit" << "pdf_addevalue_background_update" << "tab_edit";
-    QTest::newRow("delete, edit tab") << "DeleteBackGround_Edit" << "pdf_addevalue_background_delete" << "tab_edit";
-    QTest::newRow("add, insert tab") << "AddBackGround_Insert" << "pdf_addevalue_background_add" << "tab_insert";
-    QTest::newRow("update, insert tab") << "UpdateBackGround_Insert" << "pdf_addevalue_background_update"
+    QTest::newRow("add, edit tab") << "AddBackGround_Edit"
+                                   << "pdf_addevalue_background_add"
+                                   << "tab_edit";
+    QTest::newRow("update, edit tab") << "UpdateBackGround_Edit"
+                                      << "pdf_addevalue_background_update"
+                                      << "tab_edit";
+    QTest::newRow("delete, edit tab") << "DeleteBackGround_Edit"
+                                      << "pdf_addevalue_background_delete"
+                                      << "tab_edit";
+    QTest::newRow("add, insert tab") << "AddBackGround_Insert"
+                                     << "pdf_addevalue_background_add"
+                                     << "tab_insert";
+    QTest::newRow("update, insert tab") << "UpdateBackGround_Insert"
+                                        << "pdf_addevalue_background_update"
                                         << "tab_insert";
-    QTest::newRow("delete, insert tab") << "DeleteBackGround_Insert" << "pdf_addevalue_background_delete"
+    QTest::newRow("delete, insert tab") << "DeleteBackGround_Insert"
+                                        << "pdf_addevalue_background_delete"
                                         << "tab_insert";
 }
 

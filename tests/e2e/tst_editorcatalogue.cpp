@@ -80,8 +80,8 @@ void TestEditorCatalogue::everyTextHasGerman()
     // One line each, so that a long list is not cut short in the failure message.
     for (const QString &key : qAsConst(missing))
         qWarning("not translated in pdfeditor_de.ts: %s", qPrintable(key));
-    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 text(s) of the editor without German, listed above")
-                                               .arg(missing.size())));
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("%1 text(s) of the editor without German, listed above").arg(missing.size())));
 }
 
 QTEST_GUILESS_MAIN(TestEditorCatalogue)

@@ -126,7 +126,11 @@ private:
     EditorWindow *window() const { return m_host.window(); }
     PageView *view() const { return window()->pageView(); }
     QAction *action(const char *name) const { return window()->findChild<QAction *>(QLatin1String(name)); }
-    template <class T> T *child(const char *name) const { return window()->findChild<T *>(QLatin1String(name)); }
+    template <class T>
+    T *child(const char *name) const
+    {
+        return window()->findChild<T *>(QLatin1String(name));
+    }
     void waitForThumbnails();
 
     TestHostConfig m_config;
@@ -175,19 +179,28 @@ void TestViewer::waitForThumbnails()
 
 void TestViewer::zoom_data()
 {
-    QTest::addColumn<QString>("start");  // "width" or a factor
-    QTest::addColumn<QString>("input");  // a key sequence, or "wheel+" / "wheel-"
+    QTest::addColumn<QString>("start"); // "width" or a factor
+    QTest::addColumn<QString>("input"); // a key sequence, or "wheel+" / "wheel-"
     QTest::addColumn<double>("expected");
 
-    QTest::newRow("Ctrl++ steps up") << "1.0" << "Ctrl++" << 1.1;
-    QTest::newRow("Ctrl+= as Ctrl++") << "1.0" << "Ctrl+=" << 1.1;
-    QTest::newRow("Ctrl+- steps down") << "1.0" << "Ctrl+-" << 0.9;
-    QTest::newRow("between steps, up to the next") << "1.6" << "Ctrl++" << 1.75;
-    QTest::newRow("Ctrl+0 from a fit") << "width" << "Ctrl+0" << 1.0;
-    QTest::newRow("Ctrl+wheel up") << "2.0" << "wheel+" << 2.5;
-    QTest::newRow("Ctrl+wheel down") << "2.0" << "wheel-" << 1.75;
-    QTest::newRow("the largest stays") << "8.0" << "Ctrl++" << 8.0;
-    QTest::newRow("the smallest stays") << "0.1" << "Ctrl+-" << 0.1;
+    QTest::newRow("Ctrl++ steps up") << "1.0"
+                                     << "Ctrl++" << 1.1;
+    QTest::newRow("Ctrl+= as Ctrl++") << "1.0"
+                                      << "Ctrl+=" << 1.1;
+    QTest::newRow("Ctrl+- steps down") << "1.0"
+                                       << "Ctrl+-" << 0.9;
+    QTest::newRow("between steps, up to the next") << "1.6"
+                                                   << "Ctrl++" << 1.75;
+    QTest::newRow("Ctrl+0 from a fit") << "width"
+                                       << "Ctrl+0" << 1.0;
+    QTest::newRow("Ctrl+wheel up") << "2.0"
+                                   << "wheel+" << 2.5;
+    QTest::newRow("Ctrl+wheel down") << "2.0"
+                                     << "wheel-" << 1.75;
+    QTest::newRow("the largest stays") << "8.0"
+                                       << "Ctrl++" << 8.0;
+    QTest::newRow("the smallest stays") << "0.1"
+                                        << "Ctrl+-" << 0.1;
 }
 
 void TestViewer::zoom()
@@ -202,8 +215,9 @@ void TestViewer::zoom()
     view()->setFocus();
     if (input.startsWith(QLatin1String("wheel"))) {
         const QPoint at = view()->viewport()->rect().center();
-        QWheelEvent wheel(at, view()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, input.endsWith('+') ? 120 : -120),
-                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, view()->viewport()->mapToGlobal(at), QPoint(),
+                          QPoint(0, input.endsWith('+') ? 120 : -120), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(view()->viewport(), &wheel);
     } else {
         QTest::keySequence(window(), QKeySequence(input));
@@ -240,9 +254,10 @@ void TestViewer::wheelZoomKeepsThePointUnderTheMouse()
     QVERIFY(std::abs(view()->zoomFactor() - 1.75) < 1e-6);
     const QPointF after = pointOnPage();
     const QRect page = view()->pageRectInViewport(1);
-    QVERIFY2(std::abs(after.x() - before.x()) * page.width() <= 2 && std::abs(after.y() - before.y()) * page.height() <= 2,
-             qPrintable(QStringLiteral("(%1, %2) became (%3, %4)")
-                            .arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+    QVERIFY2(
+        std::abs(after.x() - before.x()) * page.width() <= 2 && std::abs(after.y() - before.y()) * page.height() <= 2,
+        qPrintable(
+            QStringLiteral("(%1, %2) became (%3, %4)").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
 }
 
 void TestViewer::zoomField_data()
@@ -463,8 +478,8 @@ void TestViewer::printShowsTheBackground()
     QVERIFY2(info.readAllStandardOutput().contains("Pages:           2"), "the printed file has not two pages");
     QProcess draw;
     const QString prefix = m_dir->filePath(QStringLiteral("printed"));
-    draw.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), output,
-                                            prefix});
+    draw.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), output, prefix});
     QVERIFY(draw.waitForFinished(20000));
     QCOMPARE(draw.exitCode(), 0);
     for (const QString &name : {QStringLiteral("printed-1.png"), QStringLiteral("printed-2.png")}) {
@@ -502,10 +517,13 @@ void TestViewer::stoppedPrintEndsCleanly()
     bool cancelled = false;
     // The user stops it after the first page.
     const bool printed = DocumentPrinter(window()->document())
-                             .print(&printer, [&asked](int done, int total) {
-                                 asked.append(done);
-                                 return total == 4 && done < 1;
-                             }, &error, &cancelled);
+                             .print(
+                                 &printer,
+                                 [&asked](int done, int total) {
+                                     asked.append(done);
+                                     return total == 4 && done < 1;
+                                 },
+                                 &error, &cancelled);
     QVERIFY(!printed);
     QVERIFY(cancelled);
     QVERIFY(!error.isEmpty());

@@ -37,9 +37,7 @@ inline Run cli(const QStringList &arguments, const QByteArray &input = QByteArra
 
 inline QString describe(const Run &run)
 {
-    return QStringLiteral("exit %1; stdout: %2; stderr: %3")
-        .arg(run.exitCode)
-        .arg(QString::fromUtf8(run.out), run.err);
+    return QStringLiteral("exit %1; stdout: %2; stderr: %3").arg(run.exitCode).arg(QString::fromUtf8(run.out), run.err);
 }
 
 } // namespace CliProcess

@@ -47,7 +47,8 @@ QString killedInTheRenameInstant(const QString &folder, const QString &target)
 
 qint64 freeBytes(const QString &folder)
 {
-    struct statvfs info {};
+    struct statvfs info
+    {};
     return ::statvfs(QFile::encodeName(folder).constData(), &info) == 0 ? qint64(info.f_bavail) * info.f_frsize : -1;
 }
 

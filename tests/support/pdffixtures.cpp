@@ -101,16 +101,16 @@ bool writeSharedContent(const QString &path, int count)
     return write(pdf, path);
 }
 
-bool writeEncrypted(const QString &in, const QString &out, const QString &userPassword,
-                    const QString &ownerPassword, bool allowModify)
+bool writeEncrypted(const QString &in, const QString &out, const QString &userPassword, const QString &ownerPassword,
+                    bool allowModify)
 {
     try {
         QPDF pdf;
         pdf.processFile(QFile::encodeName(in).constData());
         const QByteArray fileName = QFile::encodeName(out); // the writer keeps the pointer
         QPDFWriter writer(pdf, fileName.constData());
-        writer.setR6EncryptionParameters(userPassword.toUtf8().constData(), ownerPassword.toUtf8().constData(),
-                                         true, true, true, true, true, allowModify, qpdf_r3p_full, true);
+        writer.setR6EncryptionParameters(userPassword.toUtf8().constData(), ownerPassword.toUtf8().constData(), true,
+                                         true, true, true, true, allowModify, qpdf_r3p_full, true);
         writer.write();
         return true;
     } catch (const std::exception &e) {
@@ -124,7 +124,8 @@ bool writeWithSigFlags(const QString &path, int sigFlags)
     QPDF pdf;
     pdf.emptyPDF();
     QPDFPageDocumentHelper(pdf).addPage(
-        QPDFPageObjectHelper(newPage(pdf, PageLayout(), helvetica(pdf), pdf.newStream(kTextLine.toStdString()))), false);
+        QPDFPageObjectHelper(newPage(pdf, PageLayout(), helvetica(pdf), pdf.newStream(kTextLine.toStdString()))),
+        false);
     QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
     form.replaceKey("/Fields", QPDFObjectHandle::newArray());
     form.replaceKey("/SigFlags", QPDFObjectHandle::newInteger(sigFlags));
@@ -150,7 +151,8 @@ bool writeBrokenXref(const QString &in, const QString &out)
 bool writeUnrecoverable(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("%PDF-1.7\n%\xe2\xe3\xcf\xd3\nthis is where the objects were\n") > 0;
+    return file.open(QIODevice::WriteOnly)
+           && file.write("%PDF-1.7\n%\xe2\xe3\xcf\xd3\nthis is where the objects were\n") > 0;
 }
 
 bool writeNotPdf(const QString &path)
@@ -162,9 +164,9 @@ bool writeNotPdf(const QString &path)
 QPDFObjectHandle addForeignColorForm(QPDF &pdf, double r, double g, double b, double w, double h,
                                      const QByteArray &settingsXml)
 {
-    QPDFObjectHandle ocg = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /OCG /Name (Background) /Usage << /PageElement << /Subtype /BG >> "
-        "/View << /ViewState /ON >> /Print << /PrintState /ON >> >> >>"));
+    QPDFObjectHandle ocg = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /OCG /Name (Background) /Usage << /PageElement << /Subtype /BG >> "
+                                "/View << /ViewState /ON >> /Print << /PrintState /ON >> >> >>"));
     QPDFObjectHandle ocmd = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCMD >>"));
     ocmd.replaceKey("/OCGs", ocg);
     QPDFObjectHandle ocProperties = QPDFObjectHandle::parse("<< /D << /ON [] /Order [] /RBGroups [] >> >>");
@@ -182,8 +184,7 @@ QPDFObjectHandle addForeignColorForm(QPDF &pdf, double r, double g, double b, do
     formDict.replaceKey("/BBox", rect(QRectF(0, 0, w, h)));
     formDict.replaceKey("/OC", ocmd);
     formDict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-    QPDFObjectHandle compound = QPDFObjectHandle::parse(
-        "<< /LastModified (D:20240101120000Z) /Private /Background >>");
+    QPDFObjectHandle compound = QPDFObjectHandle::parse("<< /LastModified (D:20240101120000Z) /Private /Background >>");
     if (!settingsXml.isEmpty())
         compound.replaceKey("/DocSettings", pdf.newStream(settingsXml.toStdString()));
     QPDFObjectHandle pieceInfo = QPDFObjectHandle::newDictionary();
@@ -199,8 +200,8 @@ bool writeForeignColorBackground(const QString &path, int count, double r, doubl
     pdf.emptyPDF();
     QPDFObjectHandle font = helvetica(pdf);
     const PageLayout layout;
-    QPDFObjectHandle form = addForeignColorForm(pdf, r, g, b, layout.mediaBox.width(), layout.mediaBox.height(),
-                                                settingsXml);
+    QPDFObjectHandle form =
+        addForeignColorForm(pdf, r, g, b, layout.mediaBox.width(), layout.mediaBox.height(), settingsXml);
 
     QPDFObjectHandle gs = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /ExtGState >>"));
     gs.replaceKey("/CA", QPDFObjectHandle::newReal(opacity, 3));

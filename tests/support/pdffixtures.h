@@ -15,8 +15,8 @@ namespace PdfFixtures {
 struct PageLayout
 {
     QRectF mediaBox{0, 0, 612, 792};
-    QRectF cropBox;       // null: no CropBox
-    int rotate = 0;       // written as /Rotate when not 0
+    QRectF cropBox; // null: no CropBox
+    int rotate = 0; // written as /Rotate when not 0
     // Content in default user space; /F1 (Helvetica) is in the resources. Empty: a
     // black 100 x 100 square with its lower left corner at the MediaBox's corner.
     QByteArray content;
@@ -29,8 +29,8 @@ bool writeSimple(const QString &path, int count);
 // Like writeSimple, but every page draws the same (shared) content stream.
 bool writeSharedContent(const QString &path, int count);
 // A copy of `in` encrypted with AES-256; `allowModify` gives the "modify contents" bit.
-bool writeEncrypted(const QString &in, const QString &out, const QString &userPassword,
-                    const QString &ownerPassword, bool allowModify);
+bool writeEncrypted(const QString &in, const QString &out, const QString &userPassword, const QString &ownerPassword,
+                    bool allowModify);
 // One page whose catalog has an AcroForm with /SigFlags `sigFlags`.
 bool writeWithSigFlags(const QString &path, int sigFlags);
 // A copy of `in` whose startxref points nowhere: qpdf rebuilds the table with a warning.
@@ -42,8 +42,8 @@ bool writeNotPdf(const QString &path);
 // Pages with a background in the widespread convention of other tools: the artifact at
 // the start of the page content, one shared form with /OC and a DocSettings XML piece,
 // painting `r g b` at `opacity`. Each page also has a black text line.
-bool writeForeignColorBackground(const QString &path, int count, double r, double g, double b,
-                                 double opacity, const QByteArray &settingsXml);
+bool writeForeignColorBackground(const QString &path, int count, double r, double g, double b, double opacity,
+                                 const QByteArray &settingsXml);
 // The form of such a background, painting `r g b` over a w x h box, made in `pdf` with its
 // group declared in the catalog; the caller places it on pages as /Fm0.
 QPDFObjectHandle addForeignColorForm(QPDF &pdf, double r, double g, double b, double w, double h,

@@ -30,8 +30,8 @@ PreviewRig::PreviewRig(RecordingPdfCore &core, RecordingPdfDocument &document)
     };
     m_preview->pdf.onAddBackgroundPreview = [this](BackgroundParams *record) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_drawn.append({record->sourceType, record->opacity, record->red, record->green, record->blue,
-                        record->rotation, record->imageData != nullptr});
+        m_drawn.append({record->sourceType, record->opacity, record->red, record->green, record->blue, record->rotation,
+                        record->imageData != nullptr});
         ++m_waiting;
         m_opened.notify_all();
         m_opened.wait(lock, [this] { return !m_held; });

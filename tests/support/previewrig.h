@@ -22,12 +22,14 @@
 class PreviewRig
 {
 public:
-    struct Extraction {
+    struct Extraction
+    {
         std::vector<int32_t> pages;
         QString path;
     };
     // What the preview worker was asked to draw.
-    struct Drawn {
+    struct Drawn
+    {
         uint32_t sourceType;
         float opacity, red, green, blue;
         int32_t rotation;

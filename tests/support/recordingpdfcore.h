@@ -22,7 +22,7 @@ public:
     explicit RecordingCoreService(std::atomic<int> &references) : m_references(references) {}
 
     RecordingPdfDocument *document = nullptr; // borrowed; the service's active document
-    IKDialogService *dialogs = nullptr;        // borrowed; makes progress windows
+    IKDialogService *dialogs = nullptr;       // borrowed; makes progress windows
     bool hasController = true;
     QStringList controllerCalls;
 
@@ -52,7 +52,7 @@ public:
     virtual ~RecordingPdfCore();
 
     RecordingPdfDocument *document = nullptr; // borrowed; the application's active document
-    IKDialogService *dialogs = nullptr;        // borrowed; makes prompts and runs open-file dialogs
+    IKDialogService *dialogs = nullptr;       // borrowed; makes prompts and runs open-file dialogs
     bool offersService = true;
     QString folder;
     // Opens a preview document for openDocument (a new reference into *out); without it
@@ -75,7 +75,8 @@ public:
     uint32_t Release() override;
 
     IPdfDocument *activeDocument() override;
-    HRESULT openDocument(IPreviewDocument **out, const QString &path, bool inMemory, const QString &password, bool addToRecent) override;
+    HRESULT openDocument(IPreviewDocument **out, const QString &path, bool inMemory, const QString &password,
+                         bool addToRecent) override;
     QString workingFolder() override;
     IKDialogService *dialogService() override;
     IUnknown *findService(REFIID iid) override;

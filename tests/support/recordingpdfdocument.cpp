@@ -135,8 +135,8 @@ HRESULT RecordingPdfDocument::PictureSources::attachPictureFile(BackgroundParams
     return S_OK;
 }
 
-HRESULT RecordingPdfDocument::PictureSources::attachPdfPage(BackgroundParams *record, const QString &path,
-                                                            int32_t page, uint32_t mapping, QString *message)
+HRESULT RecordingPdfDocument::PictureSources::attachPdfPage(BackgroundParams *record, const QString &path, int32_t page,
+                                                            uint32_t mapping, QString *message)
 {
     m_owner->log(QStringLiteral("attachPdfPage"));
     m_owner->lastPdfPath = path;
@@ -151,8 +151,8 @@ HRESULT RecordingPdfDocument::PictureSources::attachPdfPage(BackgroundParams *re
     return S_OK;
 }
 
-HRESULT RecordingPdfDocument::PictureSources::pdfPageOf(const BackgroundParams *record, QString *path,
-                                                        int32_t *page, uint32_t *mapping, int32_t *pageCount)
+HRESULT RecordingPdfDocument::PictureSources::pdfPageOf(const BackgroundParams *record, QString *path, int32_t *page,
+                                                        uint32_t *mapping, int32_t *pageCount)
 {
     if (!record || record->sourceType != 2 || !record->imageData)
         return E_INVALIDARG;
@@ -181,7 +181,8 @@ bool RecordingPdfDocument::hasBackground(BackgroundParams *record, PDFBackground
     return onHasBackground ? onHasBackground(record) : false;
 }
 
-HRESULT RecordingPdfDocument::addBackground(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress)
+HRESULT RecordingPdfDocument::addBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+                                            PDFBackground::IProgress *progress)
 {
     log(QStringLiteral("addBackground"));
     lastPages = pages;
@@ -190,7 +191,8 @@ HRESULT RecordingPdfDocument::addBackground(BackgroundParams *record, const std:
     return onAddBackground ? onAddBackground(record, pages) : S_OK;
 }
 
-HRESULT RecordingPdfDocument::addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *)
+HRESULT RecordingPdfDocument::addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages,
+                                                   PDFBackground::IProgress *)
 {
     log(QStringLiteral("addBackgroundPreview"));
     lastPreviewPages = pages;
@@ -199,7 +201,8 @@ HRESULT RecordingPdfDocument::addBackgroundPreview(BackgroundParams *record, con
     return S_OK;
 }
 
-HRESULT RecordingPdfDocument::updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress)
+HRESULT RecordingPdfDocument::updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+                                               PDFBackground::IProgress *progress)
 {
     log(QStringLiteral("updateBackground"));
     lastPages = pages;
@@ -208,7 +211,8 @@ HRESULT RecordingPdfDocument::updateBackground(BackgroundParams *record, const s
     return onUpdateBackground ? onUpdateBackground(record, pages) : S_OK;
 }
 
-bool RecordingPdfDocument::deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress)
+bool RecordingPdfDocument::deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn,
+                                            std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress)
 {
     log(QStringLiteral("deleteBackground"));
     if (duringOperation)
@@ -216,7 +220,8 @@ bool RecordingPdfDocument::deleteBackground(BackgroundParams *record, const std:
     return onDeleteBackground ? onDeleteBackground(record, pagesIn, pagesOut) : false;
 }
 
-bool RecordingPdfDocument::deleteBackgroundPreview(BackgroundParams *, const std::vector<int32_t> &, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *)
+bool RecordingPdfDocument::deleteBackgroundPreview(BackgroundParams *, const std::vector<int32_t> &,
+                                                   std::vector<int32_t> &pagesOut, PDFBackground::IProgress *)
 {
     log(QStringLiteral("deleteBackgroundPreview"));
     // The preview document has one page, and its background went.

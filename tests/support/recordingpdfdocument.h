@@ -67,7 +67,7 @@ public:
     std::function<void(BackgroundParams *)> onAddBackgroundPreview;
     float pageWidth = 595.0f, pageHeight = 842.0f; // what pageSize answers
 
-    std::vector<int32_t> lastPages; // the pages of the last add or update
+    std::vector<int32_t> lastPages;        // the pages of the last add or update
     std::vector<int32_t> lastPreviewPages; // the pages of the last addBackgroundPreview
 
     QStringList calls() const;
@@ -87,14 +87,20 @@ public:
     HRESULT extractPages(const std::vector<int32_t> &pageNumbers, const QString &path, int32_t flags) override;
     void notifyPagesChanged(const PageRange &range, int32_t flags) override;
     void notifyBackgroundChangeStarting(bool starting) override;
-    HRESULT attachPicture(BackgroundParams *record, int32_t width, int32_t height, const unsigned char *firstRow) override;
+    HRESULT attachPicture(BackgroundParams *record, int32_t width, int32_t height,
+                          const unsigned char *firstRow) override;
     void releasePicture(BackgroundParams *record) override;
     bool hasBackground(BackgroundParams *record, PDFBackground::IProgress *progress) override;
-    HRESULT addBackground(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress) override;
-    HRESULT addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress) override;
-    HRESULT updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages, PDFBackground::IProgress *progress) override;
-    bool deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) override;
-    bool deleteBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) override;
+    HRESULT addBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+                          PDFBackground::IProgress *progress) override;
+    HRESULT addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages,
+                                 PDFBackground::IProgress *progress) override;
+    HRESULT updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+                             PDFBackground::IProgress *progress) override;
+    bool deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn, std::vector<int32_t> &pagesOut,
+                          PDFBackground::IProgress *progress) override;
+    bool deleteBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pagesIn,
+                                 std::vector<int32_t> &pagesOut, PDFBackground::IProgress *progress) override;
     HRESULT pageSize(int32_t page, float *width, float *height) override;
     void notifyExistingBackgroundReplaced() override;
     int32_t isEditLocked() override;

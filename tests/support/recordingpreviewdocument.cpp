@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordingpreviewdocument.h"
 
-int32_t RecordingPreviewDocument::renderPage(int32_t page, const QColor &background, QImage *image, const QRectF &target, bool)
+int32_t RecordingPreviewDocument::renderPage(int32_t page, const QColor &background, QImage *image,
+                                             const QRectF &target, bool)
 {
     ++renders;
     if (renderFails || page != 0)

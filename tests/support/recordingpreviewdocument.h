@@ -19,7 +19,8 @@ public:
     std::atomic<int> renders{0};
 
     int32_t isRenderable() override { return renderable ? 1 : 0; }
-    int32_t renderPage(int32_t page, const QColor &background, QImage *image, const QRectF &target, bool keepAspect) override;
+    int32_t renderPage(int32_t page, const QColor &background, QImage *image, const QRectF &target,
+                       bool keepAspect) override;
     void close() override {}
     IPdfDocument *pdfDocument() override { return &pdf; }
 };

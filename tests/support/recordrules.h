@@ -31,7 +31,12 @@ inline QString brokenField(const BackgroundParams &r)
     if (!within(r.verticalOffset, -1000, 1000) || !within(r.horizontalOffset, -1000, 1000))
         return QStringLiteral("offset");
     switch (r.offsetUnit) {
-    case 0: case 1: case 2: case 3: case 4: case 10:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 10:
         break;
     default:
         return QStringLiteral("unit");

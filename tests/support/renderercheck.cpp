@@ -37,10 +37,10 @@ Command commandFor(Renderer renderer, const QString &pdf, int page, double dpi, 
                  QStringLiteral("png"), QStringLiteral("-o"), out, pdf, number}};
     case Renderer::Ghostscript:
         return {QStringLiteral("gs"),
-                {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                 QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r") + resolution, QStringLiteral("-dUseCropBox"),
-                 QStringLiteral("-dFirstPage=") + number, QStringLiteral("-dLastPage=") + number,
-                 QStringLiteral("-sOutputFile=") + out, pdf}};
+                {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                 QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r") + resolution,
+                 QStringLiteral("-dUseCropBox"), QStringLiteral("-dFirstPage=") + number,
+                 QStringLiteral("-dLastPage=") + number, QStringLiteral("-sOutputFile=") + out, pdf}};
     }
     return {};
 }
@@ -81,7 +81,7 @@ QImage render(Renderer renderer, const QString &pdf, int page, double dpi, QStri
     if (image.isNull() && error) {
         *error = QStringLiteral("%1 drew nothing (%2)")
                      .arg(name(renderer), process.error() == QProcess::FailedToStart ? QStringLiteral("not installed")
-                                                                                      : said.left(400));
+                                                                                     : said.left(400));
     }
     return image.convertToFormat(QImage::Format_RGB32);
 }

@@ -50,8 +50,8 @@ bool ScratchMount::mount(const QString &folder, qint64 bytes, QString *why)
     if (!privateMountNamespace(why))
         return false;
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
-    if (::mount("pdfbg-test", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                options.constData()) != 0) {
+    if (::mount("pdfbg-test", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData())
+        != 0) {
         *why = systemError("mounting a tmpfs");
         return false;
     }

@@ -148,7 +148,8 @@ HRESULT ScriptedDialogService::createDialog(int32_t kind, IROStringsMap *request
     return E_INVALIDARG;
 }
 
-int32_t ScriptedDialogService::openFileDialog(int32_t kind, IROStringsMap *params, IROStringsMap **result, void *, void *)
+int32_t ScriptedDialogService::openFileDialog(int32_t kind, IROStringsMap *params, IROStringsMap **result, void *,
+                                              void *)
 {
     *result = nullptr;
     if (kind != kDialogKindOpenFile)

@@ -51,7 +51,7 @@ public:
     bool failPrompts = false;
     bool failProgress = false;
     QVector<ScriptedProgressWindow *> progressWindows; // each holds a reference of ours
-    QQueue<QString> chosenFiles;   // open-file answers; an empty string cancels
+    QQueue<QString> chosenFiles;                       // open-file answers; an empty string cancels
     QVector<Request> openFileRequests;
 
     // The keys of prompt i, in order.

@@ -235,21 +235,23 @@ void KxPdfBackGroundCommand::decideAfterAdd(bool found)
         return;
     }
     int32_t answer = 0;
-    const bool shown = KHostPrompt::run(
-        {{QStringLiteral("Tips"), tr("the file has pagebackground, would you like to replace the exist pagebackground")},
-         {QStringLiteral("OKTips"), tr("ReplaceBackGround")},
-         {QStringLiteral("OKHotKey"), QStringLiteral("R")},
-         {QStringLiteral("ShowCancel"), QStringLiteral("true")},
-         {QStringLiteral("CancelTips"), tr("cancel")},
-         {QStringLiteral("CancelHotKey"), QStringLiteral("C")}},
-        &answer);
+    const bool shown =
+        KHostPrompt::run({{QStringLiteral("Tips"),
+                           tr("the file has pagebackground, would you like to replace the exist pagebackground")},
+                          {QStringLiteral("OKTips"), tr("ReplaceBackGround")},
+                          {QStringLiteral("OKHotKey"), QStringLiteral("R")},
+                          {QStringLiteral("ShowCancel"), QStringLiteral("true")},
+                          {QStringLiteral("CancelTips"), tr("cancel")},
+                          {QStringLiteral("CancelHotKey"), QStringLiteral("C")}},
+                         &answer);
     if (!shown) {
         runSettingsDialog(OperationAdd);
         return;
     }
     if (answer == kPromptAnswerClosed)
         return;
-    QHash<QString, QString> parameters{{QStringLiteral("click"), answer == kPromptAnswerConfirm ? QStringLiteral("yes") : QStringLiteral("no")}};
+    QHash<QString, QString> parameters{
+        {QStringLiteral("click"), answer == kPromptAnswerConfirm ? QStringLiteral("yes") : QStringLiteral("no")}};
     if (answer != kPromptAnswerConfirm) {
         recordUsageEvent(UsageEvent::AddTips, parameters);
         return;
@@ -267,7 +269,8 @@ void KxPdfBackGroundCommand::decideAfterUpdate(bool found)
     }
     int32_t answer = 0;
     const bool shown = KHostPrompt::run(
-        {{QStringLiteral("Tips"), tr("the file has no pagebackground. If you can see the pagebackground, it cannot be update because it is not a standard pagebackground format.")},
+        {{QStringLiteral("Tips"), tr("the file has no pagebackground. If you can see the pagebackground, it cannot be "
+                                     "update because it is not a standard pagebackground format.")},
          {QStringLiteral("OKTips"), tr("yesok")},
          {QStringLiteral("OKHotKey"), QStringLiteral("F")}},
         &answer);
@@ -283,7 +286,8 @@ void KxPdfBackGroundCommand::decideAfterDelete(bool found)
     int32_t answer = 0;
     if (!found) {
         const bool shown = KHostPrompt::run(
-            {{QStringLiteral("Tips"), tr("the file has no pagebackground. If you can see the pagebackground, it cannot be deleted because it is not a standard pagebackground format.")},
+            {{QStringLiteral("Tips"), tr("the file has no pagebackground. If you can see the pagebackground, it cannot "
+                                         "be deleted because it is not a standard pagebackground format.")},
              {QStringLiteral("OKTips"), tr("yesok")},
              {QStringLiteral("OKHotKey"), QStringLiteral("F")}},
             &answer);
@@ -294,19 +298,19 @@ void KxPdfBackGroundCommand::decideAfterDelete(bool found)
         recordUsageEvent(UsageEvent::WithoutTips, parameters);
         return;
     }
-    const bool shown = KHostPrompt::run(
-        {{QStringLiteral("Tips"), tr("Delete the pagebackground in the file?")},
-         {QStringLiteral("ShowOK"), QStringLiteral("true")},
-         {QStringLiteral("OKTips"), tr("yesok")},
-         {QStringLiteral("ShowCancel"), QStringLiteral("true")},
-         {QStringLiteral("CancelTips"), tr("cancel")},
-         {QStringLiteral("OKHotKey"), QStringLiteral("F")},
-         {QStringLiteral("CancelHotKey"), QStringLiteral("C")}},
-        &answer);
+    const bool shown = KHostPrompt::run({{QStringLiteral("Tips"), tr("Delete the pagebackground in the file?")},
+                                         {QStringLiteral("ShowOK"), QStringLiteral("true")},
+                                         {QStringLiteral("OKTips"), tr("yesok")},
+                                         {QStringLiteral("ShowCancel"), QStringLiteral("true")},
+                                         {QStringLiteral("CancelTips"), tr("cancel")},
+                                         {QStringLiteral("OKHotKey"), QStringLiteral("F")},
+                                         {QStringLiteral("CancelHotKey"), QStringLiteral("C")}},
+                                        &answer);
     if (!shown)
         return;
     const bool confirmed = answer == kPromptAnswerConfirm;
-    QHash<QString, QString> parameters{{QStringLiteral("click"), confirmed ? QStringLiteral("yes") : QStringLiteral("no")}};
+    QHash<QString, QString> parameters{
+        {QStringLiteral("click"), confirmed ? QStringLiteral("yes") : QStringLiteral("no")}};
     recordUsageEvent(UsageEvent::DeleteTips, parameters);
     if (confirmed)
         startDelete();
@@ -336,7 +340,8 @@ void KxPdfBackGroundCommand::startDelete()
         setup->setOption(false);
     findingInProgress = false;
     deleteWorker = new KxPdfDeleteBackGroundThread(foundBackground.get(), this);
-    connect(deleteWorker, &KxPdfDeleteBackGroundThread::deleteBGProgress, this, &KxPdfBackGroundCommand::slotUpdateProgress);
+    connect(deleteWorker, &KxPdfDeleteBackGroundThread::deleteBGProgress, this,
+            &KxPdfBackGroundCommand::slotUpdateProgress);
     connect(deleteWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotCloseProgressDialog);
     connect(deleteWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished);
     connect(deleteWorker, &QThread::finished, deleteWorker, &QObject::deleteLater);

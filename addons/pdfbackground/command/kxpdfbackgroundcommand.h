@@ -61,7 +61,7 @@ private:
     void dispatchCommandName();
 
     uint32_t operation = OperationAdd;
-    KProgressWindow progressWindow;                   // made at the first find or delete, reused
+    KProgressWindow progressWindow;                     // made at the first find or delete, reused
     QPointer<KxPdfGetBackGroundThread> findWorker;      // a Qt child; deletes itself after finished()
     QPointer<KxPdfDeleteBackGroundThread> deleteWorker; // likewise
     // Owned from the trigger to the end of the flow; its picture goes back to the core.

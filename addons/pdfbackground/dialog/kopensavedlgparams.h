@@ -6,5 +6,4 @@
 // The open-file request of the picture choice: a string map of its own type, read by the
 // host for the length of the call and kept on the caller's stack.
 class KOpenSaveDlgParams : public KROStringsMapImpl
-{
-};
+{};

@@ -25,8 +25,8 @@ const QList<QColor> &KPdfBgColorCombobox::standardColors()
 {
     // A function-local static: built once, safely, on first use.
     static const QList<QColor> colors = {
-        QColor(192, 0, 0),    QColor(Qt::red),     QColor(255, 192, 0), QColor(Qt::yellow), QColor(146, 208, 80),
-        QColor(0, 176, 80),   QColor(0, 176, 240), QColor(0, 112, 192), QColor(0, 32, 96),  QColor(112, 48, 160)};
+        QColor(192, 0, 0),  QColor(Qt::red),     QColor(255, 192, 0), QColor(Qt::yellow), QColor(146, 208, 80),
+        QColor(0, 176, 80), QColor(0, 176, 240), QColor(0, 112, 192), QColor(0, 32, 96),  QColor(112, 48, 160)};
     return colors;
 }
 

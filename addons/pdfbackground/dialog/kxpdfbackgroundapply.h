@@ -52,7 +52,7 @@ private:
     QString runningText() const;
 
     uint32_t m_mode;
-    IKPdfCancelExec *m_cancel;  // borrowed: the dialog
+    IKPdfCancelExec *m_cancel; // borrowed: the dialog
     KProgressWindow m_window;
     QPointer<KxPdfSinkThread> m_worker; // the latest
     HRESULT m_status = S_OK;

@@ -341,7 +341,8 @@ BackgroundParams *KxPdfBackGroundDlg::chosenRecord()
 {
     // The found background, unless its page field names another page of its file.
     const bool current = m_form->picRadioBtn->isChecked()
-        && m_form->filePathLineEdit->text() == KxPdfBackGroundFormRecord::currentImageText() && m_fileSource.keepsFound();
+                         && m_form->filePathLineEdit->text() == KxPdfBackGroundFormRecord::currentImageText()
+                         && m_fileSource.keepsFound();
     return current && m_existing ? m_existing : m_ownRecord.get();
 }
 

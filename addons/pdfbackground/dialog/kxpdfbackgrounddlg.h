@@ -67,7 +67,6 @@ public:
     // Writes the current preview page into the preview file the open preview was not made from.
     void preparePreviewDocument();
 
-
     uint32_t mode() const { return m_mode; }
     int pageCount() const { return m_pageCount; }
     int currentPreviewPage() const { return m_currentPreviewPage; }
@@ -148,11 +147,11 @@ private:
 
     std::unique_ptr<KxPdfBackGroundDlgForm> m_form; // owned; the widgets are Qt children
     uint32_t m_mode;
-    BackgroundParams *m_existing;                  // borrowed from the command
-    BackgroundRecordPtr m_ownRecord;               // owned; its picture goes back to the core
-    ComPtr<IUnknown> m_heldService;                // held for the dialog's life
+    BackgroundParams *m_existing;    // borrowed from the command
+    BackgroundRecordPtr m_ownRecord; // owned; its picture goes back to the core
+    ComPtr<IUnknown> m_heldService;  // held for the dialog's life
     ComPtr<IPdfCoreService> m_service;
-    IPdfDocument *m_document = nullptr;            // borrowed: the active view's document
+    IPdfDocument *m_document = nullptr;              // borrowed: the active view's document
     KxPdfBackGroundFileSource m_fileSource{*m_form}; // owned: the chosen picture or PDF file
     int32_t m_pageCount = 0;
     int32_t m_currentPreviewPage = 0;
@@ -162,7 +161,7 @@ private:
     QPageIndexValidator *m_pageValidator = nullptr; // owned (Qt child)
     QVector<QMetaObject::Connection> m_connections;
 
-    KxPdfBackGroundPreview *m_preview = nullptr;       // owned (Qt child): the live preview
-    KxPdfBackGroundApply *m_apply = nullptr;           // owned (Qt child): the add or update
+    KxPdfBackGroundPreview *m_preview = nullptr; // owned (Qt child): the live preview
+    KxPdfBackGroundApply *m_apply = nullptr;     // owned (Qt child): the add or update
     bool m_applying = false;
 };

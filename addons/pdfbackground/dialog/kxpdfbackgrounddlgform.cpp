@@ -328,10 +328,10 @@ void KxPdfBackGroundDlgForm::setupUi(QDialog *dialog)
     tranHslider->setFixedSize(220, 16);
     tranHslider->setRange(0, 100);
     tranHslider->setValue(50);
-    tranHslider->setStyleSheet(QStringLiteral(
-        "QSlider::sub-page:horizontal { background: #808080; border-radius: 2px; }"
-        "QSlider::handle:horizontal { width: 10px; height: 10px; margin: -4px 0px; border-radius: 6px;"
-        " background: #FFFFFF; border: 1px solid #808080; }"));
+    tranHslider->setStyleSheet(
+        QStringLiteral("QSlider::sub-page:horizontal { background: #808080; border-radius: 2px; }"
+                       "QSlider::handle:horizontal { width: 10px; height: 10px; margin: -4px 0px; border-radius: 6px;"
+                       " background: #FFFFFF; border: 1px solid #808080; }"));
     horizontalLayout_5->addWidget(tranHslider);
     transSpinBox = makeSpin(surfaceGroupBox, "transSpinBox", 0, 100);
     horizontalLayout_5->addWidget(transSpinBox);
@@ -469,8 +469,8 @@ void KxPdfBackGroundDlgForm::setupUi(QDialog *dialog)
     jumpToCustomPapeEditText = make<QLineEdit>(widget_3, "jumpToCustomPapeEditText");
     jumpToCustomPapeEditText->setFixedSize(48, 22);
     jumpToCustomPapeEditText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    jumpToCustomPapeEditText->setStyleSheet(
-        QStringLiteral("border-radius: 4px; border: 1px solid rgba(54, 66, 90, 77); color: #36425A; padding-right: 4px;"));
+    jumpToCustomPapeEditText->setStyleSheet(QStringLiteral(
+        "border-radius: 4px; border: 1px solid rgba(54, 66, 90, 77); color: #36425A; padding-right: 4px;"));
     horizontalLayout_28->addWidget(jumpToCustomPapeEditText);
     totalPapeCountLabel = makeLabel(widget_3, "totalPapeCountLabel", 48, 22);
     totalPapeCountLabel->setStyleSheet(QStringLiteral("color: #4f5d79;"));
@@ -587,7 +587,8 @@ void KxPdfBackGroundDlgForm::retranslateUi(QDialog *dialog)
 
 void KxPdfBackGroundDlgForm::setAutomationNames()
 {
-    struct SpyName {
+    struct SpyName
+    {
         QWidget *widget;
         const char *name;
         const char *innerName;
@@ -661,8 +662,8 @@ void KxPdfBackGroundDlgForm::prepareControls(QDialog *dialog)
                              static_cast<QComboBox *>(horiUnitComboBox), static_cast<QComboBox *>(applyComboBox)})
         combo->setItemDelegate(delegate);
 
-    const QPixmap info = QIcon(QStringLiteral(":/icons/16x16/watermark-info.png"))
-                             .pixmap(QSize(20, 20), QIcon::Normal, QIcon::Off);
+    const QPixmap info =
+        QIcon(QStringLiteral(":/icons/16x16/watermark-info.png")).pixmap(QSize(20, 20), QIcon::Normal, QIcon::Off);
     label_2->setToolTip(tipText(false));
     label_3->setToolTip(tipText(true));
     for (QLabel *icon : {label_2, label_3}) {
@@ -678,13 +679,14 @@ void KxPdfBackGroundDlgForm::prepareControls(QDialog *dialog)
 QString KxPdfBackGroundDlgForm::tipText(bool rotation)
 {
     auto text = [](const char *source) { return QCoreApplication::translate("KxPdfBackGroundDlg", source); };
-    return rotation ? text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "input 30 means rotate 30 degrees to the left"))
-                          + QLatin1Char('\n')
-                          + text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "input -120 means rotate 120 degrees to the right"))
-                    : text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "input 1,3 means add watermark in no.1 and no.3"))
-                          + QLatin1Char('\n')
-                          + text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg",
-                                                   "input 5-9 means add watermark in pages from no.5 to no.9"));
+    return rotation
+               ? text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "input 30 means rotate 30 degrees to the left"))
+                     + QLatin1Char('\n')
+                     + text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "input -120 means rotate 120 degrees to the right"))
+               : text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "input 1,3 means add watermark in no.1 and no.3"))
+                     + QLatin1Char('\n')
+                     + text(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg",
+                                              "input 5-9 means add watermark in pages from no.5 to no.9"));
 }
 
 void KxPdfBackGroundDlgForm::finishControls()

@@ -66,8 +66,8 @@ public:
     QRadioButton *picRadioBtn;
     QLineEdit *filePathLineEdit;
     QPushButton *browsePushBth;
-    QSpinBox *pdfPageSpinBox;     // the page of a PDF file source; shown only for one
-    QLabel *pdfPageErrorLabel;    // a page the PDF file does not have
+    QSpinBox *pdfPageSpinBox;  // the page of a PDF file source; shown only for one
+    QLabel *pdfPageErrorLabel; // a page the PDF file does not have
 
     QGroupBox *surfaceGroupBox;
     QVBoxLayout *verticalLayout_3;

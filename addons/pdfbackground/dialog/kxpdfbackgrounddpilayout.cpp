@@ -128,8 +128,7 @@ void KxPdfBackGroundDpiLayout::fitTexts(KxPdfBackGroundDlgForm &ui)
     for (QWidget *w : {static_cast<QWidget *>(ui.checkBox), static_cast<QWidget *>(ui.RotateLabel),
                        static_cast<QWidget *>(ui.label_7), static_cast<QWidget *>(ui.label_8)})
         w->ensurePolished();
-    ui.checkBox->setFixedWidth(shownWidth(ui.checkBox->font(), ui.checkBox->text())
-                               + int(KVEXAStyle::dpiScaled(24)));
+    ui.checkBox->setFixedWidth(shownWidth(ui.checkBox->font(), ui.checkBox->text()) + int(KVEXAStyle::dpiScaled(24)));
     ui.RotateLabel->setFixedWidth(shownWidth(ui.RotateLabel->font(), ui.RotateLabel->text())
                                   + int(KVEXAStyle::dpiScaled(10)));
     const int transWidth = shownWidth(ui.label_7->font(), ui.label_7->text());
@@ -147,7 +146,8 @@ void KxPdfBackGroundDpiLayout::fitTexts(KxPdfBackGroundDlgForm &ui)
                                    + int(KVEXAStyle::dpiScaled(4)));
     ui.labelErrorInfo_2->setFixedWidth(
         std::max(ui.labelErrorInfo_2->minimumWidth(),
-                 shownWidth(ui.labelErrorInfo_2->font(), QCoreApplication::translate("KxPdfBackGroundDlg", "Please enter a valid page number"))
+                 shownWidth(ui.labelErrorInfo_2->font(),
+                            QCoreApplication::translate("KxPdfBackGroundDlg", "Please enter a valid page number"))
                      + int(KVEXAStyle::dpiScaled(4))));
 
     // The buttons keep their scaled width unless their text, padded by the style sheet,
@@ -158,7 +158,10 @@ void KxPdfBackGroundDpiLayout::fitTexts(KxPdfBackGroundDlgForm &ui)
     }
 
     const QFont labelFont = ui.label_8->font();
-    KDrawHelper::setElideContent(ui.label_8, QCoreApplication::translate("KxPdfBackGroundDlg", "Ver&tical:"), elideWidth, labelFont);
-    KDrawHelper::setElideContent(ui.label_9, QCoreApplication::translate("KxPdfBackGroundDlg", "Hori&zontal:"), elideWidth, labelFont);
-    KDrawHelper::setElideContent(ui.label, QCoreApplication::translate("KxPdfBackGroundDlg", "&Apply:"), elideWidth, labelFont);
+    KDrawHelper::setElideContent(ui.label_8, QCoreApplication::translate("KxPdfBackGroundDlg", "Ver&tical:"),
+                                 elideWidth, labelFont);
+    KDrawHelper::setElideContent(ui.label_9, QCoreApplication::translate("KxPdfBackGroundDlg", "Hori&zontal:"),
+                                 elideWidth, labelFont);
+    KDrawHelper::setElideContent(ui.label, QCoreApplication::translate("KxPdfBackGroundDlg", "&Apply:"), elideWidth,
+                                 labelFont);
 }

@@ -72,10 +72,9 @@ bool KxPdfBackGroundFileSource::collectFoundFilePage(IPdfDocument *document, Bac
     // The found background is stored in the document; its file is needed only for
     // another page, and then it must be there as it was chosen.
     if (!m_pdfPageLoader.isFileThere()) {
-        showRefusal(QCoreApplication::translate("KxPdfBackGroundDlg", "File gone: only page %1 can be kept.")
-                        .arg(m_foundPage),
-                    QCoreApplication::translate("KxPdfBackGroundDlg", "%1 is no longer there.")
-                        .arg(m_pdfPageLoader.path()));
+        showRefusal(
+            QCoreApplication::translate("KxPdfBackGroundDlg", "File gone: only page %1 can be kept.").arg(m_foundPage),
+            QCoreApplication::translate("KxPdfBackGroundDlg", "%1 is no longer there.").arg(m_pdfPageLoader.path()));
         return false;
     }
     QString message;

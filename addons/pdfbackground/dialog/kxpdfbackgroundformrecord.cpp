@@ -141,19 +141,23 @@ QHash<QString, QString> KxPdfBackGroundFormRecord::settingsEventParameters(const
         return otherwise ? QString::fromLatin1(otherwise) : QString();
     };
     QHash<QString, QString> parameters;
-    parameters.insert(QStringLiteral("source"), ui.colorRadioBtn->isChecked() ? QStringLiteral("color") : QStringLiteral("file"));
+    parameters.insert(QStringLiteral("source"),
+                      ui.colorRadioBtn->isChecked() ? QStringLiteral("color") : QStringLiteral("file"));
     parameters.insert(QStringLiteral("rotate"), pick(rotations, 4, ui.rotateComboBox->currentIndex(), "rotate90"));
     parameters.insert(QStringLiteral("opacity"), QString::number(ui.transSpinBox->value()));
-    parameters.insert(QStringLiteral("proportion"), ui.checkBox->isChecked() ? QStringLiteral("ticked") : QStringLiteral("noticked"));
+    parameters.insert(QStringLiteral("proportion"),
+                      ui.checkBox->isChecked() ? QStringLiteral("ticked") : QStringLiteral("noticked"));
     const int vertical = ui.vAlienCbox1->currentIndex();
-    parameters.insert(QStringLiteral("vertical_align_options"),
-                      vertical == 0 ? QStringLiteral("top") : vertical == 1 ? QStringLiteral("center") : QStringLiteral("button"));
+    parameters.insert(QStringLiteral("vertical_align_options"), vertical == 0   ? QStringLiteral("top")
+                                                                : vertical == 1 ? QStringLiteral("center")
+                                                                                : QStringLiteral("button"));
     const QString verticalUnit = pick(units, 6, ui.verUnitComboBox->currentIndex(), nullptr);
     if (!verticalUnit.isEmpty())
         parameters.insert(QStringLiteral("vertical_align_unit"), verticalUnit);
     const int horizontal = ui.hAlienCbox1->currentIndex();
-    parameters.insert(QStringLiteral("text_align_options"),
-                      horizontal == 0 ? QStringLiteral("left") : horizontal == 1 ? QStringLiteral("center") : QStringLiteral("right"));
+    parameters.insert(QStringLiteral("text_align_options"), horizontal == 0   ? QStringLiteral("left")
+                                                            : horizontal == 1 ? QStringLiteral("center")
+                                                                              : QStringLiteral("right"));
     const QString horizontalUnit = pick(units, 6, ui.horiUnitComboBox->currentIndex(), nullptr);
     if (!horizontalUnit.isEmpty())
         parameters.insert(QStringLiteral("text_align_unit"), horizontalUnit);

@@ -39,7 +39,8 @@ HRESULT KxPdfBackGroundPdfPageLoader::attachTo(IPdfDocument *document, Backgroun
 {
     const ComPtr<IPdfBackgroundSources> sources = ComPtr<IPdfBackgroundSources>::query(document);
     if (!sources) {
-        *message = dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "This document cannot take a PDF page as its background."));
+        *message = dialogText(
+            QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "This document cannot take a PDF page as its background."));
         return E_NOINTERFACE;
     }
     QString why;

@@ -47,14 +47,16 @@ QString chosenFileName(IROStringsMap *result)
 
 QString KxPdfBackGroundPictureLoader::pictureFilter()
 {
-    struct Piece {
+    struct Piece
+    {
         const char *context, *source, *disambiguation;
     };
     static const Piece pieces[] = {
         {"pdf_pdfcore", "All Pictures(*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm)|*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm",
          "PDFWaterMarkPicType"},
         {"norv_dguil", "Portable Network Graphics(*.png)|*.png", "DgUil_PortableNetworkGraphics"},
-        {"norv_dguil", "Joint Photographic Experts Group(*.jpg;*.jpeg)|*.jpg;*.jpeg", "DgUil_JointPhotographicExpertsGroup"},
+        {"norv_dguil", "Joint Photographic Experts Group(*.jpg;*.jpeg)|*.jpg;*.jpeg",
+         "DgUil_JointPhotographicExpertsGroup"},
         {"norv_dguil", "Windows Bitmap(*.bmp)|*.bmp", "DgUil_WindowsBitmap"},
         {"norv_dguil", "Graphics Interchange Format(*.gif)|*.gif", "DgUil_GraphicsInterchangeFormat"},
         {"norv_dguil", "Portable Pixelmap(*.ppm)|*.ppm", "DgUil_PortablePixelmap"},
@@ -105,7 +107,8 @@ bool KxPdfBackGroundPictureLoader::load(const QString &path)
     QImage image;
     PictureAcceptance::Verdict verdict = PictureAcceptance::readFile(path, &bytes);
     if (verdict == PictureAcceptance::FileTooLarge) {
-        showTip(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "Image file is too large, please select a picture smaller than 20M."));
+        showTip(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg",
+                                  "Image file is too large, please select a picture smaller than 20M."));
         return false;
     }
     if (verdict == PictureAcceptance::Accepted)

@@ -72,11 +72,11 @@ private:
     void switchFile();
     void closeDocument();
 
-    QLabel *m_label;                           // borrowed
+    QLabel *m_label; // borrowed
     uint32_t m_mode;
     QString m_path;
-    ComPtr<IPreviewDocument> m_document;       // held; closed before it is reopened
-    IPdfDocument *m_pdf = nullptr;             // borrowed from m_document
+    ComPtr<IPreviewDocument> m_document; // held; closed before it is reopened
+    IPdfDocument *m_pdf = nullptr;       // borrowed from m_document
     QSize m_size{-1, -1};
     QPointer<KxPdfGetBackGroundImgThread> m_worker; // made once; a Qt child of the dialog
     bool m_idle = true;

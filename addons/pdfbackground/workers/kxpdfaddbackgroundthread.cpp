@@ -5,7 +5,8 @@
 
 #include <vector>
 
-KxPdfAddBackGroundThread::KxPdfAddBackGroundThread(BackgroundParams *record, const PageIndexList &pages, QObject *parent)
+KxPdfAddBackGroundThread::KxPdfAddBackGroundThread(BackgroundParams *record, const PageIndexList &pages,
+                                                   QObject *parent)
     : KxPdfSinkThread(parent), record(record), pages(pages)
 {
 }

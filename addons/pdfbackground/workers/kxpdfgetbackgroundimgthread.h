@@ -39,9 +39,9 @@ private:
     void drawOnPreviewPage();
 
     QSize previewSize;
-    IPreviewDocument *previewDocument;   // borrowed: the dialog keeps it open while we run
-    uint32_t mode;                       // 0 add, 1 update
-    IPdfDocument *previewPdfDocument;    // borrowed, likewise
+    IPreviewDocument *previewDocument;        // borrowed: the dialog keeps it open while we run
+    uint32_t mode;                            // 0 add, 1 update
+    IPdfDocument *previewPdfDocument;         // borrowed, likewise
     std::unique_ptr<BackgroundParams> record; // our own preview copy
     IPdfDocument *activeDocument = nullptr;   // borrowed: the core's, when the run was prepared
     bool drawBackground = true;

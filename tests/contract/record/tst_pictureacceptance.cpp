@@ -88,10 +88,10 @@ void TestPictureAcceptance::verdicts_data()
     QTest::newRow("text") << QByteArray("not a picture at all") << int(PictureAcceptance::NotAPicture)
                           << int(PictureAcceptance::NotAPicture);
     // 8193 x 8192 x 4 bytes is just over 256 MiB; 8192 x 8192 is the largest that passes.
-    QTest::newRow("header over the bound") << pngHeader(8193, 8192) << int(PictureAcceptance::TooManyPixels)
-                                           << int(PictureAcceptance::TooManyPixels);
-    QTest::newRow("header at the bound, no pixels") << pngHeader(8192, 8192) << int(PictureAcceptance::Accepted)
-                                                    << int(PictureAcceptance::NotAPicture);
+    QTest::newRow("header over the bound")
+        << pngHeader(8193, 8192) << int(PictureAcceptance::TooManyPixels) << int(PictureAcceptance::TooManyPixels);
+    QTest::newRow("header at the bound, no pixels")
+        << pngHeader(8192, 8192) << int(PictureAcceptance::Accepted) << int(PictureAcceptance::NotAPicture);
 }
 
 void TestPictureAcceptance::verdicts()
@@ -143,8 +143,8 @@ void TestPictureAcceptance::unreadableFiles()
 void TestPictureAcceptance::exifOrientationWithoutDecoding()
 {
     // Stored 40 x 30, turned 90 degrees by its EXIF orientation: shown 30 x 40.
-    const QByteArray jpeg =
-        PictureFixtures::withExifOrientation(PictureFixtures::encoded(PictureFixtures::halves(QSize(40, 30)), "JPEG"), 6);
+    const QByteArray jpeg = PictureFixtures::withExifOrientation(
+        PictureFixtures::encoded(PictureFixtures::halves(QSize(40, 30)), "JPEG"), 6);
     QSize shown;
     QCOMPARE(int(PictureAcceptance::inspect(jpeg, &shown)), int(PictureAcceptance::Accepted));
     QCOMPARE(shown, QSize(30, 40));

@@ -49,14 +49,15 @@ void TestDialogService::promptAnswers_data()
     QTest::addColumn<QString>("action");      // "ok", "cancel", "escape", "hotkey:X"
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("hasCancel");
-    const QStringList replace = {"Tips", "Replace it?", "OKTips", "Replace", "OKHotKey", "R",
-                                 "ShowCancel", "true", "CancelTips", "Keep", "CancelHotKey", "C"};
+    const QStringList replace = {"Tips",       "Replace it?", "OKTips",     "Replace", "OKHotKey",     "R",
+                                 "ShowCancel", "true",        "CancelTips", "Keep",    "CancelHotKey", "C"};
     QTest::newRow("confirm") << replace << "ok" << 6 << true;
     QTest::newRow("decline") << replace << "cancel" << 2 << true;
     QTest::newRow("closed without a choice") << replace << "escape" << 8 << true;
     QTest::newRow("confirm by access key") << replace << "hotkey:R" << 6 << true;
     QTest::newRow("decline by access key") << replace << "hotkey:C" << 2 << true;
-    const QStringList note = {"Tips", "Nothing to do.", "OKTips", "OK", "OKHotKey", "C", "DisCloseAndConfirmTips", "true"};
+    const QStringList note = {"Tips", "Nothing to do.",         "OKTips", "OK", "OKHotKey",
+                              "C",    "DisCloseAndConfirmTips", "true"};
     QTest::newRow("a note closed is a note confirmed") << note << "escape" << 6 << false;
     QTest::newRow("one button") << QStringList{"Tips", "Nothing.", "OKTips", "OK"} << "ok" << 6 << false;
 }
@@ -167,8 +168,9 @@ void TestDialogService::filters()
 {
     const QString filter = "All Pictures(*.png;*.jpeg)|*.png;*.jpeg|Portable Network Graphics(*.png)|*.png||"
                            "|Windows Bitmap(*.bmp)|*.bmp";
-    QCOMPARE(KDialogService::qtFilters(filter),
-             (QStringList{"All Pictures (*.png *.jpeg)", "Portable Network Graphics (*.png)", "Windows Bitmap (*.bmp)"}));
+    QCOMPARE(
+        KDialogService::qtFilters(filter),
+        (QStringList{"All Pictures (*.png *.jpeg)", "Portable Network Graphics (*.png)", "Windows Bitmap (*.bmp)"}));
 }
 
 void TestDialogService::unknownKindIsRefused()

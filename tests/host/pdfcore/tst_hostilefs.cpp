@@ -36,8 +36,8 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
-    QString m_big;          // 300 pages: its save takes long enough to be hit by a signal
-    QByteArray m_original;  // the one-page file every case tries to replace
+    QString m_big;                 // 300 pages: its save takes long enough to be hit by a signal
+    QByteArray m_original;         // the one-page file every case tries to replace
     ComPtr<PdfDocument> m_changed; // m_big with a background, not saved
 };
 
@@ -76,7 +76,7 @@ void TestHostileFs::saveRefused()
     QVERIFY2(error.contains(QLatin1String("target.pdf")) && error.contains(reason), qPrintable(error));
     QCOMPARE(FileProbe::bytes(target), m_original);
     QVERIFY2(FileProbe::rawEntries(folder) == QList<QByteArray>{"target.pdf"},
-                 FileProbe::rawEntries(folder).join(' ').constData());
+             FileProbe::rawEntries(folder).join(' ').constData());
     // No file without a name keeps the space either.
     QCOMPARE(FileProbe::freeBytes(folder), freeBefore);
     QVERIFY(m_changed->isModified());

@@ -85,12 +85,11 @@ QByteArray deepPageTree(int depth)
 // under a page tree node with `treeExtra`.
 QByteArray onePage(const QByteArray &pageExtra, const QByteArray &treeExtra, const QByteArray &content)
 {
-    return handWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                           "<< /Type /Pages /Kids [3 0 R] /Count 1 " + treeExtra + " >>",
-                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + pageExtra + " >>",
-                           "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
-                               + "\nendstream",
-                           "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    return handWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 " + treeExtra + " >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + pageExtra + " >>",
+         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
 }
 
 // Two pages as a fuzzer left them: garbage tokens in the catalog, a trailer without
@@ -145,7 +144,8 @@ QImage decodeForCore(const QByteArray &bytes, QString *why)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize announced = reader.size();
-    if (announced.isValid() && qint64(announced.width()) * announced.height() * 4 > BackgroundPicture::maxPixelBytes()) {
+    if (announced.isValid()
+        && qint64(announced.width()) * announced.height() * 4 > BackgroundPicture::maxPixelBytes()) {
         *why = QStringLiteral("too large");
         return QImage();
     }
@@ -196,7 +196,9 @@ qint64 residentKilobytes()
 
 int openHandles()
 {
-    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+        .size();
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -272,7 +274,8 @@ void TestHostileInput::damagedFiles_data()
     QTest::newRow("5000 levels of page tree") << deepPageTree(5000) << true << false << "";
     QTest::newRow("1 KB of junk before the header") << QByteArray(1024, 'j') + m_simple << true << true << "";
     QTest::newRow("junk without a PDF in it") << QByteArray(70000, 'j') << false << false << "is not a PDF file";
-    QTest::newRow("fuzzed, catalog garbage, trailer without Size, broken xref") << fuzzedTwoPages() << true << true << "";
+    QTest::newRow("fuzzed, catalog garbage, trailer without Size, broken xref")
+        << fuzzedTwoPages() << true << true << "";
 }
 
 void TestHostileInput::damagedFiles()
@@ -354,7 +357,8 @@ void TestHostileInput::oddPages()
     // background. (The renderer's reading of a damaged page is the reference: a page that
     // starts with a stray Q paints nothing in poppler, with or without a background.)
     QVERIFY2(!before.isEmpty(), "the fixture has no page");
-    const QImage plain = PdfPageRenderer(PdfDocument::openInMemory(file, QString(), nullptr, nullptr).get()).render(0, 36);
+    const QImage plain =
+        PdfPageRenderer(PdfDocument::openInMemory(file, QString(), nullptr, nullptr).get()).render(0, 36);
     const QImage image = PdfPageRenderer(doc.get()).render(0, 36, &error);
     QVERIFY2(!image.isNull() && image.size() == plain.size(), qPrintable(error));
     int painted = 0;
@@ -362,10 +366,12 @@ void TestHostileInput::oddPages()
         for (int x = 0; x < image.width(); ++x) {
             const QRgb was = plain.pixel(x, y);
             if (was == qRgb(255, 255, 255)) {
-                QVERIFY2(isRed(image.pixel(x, y)), qPrintable(QStringLiteral("background missing at %1,%2").arg(x).arg(y)));
+                QVERIFY2(isRed(image.pixel(x, y)),
+                         qPrintable(QStringLiteral("background missing at %1,%2").arg(x).arg(y)));
             } else {
                 ++painted;
-                QVERIFY2(image.pixel(x, y) == was, qPrintable(QStringLiteral("content changed at %1,%2").arg(x).arg(y)));
+                QVERIFY2(image.pixel(x, y) == was,
+                         qPrintable(QStringLiteral("content changed at %1,%2").arg(x).arg(y)));
             }
         }
     }
@@ -407,11 +413,16 @@ void TestHostileInput::lockedFiles_data()
     QTest::addColumn<bool>("changes");
     QTest::addColumn<QString>("messagePart");
 
-    QTest::newRow("modification forbidden") << "" << "" << false << true << false << "";
-    QTest::newRow("modification forbidden, owner") << "" << "owner" << false << true << true << "";
-    QTest::newRow("user password, none given") << "user" << "" << true << false << false << "protected by a password";
-    QTest::newRow("user password, wrong one") << "user" << "guess" << true << false << false << "not correct";
-    QTest::newRow("user password given") << "user" << "user" << true << true << true << "";
+    QTest::newRow("modification forbidden") << ""
+                                            << "" << false << true << false << "";
+    QTest::newRow("modification forbidden, owner") << ""
+                                                   << "owner" << false << true << true << "";
+    QTest::newRow("user password, none given") << "user"
+                                               << "" << true << false << false << "protected by a password";
+    QTest::newRow("user password, wrong one") << "user"
+                                              << "guess" << true << false << false << "not correct";
+    QTest::newRow("user password given") << "user"
+                                         << "user" << true << true << true << "";
 }
 
 void TestHostileInput::lockedFiles()
@@ -458,7 +469,8 @@ void TestHostileInput::pictures_data()
         << PictureFixtures::palettedPngWithTransparency(size) << size << QPoint(30, 10) << QPoint(5, 10);
     QTest::newRow("CMYK JPEG") << PictureFixtures::cmykJpeg(halves) << size << QPoint(20, 3) << QPoint(20, 17);
     // Stored with red on top, shown turned a quarter clockwise: red on the right.
-    QTest::newRow("EXIF-rotated JPEG") << PictureFixtures::withExifOrientation(PictureFixtures::encoded(halves, "JPEG", 95), 6)
+    QTest::newRow("EXIF-rotated JPEG") << PictureFixtures::withExifOrientation(
+        PictureFixtures::encoded(halves, "JPEG", 95), 6)
                                        << QSize(20, 40) << QPoint(16, 20) << QPoint(3, 20);
     QTest::newRow("GIF") << PictureFixtures::gif(halves) << size << QPoint(20, 3) << QPoint(20, 17);
     QTest::newRow("12000 x 8000") << pngClaiming(12000, 8000) << QSize() << QPoint() << QPoint();
@@ -694,7 +706,8 @@ void TestHostileInput::repeatedChangesReturnMemoryAndHandles()
     // Generous: the allocator keeps some pages; a leak of one document per cycle would
     // be far beyond it. Sanitizers hold freed memory back on purpose, so they only report.
     if (!kSanitized)
-        QVERIFY2(rssAfter - rssBefore < 64 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(rssAfter - rssBefore)));
+        QVERIFY2(rssAfter - rssBefore < 64 * 1024,
+                 qPrintable(QStringLiteral("grew by %1 kB").arg(rssAfter - rssBefore)));
 }
 
 QTEST_MAIN(TestHostileInput)

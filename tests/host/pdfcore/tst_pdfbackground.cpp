@@ -147,8 +147,8 @@ bool writeContentPages(const QString &path, const QVector<QByteArray> &contents,
         QPDFObjectHandle sharedResources = pdf.makeIndirectObject(makeResources());
         QPDFPageDocumentHelper helper(pdf);
         for (const QByteArray &content : contents) {
-            QPDFObjectHandle page = pdf.makeIndirectObject(
-                QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+            QPDFObjectHandle page =
+                pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
             page.replaceKey("/Resources", shared ? sharedResources : makeResources());
             const int split = content.indexOf("\n--\n");
             if (split >= 0) {
@@ -384,13 +384,12 @@ void TestPdfBackground::placement_data()
                             << QRectF(153, 198, 306, 396) << none;
     QTest::newRow("left top") << letter << QRectF() << 0 << 0 << -0.5f << 0 << 0 << 0 << 0.f << 0.f << 3
                               << QRectF(0, 0, 306, 396) << none;
-    QTest::newRow("right bottom, 1 inch left, 1 inch up")
-        << letter << QRectF() << 0 << 0 << -0.5f << 0 << 2 << 2 << -1.f << 1.f << 1 << QRectF(234, 324, 306, 396) << none;
+    QTest::newRow("right bottom, 1 inch left, 1 inch up") << letter << QRectF() << 0 << 0 << -0.5f << 0 << 2 << 2
+                                                          << -1.f << 1.f << 1 << QRectF(234, 324, 306, 396) << none;
     QTest::newRow("right bottom, cm") << letter << QRectF() << 0 << 0 << -0.5f << 0 << 2 << 2 << -2.54f << 2.54f << 3
                                       << QRectF(234, 324, 306, 396) << none;
-    QTest::newRow("percent of width and height")
-        << letter << QRectF() << 0 << 0 << -0.5f << 0 << 0 << 0 << 10.f << -10.f << 10 << QRectF(61.2, 79.2, 306, 396)
-        << none;
+    QTest::newRow("percent of width and height") << letter << QRectF() << 0 << 0 << -0.5f << 0 << 0 << 0 << 10.f
+                                                 << -10.f << 10 << QRectF(61.2, 79.2, 306, 396) << none;
     QTest::newRow("mm") << letter << QRectF() << 0 << 0 << -0.5f << 0 << 1 << 1 << 25.4f << 0.f << 2
                         << QRectF(225, 198, 306, 396) << none;
     QTest::newRow("pica") << letter << QRectF() << 0 << 0 << -0.5f << 0 << 1 << 1 << 0.f << -6.f << 4
@@ -400,17 +399,14 @@ void TestPdfBackground::placement_data()
     // Turned a quarter, the page's own shape fits 612 x 473.
     QTest::newRow("rotated 90") << letter << QRectF() << 0 << 0 << -1.f << 90 << 1 << 1 << 0.f << 0.f << 3
                                 << QRectF(0, 159.5, 612, 473) << none;
-    QTest::newRow("rotated 45 on a square page")
-        << QRectF(0, 0, 400, 400) << QRectF() << 0 << 0 << -1.f << 45 << 1 << 1 << 0.f << 0.f << 3
-        << QRectF(0, 0, 400, 400) << QPoint(30, 30);
+    QTest::newRow("rotated 45 on a square page") << QRectF(0, 0, 400, 400) << QRectF() << 0 << 0 << -1.f << 45 << 1 << 1
+                                                 << 0.f << 0.f << 3 << QRectF(0, 0, 400, 400) << QPoint(30, 30);
     QTest::newRow("page /Rotate 90, left top")
         << letter << QRectF() << 90 << 0 << -0.5f << 0 << 0 << 0 << 0.f << 0.f << 3 << QRectF(0, 0, 396, 306) << none;
-    QTest::newRow("page /Rotate 180, right top, up")
-        << letter << QRectF() << 180 << 0 << -0.5f << 0 << 2 << 0 << 0.f << -36.f << 0 << QRectF(306, 36, 306, 396)
-        << none;
-    QTest::newRow("CropBox, right bottom")
-        << letter << QRectF(100, 100, 300, 400) << 0 << 0 << -0.5f << 0 << 2 << 2 << 0.f << 0.f << 3
-        << QRectF(150, 200, 150, 200) << none;
+    QTest::newRow("page /Rotate 180, right top, up") << letter << QRectF() << 180 << 0 << -0.5f << 0 << 2 << 0 << 0.f
+                                                     << -36.f << 0 << QRectF(306, 36, 306, 396) << none;
+    QTest::newRow("CropBox, right bottom") << letter << QRectF(100, 100, 300, 400) << 0 << 0 << -0.5f << 0 << 2 << 2
+                                           << 0.f << 0.f << 3 << QRectF(150, 200, 150, 200) << none;
     QTest::newRow("CropBox, page /Rotate 270, left top")
         << letter << QRectF(100, 100, 300, 400) << 270 << 0 << -0.5f << 0 << 0 << 0 << 0.f << 0.f << 3
         << QRectF(0, 0, 200, 150) << none;
@@ -422,11 +418,10 @@ void TestPdfBackground::placement_data()
     QTest::newRow("picture with alpha, its right half clear")
         << letter << QRectF() << 0 << -200 << -1.f << 0 << 1 << 1 << 0.f << 0.f << 3 << QRectF(0, 243, 306, 306)
         << QPoint(459, 396);
-    QTest::newRow("picture at its own size") << letter << QRectF() << 0 << 200 << 1.f << 0 << 0 << 0 << 0.f << 0.f
-                                             << 3 << QRectF(0, 0, 200, 100) << none;
-    QTest::newRow("picture rotated 90 on a turned page")
-        << letter << QRectF() << 90 << 200 << -1.f << 90 << 1 << 1 << 0.f << 0.f << 3 << QRectF(243, 0, 306, 612)
-        << none;
+    QTest::newRow("picture at its own size")
+        << letter << QRectF() << 0 << 200 << 1.f << 0 << 0 << 0 << 0.f << 0.f << 3 << QRectF(0, 0, 200, 100) << none;
+    QTest::newRow("picture rotated 90 on a turned page") << letter << QRectF() << 90 << 200 << -1.f << 90 << 1 << 1
+                                                         << 0.f << 0.f << 3 << QRectF(243, 0, 306, 612) << none;
 }
 
 void TestPdfBackground::placement()
@@ -755,47 +750,43 @@ void TestPdfBackground::foundSettingsAreInRange_data()
         << settings("<Opacity value=\"" + sixtyDigits + "\"/>") << none << none << "opacity" << 1.0;
     QTest::newRow("xml: opacity above 1") << settings("<Opacity value=\"2.5\"/>") << none << none << "opacity" << 1.0;
     QTest::newRow("xml: opacity below 0") << settings("<Opacity value=\"-0.5\"/>") << none << none << "opacity" << 0.0;
-    QTest::newRow("xml: channel NaN") << settings("<Color r=\"nan\" g=\"0\" b=\"0\"/>") << none << none << "red"
-                                      << 1.0;
-    QTest::newRow("xml: channel above 1") << settings("<Color r=\"0\" g=\"7\" b=\"0\"/>") << none << none
-                                          << "green" << 1.0;
+    QTest::newRow("xml: channel NaN") << settings("<Color r=\"nan\" g=\"0\" b=\"0\"/>") << none << none << "red" << 1.0;
+    QTest::newRow("xml: channel above 1")
+        << settings("<Color r=\"0\" g=\"7\" b=\"0\"/>") << none << none << "green" << 1.0;
     QTest::newRow("xml: scale infinite") << settings("<Scale value=\"-inf\"/>") << none << none << "scale" << -1.0;
     QTest::newRow("xml: scale of sixty digits")
         << settings("<Scale value=\"-" + sixtyDigits + "\"/>") << none << none << "scale" << -1.0;
     QTest::newRow("xml: scale zero") << settings("<Scale value=\"0\"/>") << none << none << "scale" << -1.0;
-    QTest::newRow("xml: scale beyond 1000 %") << settings("<Scale value=\"-40\"/>") << none << none << "scale"
-                                             << -10.0;
+    QTest::newRow("xml: scale beyond 1000 %") << settings("<Scale value=\"-40\"/>") << none << none << "scale" << -10.0;
     QTest::newRow("xml: rotation beyond an integer")
         << settings("<Rotation value=\"1e12\"/>") << none << none << "rotation" << 0.0;
-    QTest::newRow("xml: rotation past a turn") << settings("<Rotation value=\"450\"/>") << none << none
-                                               << "rotation" << 90.0;
+    QTest::newRow("xml: rotation past a turn")
+        << settings("<Rotation value=\"450\"/>") << none << none << "rotation" << 90.0;
     QTest::newRow("xml: percent offset overflowing")
         << settings("<Alignment vertalign=\"1\" horizalign=\"1\" vertvalue=\"1e37\" horizvalue=\"0\" unit=\"10\"/>")
         << none << none << "voffset" << 1000.0;
     QTest::newRow("xml: unknown unit") << settings("<Alignment unit=\"7\"/>") << none << none << "unit" << 3.0;
     QTest::newRow("xml: negative unit") << settings("<Alignment unit=\"-1\"/>") << none << none << "unit" << 3.0;
-    QTest::newRow("xml: unknown alignment") << settings("<Alignment horizalign=\"7\"/>") << none << none << "halign"
-                                            << 1.0;
+    QTest::newRow("xml: unknown alignment")
+        << settings("<Alignment horizalign=\"7\"/>") << none << none << "halign" << 1.0;
     QTest::newRow("xml: page range start below -1")
-        << settings("<PageRange start=\"-5\" end=\"-1\" even=\"5\" odd=\"1\"/>") << none << none << "pageStart"
-        << -1.0;
-    QTest::newRow("xml: page flag 5") << settings("<PageRange start=\"-1\" end=\"-1\" even=\"5\" odd=\"1\"/>")
-                                      << none << none << "even" << 1.0;
+        << settings("<PageRange start=\"-5\" end=\"-1\" even=\"5\" odd=\"1\"/>") << none << none << "pageStart" << -1.0;
+    QTest::newRow("xml: page flag 5") << settings("<PageRange start=\"-1\" end=\"-1\" even=\"5\" odd=\"1\"/>") << none
+                                      << none << "even" << 1.0;
     QTest::newRow("entry: opacity of sixty digits") << none << QByteArray("/Opacity") << sixtyDigits + ".5"
                                                     << "opacity" << 1.0;
-    QTest::newRow("entry: channels out of range") << none << QByteArray("/Color") << QByteArray("[1 2 -3]") << "green"
-                                                  << 1.0;
+    QTest::newRow("entry: channels out of range")
+        << none << QByteArray("/Color") << QByteArray("[1 2 -3]") << "green" << 1.0;
     QTest::newRow("entry: scale of sixty digits") << none << QByteArray("/Scale") << "-" + sixtyDigits + ".5"
                                                   << "scale" << -1.0;
-    QTest::newRow("entry: rotation beyond 32 bits") << none << QByteArray("/Rotation") << QByteArray("99999999999")
-                                                    << "rotation" << 0.0;
-    QTest::newRow("entry: offset beyond 1000") << none << QByteArray("/VerticalOffset") << QByteArray("5000")
-                                               << "voffset" << 1000.0;
+    QTest::newRow("entry: rotation beyond 32 bits")
+        << none << QByteArray("/Rotation") << QByteArray("99999999999") << "rotation" << 0.0;
+    QTest::newRow("entry: offset beyond 1000")
+        << none << QByteArray("/VerticalOffset") << QByteArray("5000") << "voffset" << 1000.0;
     QTest::newRow("entry: unknown unit") << none << QByteArray("/Unit") << QByteArray("99") << "unit" << 3.0;
-    QTest::newRow("entry: alignment of 32 bits") << none << QByteArray("/HorizontalAlign")
-                                                 << QByteArray("4294967295") << "halign" << 1.0;
-    QTest::newRow("entry: unknown source") << none << QByteArray("/SourceType") << QByteArray("7") << "source"
-                                           << 0.0;
+    QTest::newRow("entry: alignment of 32 bits")
+        << none << QByteArray("/HorizontalAlign") << QByteArray("4294967295") << "halign" << 1.0;
+    QTest::newRow("entry: unknown source") << none << QByteArray("/SourceType") << QByteArray("7") << "source" << 0.0;
 }
 
 void TestPdfBackground::foundSettingsAreInRange()
@@ -818,7 +809,8 @@ void TestPdfBackground::foundSettingsAreInRange()
         Record record = newRecord();
         QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
         std::unique_lock lock(doc->mutex());
-        QPDFObjectHandle xobjects = QPDFObjectHandle(doc->qpdf().getAllPages()[0]).getKey("/Resources").getKey("/XObject");
+        QPDFObjectHandle xobjects =
+            QPDFObjectHandle(doc->qpdf().getAllPages()[0]).getKey("/Resources").getKey("/XObject");
         QPDFObjectHandle entry =
             xobjects.getKey("/PdfBgFm0").getDict().getKey("/PieceInfo").getKey("/PdfBackground").getKey("/Private");
         QVERIFY(entry.isDictionary());
@@ -840,9 +832,11 @@ void TestPdfBackground::foreignBackground_data()
     QTest::newRow("with settings") << QByteArray(
         "<BackgroundSettings version=\"8.0\"><Scale value=\"-1.0\"/><Rotation value=\"0\"/>"
         "<Opacity value=\"0.5\"/><Location ontop=\"0\"/><Color r=\"1.0\" g=\"0.0\" b=\"0.0\"/>"
-        "<Alignment vertalign=\"1\" horizalign=\"1\" vertvalue=\"0.0\" horizvalue=\"-0.02\" unit=\"10\" textalign=\"0\"/>"
+        "<Alignment vertalign=\"1\" horizalign=\"1\" vertvalue=\"0.0\" horizvalue=\"-0.02\" unit=\"10\" "
+        "textalign=\"0\"/>"
         "<Appearance onprint=\"1\" onscreen=\"1\"/><PageRange start=\"-1\" end=\"-1\" even=\"1\" odd=\"1\"/>"
-        "</BackgroundSettings>") << 0.5f << -2.0f << 10u;
+        "</BackgroundSettings>") << 0.5f
+                                   << -2.0f << 10u;
     QTest::newRow("without settings") << QByteArray() << 1.0f << 0.0f << 3u;
 }
 
@@ -928,8 +922,7 @@ void TestPdfBackground::earlierMembershipIsFoundUpdatedAndRemoved()
     BackgroundConversion::setColor(*found, 0, 0, 255);
     QCOMPARE(doc->updateBackground(found.get(), {}, nullptr), S_OK);
     const QString updated = m_dir.filePath("earlier-updated.pdf");
-    const QString disagreed =
-        savedAndDrawn(doc.get(), updated, {{QPointF(0.5, 0.5), QColor(0, 0, 255), "centre"}});
+    const QString disagreed = savedAndDrawn(doc.get(), updated, {{QPointF(0.5, 0.5), QColor(0, 0, 255), "centre"}});
     QVERIFY2(disagreed.isEmpty(), qPrintable(disagreed));
     int memberships = 0;
     QCOMPARE(membershipsWithArrays(updated, &memberships), 1);
@@ -940,8 +933,7 @@ void TestPdfBackground::earlierMembershipIsFoundUpdatedAndRemoved()
     std::vector<int32_t> pages;
     QVERIFY(again->deleteBackground(nullptr, pages, pages, nullptr));
     const QString removed = m_dir.filePath("earlier-removed.pdf");
-    const QString white =
-        savedAndDrawn(again.get(), removed, {{QPointF(0.5, 0.5), QColor(255, 255, 255), "centre"}});
+    const QString white = savedAndDrawn(again.get(), removed, {{QPointF(0.5, 0.5), QColor(255, 255, 255), "centre"}});
     QVERIFY2(white.isEmpty(), qPrintable(white));
     QCOMPARE(membershipsWithArrays(removed, &memberships), 0);
     QCOMPARE(memberships, 0);
@@ -970,8 +962,9 @@ void TestPdfBackground::hiddenWhileItsGroupIsOff()
             group.getKey("/Usage").getKey("/View").replaceKey("/ViewState", QPDFObjectHandle::newName("/OFF"));
         }));
     // Ghostscript draws a page as printed, where the group stays on.
-    const QString hidden = RendererCheck::mismatches(file, 1, {{QPointF(0.5, 0.5), QColor(255, 255, 255), "centre"}},
-                                                     {RendererCheck::Renderer::Poppler, RendererCheck::Renderer::MuPdf});
+    const QString hidden =
+        RendererCheck::mismatches(file, 1, {{QPointF(0.5, 0.5), QColor(255, 255, 255), "centre"}},
+                                  {RendererCheck::Renderer::Poppler, RendererCheck::Renderer::MuPdf});
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden));
 }
 
@@ -1092,9 +1085,9 @@ void TestPdfBackground::foreignBackgroundInSharedResources()
     // in the first stream of an array), the last only shares the resources.
     const QByteArray text = textLines(3);
     const QString file = m_dir.filePath("sharedforeign.pdf");
-    QVERIFY(writeContentPages(file, {kForeignArtifact + text, kForeignArtifact + QByteArray("\n--\n") + text,
-                                     kForeignArtifact + text, text},
-                              true, true));
+    QVERIFY(writeContentPages(
+        file, {kForeignArtifact + text, kForeignArtifact + QByteArray("\n--\n") + text, kForeignArtifact + text, text},
+        true, true));
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
     Record found = newRecord();
@@ -1190,7 +1183,8 @@ void TestPdfBackground::pictureEncoding_data()
     for (int y = 0; y < photo.height(); ++y)
         for (int x = 0; x < photo.width(); ++x) {
             const int n = int(random.bounded(17)) - 8;
-            photo.setPixel(x, y, qRgb(qBound(0, x + n, 255), qBound(0, 40 + y + n, 255), qBound(0, 200 - x / 2 + n, 255)));
+            photo.setPixel(x, y,
+                           qRgb(qBound(0, x + n, 255), qBound(0, 40 + y + n, 255), qBound(0, 200 - x / 2 + n, 255)));
         }
     QImage logo(160, 100, QImage::Format_ARGB32);
     logo.fill(qRgb(255, 255, 255));
@@ -1253,7 +1247,8 @@ void TestPdfBackground::pictureEncoding()
     // centred, a point of the picture shows its colour over white paper.
     const double perPixel = 612.0 / 160;
     const double top = (792 - 100 * perPixel) / 2;
-    const QRgb shown = PdfPageRenderer(again.get()).render(0, 72).pixel(int(50.5 * perPixel), int(top + 40.5 * perPixel));
+    const QRgb shown =
+        PdfPageRenderer(again.get()).render(0, 72).pixel(int(50.5 * perPixel), int(top + 40.5 * perPixel));
     const QRgb given = picture.pixel(50, 40);
     const double a = qAlpha(given) / 255.0;
     auto over = [&](int c) { return int(c * a + 255 * (1 - a) + 0.5); };

@@ -96,8 +96,9 @@ void TestPdfCoreApplication::workingFolderIsPrivateAndGoesAway()
         QVERIFY(other->workingFolder() != folder);
         QFileInfo info(folder);
         QVERIFY(info.isDir());
-        QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                       | QFile::WriteOther | QFile::ExeOther),
+        QCOMPARE(info.permissions()
+                     & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                        | QFile::ExeOther),
                  QFile::Permissions());
         QFile leftover(folder + "/BackGroundPreviewInit1.pdf");
         QVERIFY(leftover.open(QIODevice::WriteOnly));

@@ -125,15 +125,24 @@ void TestPdfDocument::open_data()
     QTest::addColumn<bool>("warns");
     QTest::addColumn<QString>("messagePart");
 
-    QTest::newRow("good") << "good.pdf" << "" << true << false << "";
-    QTest::newRow("damaged, repaired") << "brokenxref.pdf" << "" << true << true << "";
-    QTest::newRow("damaged beyond repair") << "unrecoverable.pdf" << "" << false << false << "damaged";
-    QTest::newRow("not a PDF") << "letter.pdf" << "" << false << false << "not a PDF";
-    QTest::newRow("missing") << "nosuchfile.pdf" << "" << false << false << "Cannot open";
-    QTest::newRow("needs user password") << "user.pdf" << "" << false << false << "protected by a password";
-    QTest::newRow("wrong password") << "user.pdf" << "guess" << false << false << "not correct";
-    QTest::newRow("user password") << "user.pdf" << "user" << true << false << "";
-    QTest::newRow("owner password") << "user.pdf" << "owner" << true << false << "";
+    QTest::newRow("good") << "good.pdf"
+                          << "" << true << false << "";
+    QTest::newRow("damaged, repaired") << "brokenxref.pdf"
+                                       << "" << true << true << "";
+    QTest::newRow("damaged beyond repair") << "unrecoverable.pdf"
+                                           << "" << false << false << "damaged";
+    QTest::newRow("not a PDF") << "letter.pdf"
+                               << "" << false << false << "not a PDF";
+    QTest::newRow("missing") << "nosuchfile.pdf"
+                             << "" << false << false << "Cannot open";
+    QTest::newRow("needs user password") << "user.pdf"
+                                         << "" << false << false << "protected by a password";
+    QTest::newRow("wrong password") << "user.pdf"
+                                    << "guess" << false << false << "not correct";
+    QTest::newRow("user password") << "user.pdf"
+                                   << "user" << true << false << "";
+    QTest::newRow("owner password") << "user.pdf"
+                                    << "owner" << true << false << "";
 }
 
 void TestPdfDocument::open()
@@ -169,11 +178,16 @@ void TestPdfDocument::permissions_data()
     QTest::addColumn<bool>("modifyBit");
     QTest::addColumn<bool>("editAllowed");
 
-    QTest::newRow("not encrypted") << "good.pdf" << "" << 0 << true << true << true;
-    QTest::newRow("owner password") << "usernomodify.pdf" << "owner" << 1 << true << true << true;
-    QTest::newRow("user password, may modify") << "user.pdf" << "user" << 2 << false << true << true;
-    QTest::newRow("user password, may not modify") << "usernomodify.pdf" << "user" << 2 << false << false << false;
-    QTest::newRow("empty user password, may not modify") << "openbutrestricted.pdf" << "" << 2 << false << false << false;
+    QTest::newRow("not encrypted") << "good.pdf"
+                                   << "" << 0 << true << true << true;
+    QTest::newRow("owner password") << "usernomodify.pdf"
+                                    << "owner" << 1 << true << true << true;
+    QTest::newRow("user password, may modify") << "user.pdf"
+                                               << "user" << 2 << false << true << true;
+    QTest::newRow("user password, may not modify") << "usernomodify.pdf"
+                                                   << "user" << 2 << false << false << false;
+    QTest::newRow("empty user password, may not modify") << "openbutrestricted.pdf"
+                                                         << "" << 2 << false << false << false;
 }
 
 void TestPdfDocument::permissions()
@@ -232,10 +246,9 @@ void TestPdfDocument::pageSize_data()
     QTest::newRow("rotate -90") << QRectF(0, 0, 612, 792) << QRectF() << -90 << QSizeF(792, 612);
     QTest::newRow("rotate 180") << QRectF(0, 0, 612, 792) << QRectF() << 180 << QSizeF(612, 792);
     QTest::newRow("crop") << QRectF(0, 0, 612, 792) << QRectF(50, 100, 300, 400) << 0 << QSizeF(300, 400);
-    QTest::newRow("crop, rotate 270") << QRectF(0, 0, 612, 792) << QRectF(50, 100, 300, 400) << 270
-                                      << QSizeF(400, 300);
-    QTest::newRow("crop past the media box") << QRectF(0, 0, 612, 792) << QRectF(500, 700, 300, 300) << 0
-                                             << QSizeF(112, 92);
+    QTest::newRow("crop, rotate 270") << QRectF(0, 0, 612, 792) << QRectF(50, 100, 300, 400) << 270 << QSizeF(400, 300);
+    QTest::newRow("crop past the media box")
+        << QRectF(0, 0, 612, 792) << QRectF(500, 700, 300, 300) << 0 << QSizeF(112, 92);
     QTest::newRow("negative origin") << QRectF(-300, -400, 600, 800) << QRectF() << 0 << QSizeF(600, 800);
 }
 

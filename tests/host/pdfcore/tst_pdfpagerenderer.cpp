@@ -104,13 +104,13 @@ void TestPdfPageRenderer::renderToFit_data()
 {
     QTest::addColumn<QSizeF>("target");
     QTest::addColumn<bool>("keepAspect");
-    QTest::addColumn<QRect>("darkArea");   // inside the drawn square
-    QTest::addColumn<QRect>("paperArea");  // outside the page or on its white part
+    QTest::addColumn<QRect>("darkArea");  // inside the drawn square
+    QTest::addColumn<QRect>("paperArea"); // outside the page or on its white part
 
     // The page is 612 x 792 with a 100 pt square at the lower left.
     QTest::newRow("same ratio") << QSizeF(306, 396) << true << QRect(3, 350, 40, 40) << QRect(100, 10, 100, 100);
-    QTest::newRow("wider target, centred") << QSizeF(600, 396) << true << QRect(150, 350, 40, 40)
-                                           << QRect(0, 0, 140, 396);
+    QTest::newRow("wider target, centred")
+        << QSizeF(600, 396) << true << QRect(150, 350, 40, 40) << QRect(0, 0, 140, 396);
     QTest::newRow("stretched") << QSizeF(612, 396) << false << QRect(5, 350, 90, 40) << QRect(120, 10, 400, 300);
 }
 

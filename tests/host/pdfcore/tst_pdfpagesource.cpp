@@ -106,12 +106,11 @@ QString pdfToText(const QString &path)
 int countOf(const QString &path, const QByteArray &what)
 {
     QProcess p;
-    p.start(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path,
-                                     QStringLiteral("-")});
+    p.start(QStringLiteral("qpdf"),
+            {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path, QStringLiteral("-")});
     p.waitForFinished(30000);
     return p.readAllStandardOutput().count(what);
 }
-
 
 using Record = std::unique_ptr<BackgroundParams, void (*)(BackgroundParams *)>;
 
@@ -158,9 +157,9 @@ QPointF onPage(const QSizeF &view, QPointF letterheadPoint, const Placement &pla
 {
     const QSizeF sheet(595.276, 841.89);
     const double s = placed.fraction * std::min(view.width() / sheet.width(), view.height() / sheet.height());
-    const QPointF origin = placed.topLeft ? QPointF(placed.inset, placed.inset)
-                                          : QPointF((view.width() - sheet.width() * s) / 2,
-                                                    (view.height() - sheet.height() * s) / 2);
+    const QPointF origin =
+        placed.topLeft ? QPointF(placed.inset, placed.inset)
+                       : QPointF((view.width() - sheet.width() * s) / 2, (view.height() - sheet.height() * s) / 2);
     const QPointF p = origin + letterheadPoint * s;
     return QPointF(p.x() / view.width(), p.y() / view.height());
 }
@@ -177,8 +176,7 @@ QVector<RendererCheck::Sample> letterheadSamples(const QSizeF &view, const Place
                             kLogoTop + LetterheadFixture::kPictureSide / 2),
                     placed),
              QColor(0, 255, 0), "picture"},
-            {onPage(view, QPointF(kLogoLeft - 20, kLogoTop + half), placed), QColor(255, 255, 255),
-             "left of the logo"},
+            {onPage(view, QPointF(kLogoLeft - 20, kLogoTop + half), placed), QColor(255, 255, 255), "left of the logo"},
             {onPage(view, QPointF(300, 700), placed), QColor(255, 255, 255), "the sheet's empty part"}};
 }
 
@@ -215,7 +213,8 @@ private slots:
         QTest::newRow("not a pdf") << "note.txt" << 1 << 0 << false << "not a PDF";
         QTest::newRow("missing") << "nowhere.pdf" << 1 << 0 << false << "Cannot open";
         // Found by fuzz_pdfsource: a page of no height came over as a form of 595 x 0.
-        QTest::newRow("chosen page without area") << "flat.pdf" << 2 << 0 << false << "Page 2 of \"flat.pdf\" has no area";
+        QTest::newRow("chosen page without area")
+            << "flat.pdf" << 2 << 0 << false << "Page 2 of \"flat.pdf\" has no area";
         QTest::newRow("other pages are not shown") << "flat.pdf" << 1 << 0 << true << "";
         QTest::newRow("cycle shows the page without area") << "flat.pdf" << 1 << 1 << false << "Page 2";
     }
@@ -355,7 +354,7 @@ private slots:
         layout.rotate = rotate;
         // A blue mark off the centre in both directions, so every turn and mirror shows.
         layout.content = "0 0 1 rg " + QByteArray::number(media.left() + 60) + ' '
-                       + QByteArray::number(media.top() + 40) + " 90 30 re f";
+                         + QByteArray::number(media.top() + 40) + " 90 30 re f";
         QVERIFY(PdfFixtures::writePages(path("turned.pdf"), {layout}));
         Source source = openSource(path("turned.pdf"));
         QVERIFY(source);
@@ -382,8 +381,14 @@ private slots:
         QVERIFY2(close(want.left(), have.left()) && close(want.top(), have.top()) && close(want.right(), have.right())
                      && close(want.bottom(), have.bottom()),
                  qPrintable(QStringLiteral("want %1,%2 %3x%4, have %5,%6 %7x%8")
-                                .arg(want.x()).arg(want.y()).arg(want.width()).arg(want.height())
-                                .arg(have.x()).arg(have.y()).arg(have.width()).arg(have.height())));
+                                .arg(want.x())
+                                .arg(want.y())
+                                .arg(want.width())
+                                .arg(want.height())
+                                .arg(have.x())
+                                .arg(have.y())
+                                .arg(have.width())
+                                .arg(have.height())));
     }
 
     // The document as its own source: a copy of its page that shares the page's font,
@@ -399,8 +404,11 @@ private slots:
         // A direct /XObject the page has already, which the background is added to.
         pages[1].getKey("/Resources").replaceKey("/XObject", QPDFObjectHandle::newDictionary());
         QPDFObjectHandle form = importer.form(1);
-        QVERIFY(form.getDict().getKey("/Resources").getKey("/Font").getKey("/F1").isSameObjectAs(
-            pages[1].getKey("/Resources").getKey("/Font").getKey("/F1")));
+        QVERIFY(form.getDict()
+                    .getKey("/Resources")
+                    .getKey("/Font")
+                    .getKey("/F1")
+                    .isSameObjectAs(pages[1].getKey("/Resources").getKey("/Font").getKey("/F1")));
         for (QPDFObjectHandle &page : pages)
             paintUnder(target, page, form);
         QPDFObjectHandle formXObjects = form.getDict().getKey("/Resources").getKey("/XObject");
@@ -414,7 +422,6 @@ private slots:
         QCOMPARE(countOf(path("itself.pdf"), "/BaseFont /Helvetica"), 1);
         QVERIFY(!renderFirstPage(path("itself.pdf")).isNull());
     }
-
 
     // The letterhead under real pages: in the right place for every reader, upright on
     // turned and cropped pages, its text and the page's own both there.
@@ -460,7 +467,8 @@ private slots:
 
         QString check;
         QVERIFY2(PdfFixtures::qpdfCheck(out, &check), qPrintable(check));
-        const QString wrong = RendererCheck::mismatches(out, 2, letterheadSamples(view, placed), RendererCheck::all(), 48);
+        const QString wrong =
+            RendererCheck::mismatches(out, 2, letterheadSamples(view, placed), RendererCheck::all(), 48);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         const QString text = pageText(out, 2);
         QVERIFY2(text.contains(LetterheadFixture::headingOf(1)) && text.contains("Page 2"), qPrintable(text));
@@ -496,7 +504,8 @@ private slots:
             const QString text = pageText(out, page);
             const int other = sheets[page - 1] == 1 ? 2 : 1;
             QVERIFY2(text.contains(LetterheadFixture::headingOf(sheets[page - 1]))
-                         && !text.contains(LetterheadFixture::headingOf(other)) && text.contains(QString("Page %1").arg(page)),
+                         && !text.contains(LetterheadFixture::headingOf(other))
+                         && text.contains(QString("Page %1").arg(page)),
                      qPrintable(QString("page %1: %2").arg(page).arg(text)));
         }
         // Each sheet shown comes over once (its page form, its picture and its background
@@ -525,7 +534,8 @@ private slots:
         QVERIFY(doc->save(added, nullptr));
         QVERIFY(QFile::remove(path("gone.pdf")));
         // Other tools read the settings XML: it names the file and the page.
-        QCOMPARE(countOf(added, "<SourceFile type=\"\" name=\"" + QFile::encodeName(QFileInfo(path("gone.pdf")).absoluteFilePath())
+        QCOMPARE(countOf(added, "<SourceFile type=\"\" name=\""
+                                    + QFile::encodeName(QFileInfo(path("gone.pdf")).absoluteFilePath())
                                     + "\" page=\"1\"/>"),
                  2);
 
@@ -588,8 +598,11 @@ private slots:
         for (QPDFObjectHandle page : lying.getAllPages()) {
             QPDFObjectHandle form = page.getKey("/Resources").getKey("/XObject").getKey("/PdfBgFm0");
             QVERIFY(form.isStream());
-            form.getDict().getKey("/PieceInfo").getKey("/PdfBackground").getKey("/Private").replaceKey(
-                "/SourceForms", QPDFObjectHandle::newArray({form}));
+            form.getDict()
+                .getKey("/PieceInfo")
+                .getKey("/PdfBackground")
+                .getKey("/Private")
+                .replaceKey("/SourceForms", QPDFObjectHandle::newArray({form}));
         }
         QVERIFY(writePdf(lying, path("lying.pdf")));
 

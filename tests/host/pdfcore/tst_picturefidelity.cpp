@@ -297,13 +297,13 @@ void TestPictureFidelity::jpegStoredAsGiven_data()
     QTest::addColumn<int>("tolerance"); // readers convert CMYK each their own way
 
     const QImage picture = quarters(QSize(64, 32));
-    QTest::newRow("baseline RGB") << PictureFixtures::encoded(picture, "JPEG", 90) << QByteArray("/DeviceRGB")
-                                  << false << false << 28;
+    QTest::newRow("baseline RGB") << PictureFixtures::encoded(picture, "JPEG", 90) << QByteArray("/DeviceRGB") << false
+                                  << false << 28;
     QTest::newRow("progressive RGB") << progressiveJpeg(picture) << QByteArray("/DeviceRGB") << false << false << 28;
     QTest::newRow("gray") << PictureFixtures::encoded(picture.convertToFormat(QImage::Format_Grayscale8), "JPEG", 90)
                           << QByteArray("/DeviceGray") << false << true << 28;
-    QTest::newRow("Adobe's inverted CMYK") << PictureFixtures::cmykJpeg(picture) << QByteArray("/DeviceCMYK") << true
-                                           << false << 120;
+    QTest::newRow("Adobe's inverted CMYK")
+        << PictureFixtures::cmykJpeg(picture) << QByteArray("/DeviceCMYK") << true << false << 120;
 }
 
 void TestPictureFidelity::jpegStoredAsGiven()
@@ -371,7 +371,9 @@ void TestPictureFidelity::pngDataStoredAsGiven()
     const QByteArray dict = images[0].dictionary;
     QVERIFY2(dict.contains("/Filter /FlateDecode"), dict.constData());
     QVERIFY2(dict.contains(QStringLiteral("/BitsPerComponent %1 /Colors %2 /Columns 33 /Predictor 15")
-                               .arg(bits).arg(colours).toLatin1()),
+                               .arg(bits)
+                               .arg(colours)
+                               .toLatin1()),
              dict.constData());
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -382,7 +384,8 @@ void TestPictureFidelity::pngDataStoredAsGiven()
     if (bits == 16 && colours == 3) {
         QVector<RendererCheck::Sample> samples;
         for (const QPointF &at : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)})
-            samples.push_back({at, RendererCheck::colorAt(picture.convertToFormat(QImage::Format_RGB32), at), "quarter"});
+            samples.push_back(
+                {at, RendererCheck::colorAt(picture.convertToFormat(QImage::Format_RGB32), at), "quarter"});
         const QString wrong = RendererCheck::mismatches(path, 1, samples, RendererCheck::all(), 72, 0);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         return;
@@ -455,8 +458,8 @@ void TestPictureFidelity::iccProfileKept()
     QFETCH(QByteArray, file);
     const QByteArray profile = decoded(file).colorSpace().iccProfile();
     QVERIFY(!profile.isEmpty());
-    const QString path = paintAndSave(QStringLiteral("icc-%1").arg(QTest::currentDataTag()).replace(' ', '-'), file,
-                                      QSizeF(16, 8));
+    const QString path =
+        paintAndSave(QStringLiteral("icc-%1").arg(QTest::currentDataTag()).replace(' ', '-'), file, QSizeF(16, 8));
     QVERIFY(!path.isEmpty());
     QPDF pdf;
     pdf.processFile(path.toStdString().c_str());
@@ -486,8 +489,8 @@ void TestPictureFidelity::sixteenBitsKeptWithAlpha()
             row[x] = QRgba64::fromRgba64(quint16(1000 + 301 * x), quint16(40000 + 7 * y), quint16(x * y + 3),
                                          quint16(65535 - 999 * x));
     }
-    const QString path = paintAndSave(QStringLiteral("sixteen"), PictureFixtures::encoded(picture, "PNG"),
-                                      QSizeF(10, 6));
+    const QString path =
+        paintAndSave(QStringLiteral("sixteen"), PictureFixtures::encoded(picture, "PNG"), QSizeF(10, 6));
     QVERIFY(!path.isEmpty());
     QPDF pdf;
     pdf.processFile(path.toStdString().c_str());
@@ -526,8 +529,8 @@ void TestPictureFidelity::exifOrientationPlacedUpright_data()
 void TestPictureFidelity::exifOrientationPlacedUpright()
 {
     QFETCH(int, orientation);
-    const QByteArray jpeg =
-        PictureFixtures::withExifOrientation(PictureFixtures::encoded(quarters(QSize(48, 24)), "JPEG", 95), orientation);
+    const QByteArray jpeg = PictureFixtures::withExifOrientation(
+        PictureFixtures::encoded(quarters(QSize(48, 24)), "JPEG", 95), orientation);
     const QImage upright = decoded(jpeg, true);
     QCOMPARE(upright.size(), orientation >= 5 ? QSize(24, 48) : QSize(48, 24));
 
@@ -542,8 +545,7 @@ void TestPictureFidelity::exifOrientationPlacedUpright()
     QCOMPARE(imagesIn(path).value(0).data, jpeg);
     QVector<RendererCheck::Sample> samples;
     for (const QPointF &at : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)})
-        samples.push_back({at, RendererCheck::colorAt(upright, at),
-                           QStringLiteral("%1, %2").arg(at.x()).arg(at.y())});
+        samples.push_back({at, RendererCheck::colorAt(upright, at), QStringLiteral("%1, %2").arg(at.x()).arg(at.y())});
     const QString wrong = RendererCheck::mismatches(path, 1, samples, RendererCheck::all(), 72);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
@@ -604,7 +606,8 @@ void TestPictureFidelity::updateKeepsCurrentImage()
     }
     // The same picture painted into another document is the same image, not a new one,
     // and is shown turned as before.
-    ComPtr<PdfDocument> other = openPage(QStringLiteral("keep-") + tag + QStringLiteral("-other.pdf"), QSizeF(300, 200));
+    ComPtr<PdfDocument> other =
+        openPage(QStringLiteral("keep-") + tag + QStringLiteral("-other.pdf"), QSizeF(300, 200));
     QCOMPARE(other->addBackground(found.get(), {}, nullptr), S_OK);
     const QString third = save(other.get(), QStringLiteral("keep-") + tag + QStringLiteral("-3.pdf"));
     const QVector<SavedImage> copied = imagesIn(third);
@@ -655,7 +658,8 @@ void TestPictureFidelity::refusals_data()
     QTest::newRow("JPEG cut inside its header") << jpeg.left(30) << normal << int(E_INVALIDARG);
     // Found by fuzz_picturefile: a Huffman table whose counts do not fit its length.
     QByteArray bogusTable = jpeg;
-    bogusTable[bogusTable.lastIndexOf("\xff\xc4") + 5] = char(bogusTable[bogusTable.lastIndexOf("\xff\xc4") + 5] ^ 0x3c);
+    bogusTable[bogusTable.lastIndexOf("\xff\xc4") + 5] =
+        char(bogusTable[bogusTable.lastIndexOf("\xff\xc4") + 5] ^ 0x3c);
     QTest::newRow("JPEG with a bogus Huffman table") << bogusTable << normal << int(E_INVALIDARG);
     // Found by fuzz_picturefile: a start-of-image marker among the segments, followed by
     // bytes that read as a segment length.
@@ -689,8 +693,8 @@ void TestPictureFidelity::refusals_data()
     QTest::newRow("JPEG cut in a segment's length") << cutInALength << normal << int(E_INVALIDARG);
     // Found by fuzz_picturefile: a restart interval segment after the scan, sixteen bytes
     // long where decoders take only four.
-    QByteArray longRestart = jpeg.left(jpeg.lastIndexOf("\xff\xd9"))
-                             + QByteArray("\xff\xdd\x00\x10", 4) + QByteArray(14, '\x01') + QByteArray("\xff\xd9", 2);
+    QByteArray longRestart = jpeg.left(jpeg.lastIndexOf("\xff\xd9")) + QByteArray("\xff\xdd\x00\x10", 4)
+                             + QByteArray(14, '\x01') + QByteArray("\xff\xd9", 2);
     QTest::newRow("JPEG with a restart interval of the wrong length") << longRestart << normal << int(E_INVALIDARG);
     QByteArray restart = jpeg;
     restart.insert(4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5])), QByteArray("\xff\xdd\x00\x04\x00\x00", 6));

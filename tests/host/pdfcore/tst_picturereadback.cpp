@@ -37,7 +37,7 @@ void TestPictureReadBack::foundAsGiven_data()
 {
     QTest::addColumn<QByteArray>("file"); // given as the file's bytes; else as pixels
     QTest::addColumn<QImage>("pixels");
-    QTest::addColumn<bool>("exact");      // a JPEG cut short comes back with its top half only
+    QTest::addColumn<bool>("exact"); // a JPEG cut short comes back with its top half only
 
     const QImage halves = PictureFixtures::halves(QSize(64, 48)).convertToFormat(QImage::Format_ARGB32);
     // Readers and Qt show what is there; qpdf's own decoder stops where the data ends.

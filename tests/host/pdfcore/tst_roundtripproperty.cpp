@@ -49,9 +49,9 @@ const uint32_t kUnits[] = {0, 1, 2, 3, 4, 10};
 struct Case
 {
     BackgroundParams record;
-    int source = 0;                // 0 colour, 1 picture, 2 PDF page
-    QSize pictureSize;             // of a picture source
-    int pdfPage = 1;               // of a PDF page source
+    int source = 0;    // 0 colour, 1 picture, 2 PDF page
+    QSize pictureSize; // of a picture source
+    int pdfPage = 1;   // of a PDF page source
     uint32_t pdfMapping = 0;
     QVector<int> pages;            // 0-based pages that take the background
     std::vector<int32_t> pageList; // handed to the core for a custom list
@@ -129,8 +129,15 @@ void drawCase(QRandomGenerator &random, bool pdfSources, Case &c)
     c.pdfPage = 1 + random.bounded(2);
     c.pdfMapping = uint32_t(random.bounded(3));
     c.description = QStringLiteral("source %1, rotation %2, opacity %3, scale %4, align %5/%6, offsets %7/%8 unit %9")
-                        .arg(c.source).arg(r.rotation).arg(r.opacity).arg(r.scale).arg(r.verticalAlign)
-                        .arg(r.horizontalAlign).arg(r.verticalOffset).arg(r.horizontalOffset).arg(r.offsetUnit);
+                        .arg(c.source)
+                        .arg(r.rotation)
+                        .arg(r.opacity)
+                        .arg(r.scale)
+                        .arg(r.verticalAlign)
+                        .arg(r.horizontalAlign)
+                        .arg(r.verticalOffset)
+                        .arg(r.horizontalOffset)
+                        .arg(r.offsetUnit);
     drawPages(random, &c);
 }
 
@@ -168,8 +175,12 @@ QString differences(const BackgroundParams &a, const BackgroundParams &b)
         if (!equal)
             out << QStringLiteral("%1 %2 -> %3").arg(QLatin1String(field), x, y);
     };
-    auto real = [&](float x, float y, const char *field) { check(same(x, y), field, QString::number(x), QString::number(y)); };
-    auto whole = [&](qint64 x, qint64 y, const char *field) { check(x == y, field, QString::number(x), QString::number(y)); };
+    auto real = [&](float x, float y, const char *field) {
+        check(same(x, y), field, QString::number(x), QString::number(y));
+    };
+    auto whole = [&](qint64 x, qint64 y, const char *field) {
+        check(x == y, field, QString::number(x), QString::number(y));
+    };
     whole(a.sourceType, b.sourceType, "sourceType");
     real(a.scale, b.scale, "scale");
     whole(a.rotation, b.rotation, "rotation");
@@ -361,8 +372,9 @@ void TestRoundTripProperty::addFindRemove()
         QVERIFY2(pageContents(doc.get()) == original, qPrintable(where + ": content changed by add and remove"));
         doc->releasePicture(&c.record);
     }
-    qInfo("round-trip property: %d cases passed (sources: colour, picture%s), %d drawn by the three renderers (seed %u)",
-          m_cases, m_pdfSources ? ", PDF page" : "", rendered, m_seed);
+    qInfo(
+        "round-trip property: %d cases passed (sources: colour, picture%s), %d drawn by the three renderers (seed %u)",
+        m_cases, m_pdfSources ? ", PDF page" : "", rendered, m_seed);
 }
 
 // The found PDF page source names the file, page and mapping that were attached.
@@ -412,7 +424,8 @@ QString TestRoundTripProperty::renderersDisagree(PdfDocument *doc, const Case &c
             for (int i = 1; i < images.size(); ++i) {
                 if (!showsNearby(images[i], at, first))
                     out << QStringLiteral("(%1,%2) %3 %4 vs %5 %6")
-                               .arg(at.x()).arg(at.y())
+                               .arg(at.x())
+                               .arg(at.y())
                                .arg(RendererCheck::name(RendererCheck::all()[0]), first.name(),
                                     RendererCheck::name(RendererCheck::all()[i]),
                                     RendererCheck::colorAt(images[i], at).name());

@@ -63,7 +63,7 @@ QString brokenXObject(const QString &path)
     pdf.setSuppressWarnings(true);
     pdf.processFile(QFile::encodeName(path).constData());
     std::function<QString(QPDFObjectHandle, const QString &)> check = [&](QPDFObjectHandle resources,
-                                                                        const QString &where) {
+                                                                          const QString &where) {
         QPDFObjectHandle names = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
         if (!names.isDictionary())
             return QString();
@@ -80,7 +80,8 @@ QString brokenXObject(const QString &path)
     };
     int number = 0;
     for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-        const QString broken = check(page.getObjectHandle().getKey("/Resources"), QStringLiteral("page %1").arg(++number));
+        const QString broken =
+            check(page.getObjectHandle().getKey("/Resources"), QStringLiteral("page %1").arg(++number));
         if (!broken.isEmpty())
             return broken;
     }
@@ -159,10 +160,16 @@ void TestUndoHistory::twentyStepsBackAndForth()
 
     // Twenty changes of every kind, on all pages and on some.
     const QVector<std::function<bool(PdfDocument *)>> changes{
-        [](PdfDocument *d) { BackgroundParams r;
-            setColour(r, 1, 0, 0); return d->updateBackground(&r, {}, nullptr) == S_OK; },
-        [](PdfDocument *d) { BackgroundParams r;
-            setColour(r, 0, 1, 0, 0.5f); return d->addBackground(&r, {1, 3}, nullptr) == S_OK; },
+        [](PdfDocument *d) {
+            BackgroundParams r;
+            setColour(r, 1, 0, 0);
+            return d->updateBackground(&r, {}, nullptr) == S_OK;
+        },
+        [](PdfDocument *d) {
+            BackgroundParams r;
+            setColour(r, 0, 1, 0, 0.5f);
+            return d->addBackground(&r, {1, 3}, nullptr) == S_OK;
+        },
         [](PdfDocument *d) {
             std::vector<int32_t> out;
             return d->deleteBackground(nullptr, {0}, out, nullptr);

@@ -92,21 +92,21 @@ void TestHostCatalogues::hostTexts_data()
                                     << QByteArray("_norv_OpenDiagTitle") << "Open";
     QTest::newRow("title, German") << "de_DE" << QByteArray("norv_norvcomm") << QByteArray("Open")
                                    << QByteArray("_norv_OpenDiagTitle") << QString::fromUtf8("Öffnen");
-    QTest::newRow("no catalogue for the language: English") << "fr_FR" << QByteArray("norv_norvcomm") << QByteArray("Open")
-                                                            << QByteArray("_norv_OpenDiagTitle") << "Open";
-    QTest::newRow("filter, German") << "de_DE" << QByteArray("pdf_pdfcore") << QByteArray(kAllPictures)
-                                    << QByteArray("PDFWaterMarkPicType")
-                                    << "Alle Bilder (*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm)|*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm";
-    QTest::newRow("filter piece, English") << "en" << QByteArray("norv_dguil")
-                                           << QByteArray("Windows Bitmap(*.bmp)|*.bmp")
-                                           << QByteArray("DgUil_WindowsBitmap") << "Windows bitmap (*.bmp)|*.bmp";
-    QTest::newRow("filter piece, German") << "de" << QByteArray("norv_dguil")
-                                          << QByteArray("Graphics Interchange Format(*.gif)|*.gif")
-                                          << QByteArray("DgUil_GraphicsInterchangeFormat") << "GIF-Bild (*.gif)|*.gif";
-    QTest::newRow("text in another catalogue") << "en_US" << QByteArray("norv_dguil") << QByteArray("Open")
-                                               << QByteArray("_norv_OpenDiagTitle") << QString();
-    QTest::newRow("unknown text") << "de_DE" << QByteArray("pdf_pdfcore") << QByteArray("No such text")
-                                  << QByteArray() << QString();
+    QTest::newRow("no catalogue for the language: English")
+        << "fr_FR" << QByteArray("norv_norvcomm") << QByteArray("Open") << QByteArray("_norv_OpenDiagTitle") << "Open";
+    QTest::newRow("filter, German")
+        << "de_DE" << QByteArray("pdf_pdfcore") << QByteArray(kAllPictures) << QByteArray("PDFWaterMarkPicType")
+        << "Alle Bilder (*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm)|*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm";
+    QTest::newRow("filter piece, English")
+        << "en" << QByteArray("norv_dguil") << QByteArray("Windows Bitmap(*.bmp)|*.bmp")
+        << QByteArray("DgUil_WindowsBitmap") << "Windows bitmap (*.bmp)|*.bmp";
+    QTest::newRow("filter piece, German")
+        << "de" << QByteArray("norv_dguil") << QByteArray("Graphics Interchange Format(*.gif)|*.gif")
+        << QByteArray("DgUil_GraphicsInterchangeFormat") << "GIF-Bild (*.gif)|*.gif";
+    QTest::newRow("text in another catalogue")
+        << "en_US" << QByteArray("norv_dguil") << QByteArray("Open") << QByteArray("_norv_OpenDiagTitle") << QString();
+    QTest::newRow("unknown text") << "de_DE" << QByteArray("pdf_pdfcore") << QByteArray("No such text") << QByteArray()
+                                  << QString();
     QTest::newRow("unknown catalogue") << "de_DE" << QByteArray("no_such_catalogue") << QByteArray("Open")
                                        << QByteArray("_norv_OpenDiagTitle") << QString();
 }

@@ -197,17 +197,32 @@ void TestBackgroundCommand::commandNames_data()
     QTest::addColumn<uint>("operation");
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("source");
-    QTest::newRow("AddBackGround_Edit") << QVariant("AddBackGround_Edit") << 0u << "pdf_addevalue_background_add" << "tab_edit";
-    QTest::newRow("UpdateBackGround_Edit") << QVariant("UpdateBackGround_Edit") << 1u << "pdf_addevalue_background_update" << "tab_edit";
-    QTest::newRow("DeleteBackGround_Edit") << QVariant("DeleteBackGround_Edit") << 2u << "pdf_addevalue_background_delete" << "tab_edit";
-    QTest::newRow("AddBackGround_Insert") << QVariant("AddBackGround_Insert") << 0u << "pdf_addevalue_background_add" << "tab_insert";
-    QTest::newRow("UpdateBackGround_Insert") << QVariant("UpdateBackGround_Insert") << 1u << "pdf_addevalue_background_update" << "tab_insert";
-    QTest::newRow("DeleteBackGround_Insert") << QVariant("DeleteBackGround_Insert") << 2u << "pdf_addevalue_background_delete" << "tab_insert";
-    QTest::newRow("a byte array converts to text") << QVariant(QByteArray("UpdateBackGround_Edit")) << 1u << "pdf_addevalue_background_update" << "tab_edit";
+    QTest::newRow("AddBackGround_Edit") << QVariant("AddBackGround_Edit") << 0u << "pdf_addevalue_background_add"
+                                        << "tab_edit";
+    QTest::newRow("UpdateBackGround_Edit")
+        << QVariant("UpdateBackGround_Edit") << 1u << "pdf_addevalue_background_update"
+        << "tab_edit";
+    QTest::newRow("DeleteBackGround_Edit")
+        << QVariant("DeleteBackGround_Edit") << 2u << "pdf_addevalue_background_delete"
+        << "tab_edit";
+    QTest::newRow("AddBackGround_Insert") << QVariant("AddBackGround_Insert") << 0u << "pdf_addevalue_background_add"
+                                          << "tab_insert";
+    QTest::newRow("UpdateBackGround_Insert")
+        << QVariant("UpdateBackGround_Insert") << 1u << "pdf_addevalue_background_update"
+        << "tab_insert";
+    QTest::newRow("DeleteBackGround_Insert")
+        << QVariant("DeleteBackGround_Insert") << 2u << "pdf_addevalue_background_delete"
+        << "tab_insert";
+    QTest::newRow("a byte array converts to text")
+        << QVariant(QByteArray("UpdateBackGround_Edit")) << 1u << "pdf_addevalue_background_update"
+        << "tab_edit";
     // Unknown names keep the previous operation (2, from the first trigger) and record nothing.
-    QTest::newRow("differs only in case") << QVariant("deletebackground_insert") << 2u << "" << "";
-    QTest::newRow("empty") << QVariant(QString()) << 2u << "" << "";
-    QTest::newRow("not convertible") << QVariant(QRect(1, 2, 3, 4)) << 2u << "" << "";
+    QTest::newRow("differs only in case") << QVariant("deletebackground_insert") << 2u << ""
+                                          << "";
+    QTest::newRow("empty") << QVariant(QString()) << 2u << ""
+                           << "";
+    QTest::newRow("not convertible") << QVariant(QRect(1, 2, 3, 4)) << 2u << ""
+                                     << "";
 }
 
 void TestBackgroundCommand::commandNames()

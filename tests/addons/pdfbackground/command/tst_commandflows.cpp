@@ -18,9 +18,12 @@
 #include <memory>
 
 namespace {
-const QString kReplaceTips = QStringLiteral("the file has pagebackground, would you like to replace the exist pagebackground");
-const QString kNoUpdateTips = QStringLiteral("the file has no pagebackground. If you can see the pagebackground, it cannot be update because it is not a standard pagebackground format.");
-const QString kNoDeleteTips = QStringLiteral("the file has no pagebackground. If you can see the pagebackground, it cannot be deleted because it is not a standard pagebackground format.");
+const QString kReplaceTips =
+    QStringLiteral("the file has pagebackground, would you like to replace the exist pagebackground");
+const QString kNoUpdateTips = QStringLiteral("the file has no pagebackground. If you can see the pagebackground, it "
+                                             "cannot be update because it is not a standard pagebackground format.");
+const QString kNoDeleteTips = QStringLiteral("the file has no pagebackground. If you can see the pagebackground, it "
+                                             "cannot be deleted because it is not a standard pagebackground format.");
 const QString kDeleteTips = QStringLiteral("Delete the pagebackground in the file?");
 } // namespace
 
@@ -150,9 +153,9 @@ void TestCommandFlows::decisionAfterFind_data()
     QTest::newRow("add, found, replace") << "AddBackGround_Edit" << true << 6 << QStringList{kReplaceTips}
                                          << QStringList{add, "pdf_addevalue_background_addtips:yes"}
                                          << QStringList{"UpdateBackGround"} << false << false << 1u;
-    QTest::newRow("add, found, declined") << "AddBackGround_Edit" << true << 2 << QStringList{kReplaceTips}
-                                          << QStringList{add, "pdf_addevalue_background_addtips:no"} << QStringList{}
-                                          << false << true << 0u;
+    QTest::newRow("add, found, declined")
+        << "AddBackGround_Edit" << true << 2 << QStringList{kReplaceTips}
+        << QStringList{add, "pdf_addevalue_background_addtips:no"} << QStringList{} << false << true << 0u;
     QTest::newRow("add, found, closed") << "AddBackGround_Edit" << true << 8 << QStringList{kReplaceTips}
                                         << QStringList{add} << QStringList{} << false << true << 0u;
     QTest::newRow("add, found, no prompt") << "AddBackGround_Edit" << true << -1 << QStringList{kReplaceTips}
@@ -242,10 +245,10 @@ void TestCommandFlows::promptRequests_data()
                                        << QStringList{"F", ""};
     QTest::newRow("nothing to delete") << "DeleteBackGround_Edit" << false << QStringList{"Tips", "OKTips", "OKHotKey"}
                                        << QStringList{"F", ""};
-    QTest::newRow("delete confirmation")
-        << "DeleteBackGround_Edit" << true
-        << QStringList{"Tips", "ShowOK", "OKTips", "ShowCancel", "CancelTips", "OKHotKey", "CancelHotKey"}
-        << QStringList{"F", "C"};
+    QTest::newRow("delete confirmation") << "DeleteBackGround_Edit" << true
+                                         << QStringList{"Tips",       "ShowOK",   "OKTips",      "ShowCancel",
+                                                        "CancelTips", "OKHotKey", "CancelHotKey"}
+                                         << QStringList{"F", "C"};
 }
 
 void TestCommandFlows::promptRequests()
@@ -276,11 +279,19 @@ void TestCommandFlows::progressTextFollowsReports()
     trigger("DeleteBackGround_Edit");
     settle();
     ScriptedProgressWindow *w = window();
-    const QStringList expected = {"setTitle:FindPageBackGround", "setText:FindingPageBackGround...", "setRange:0-100",
-                                  "setValue:0", "setOption:false", "show",
-                                  "setText:FindingPageBackGround... 10%", "setValue:10",
-                                  "setText:FindingPageBackGround... 50%", "setValue:50",
-                                  "setText:FindingPageBackGround... 100%", "setValue:100", "close"};
+    const QStringList expected = {"setTitle:FindPageBackGround",
+                                  "setText:FindingPageBackGround...",
+                                  "setRange:0-100",
+                                  "setValue:0",
+                                  "setOption:false",
+                                  "show",
+                                  "setText:FindingPageBackGround... 10%",
+                                  "setValue:10",
+                                  "setText:FindingPageBackGround... 50%",
+                                  "setValue:50",
+                                  "setText:FindingPageBackGround... 100%",
+                                  "setValue:100",
+                                  "close"};
     QCOMPARE(w->calls, expected);
     // A report after the window closed changes nothing.
     QMetaObject::invokeMethod(m_command.get(), "slotUpdateProgress", Q_ARG(int, 37));
@@ -290,7 +301,9 @@ void TestCommandFlows::progressTextFollowsReports()
 void TestCommandFlows::deleteReusesTheFindWindow()
 {
     m_document->onHasBackground = [](BackgroundParams *) { return true; };
-    m_document->onDeleteBackground = [](BackgroundParams *, const std::vector<int32_t> &, std::vector<int32_t> &) { return true; };
+    m_document->onDeleteBackground = [](BackgroundParams *, const std::vector<int32_t> &, std::vector<int32_t> &) {
+        return true;
+    };
     m_document->duringOperation = [](PDFBackground::IProgress *progress) { progress->setProgress(100); };
     trigger("DeleteBackGround_Edit");
     settle();
@@ -360,8 +373,10 @@ void TestCommandFlows::failedDeleteIsToldAndChangesNothing()
     settle();
     QTRY_COMPARE(m_dialogs->prompts.size(), 2);
     QCOMPARE(m_dialogs->promptValue(0, "Tips"), kDeleteTips);
-    QCOMPARE(m_dialogs->promptValue(1, "Tips"),
-             QStringLiteral("The background could not be deleted. The PDF core reported error 0x80004005; the document is unchanged."));
+    QCOMPARE(
+        m_dialogs->promptValue(1, "Tips"),
+        QStringLiteral(
+            "The background could not be deleted. The PDF core reported error 0x80004005; the document is unchanged."));
     QCOMPARE(m_dialogs->promptValue(1, "OKTips"), QStringLiteral("yesok"));
     QCOMPARE(m_document->callCount("deleteBackground"), 1);
     QVERIFY(m_document->pageNotices().isEmpty());

@@ -64,7 +64,7 @@ int main(int argc, char **argv)
         if (QByteArray(argv[i]) == "--language" && i + 1 < argc) {
             const QString language = QString::fromLocal8Bit(argv[++i]);
             const QString file = QCoreApplication::applicationDirPath()
-                + QStringLiteral("/plugins/pdfbackground/mui/%1/pdfbackground.qm").arg(language);
+                                 + QStringLiteral("/plugins/pdfbackground/mui/%1/pdfbackground.qm").arg(language);
             if (!catalogue.load(file) || !QCoreApplication::installTranslator(&catalogue)) {
                 QTextStream(stderr) << "cannot load " << file << '\n';
                 return 2;
@@ -105,7 +105,6 @@ int main(int argc, char **argv)
             picker->hidePopup();
         }
         {
-
             dialog.findChild<QRadioButton *>(QStringLiteral("picRadioBtn"))->setChecked(true);
             dialog.findChild<QComboBox *>(QStringLiteral("rotateComboBox"))->setCurrentIndex(3);
             dialog.findChild<QSpinBox *>(QStringLiteral("rotateSpinBox"))->setValue(-45);

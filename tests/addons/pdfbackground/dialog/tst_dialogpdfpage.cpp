@@ -124,18 +124,18 @@ private slots:
     void updateWithTheFoundPage_data()
     {
         QTest::addColumn<uint>("mapping");
-        QTest::addColumn<QString>("file");      // "there", "gone" or "folder"
-        QTest::addColumn<int>("status");        // what the core answers for another page
-        QTest::addColumn<int>("page");          // typed into the field; 0 leaves it
-        QTest::addColumn<QString>("refusal");   // shown above the field; empty when taken
+        QTest::addColumn<QString>("file");    // "there", "gone" or "folder"
+        QTest::addColumn<int>("status");      // what the core answers for another page
+        QTest::addColumn<int>("page");        // typed into the field; 0 leaves it
+        QTest::addColumn<QString>("refusal"); // shown above the field; empty when taken
         const int kept = 0;
         QTest::newRow("found page kept") << 0u << "there" << int(S_OK) << kept << "";
         QTest::newRow("found page kept, file gone") << 0u << "gone" << int(S_OK) << kept << "";
         QTest::newRow("another page") << 0u << "there" << int(S_OK) << 5 << "";
         QTest::newRow("out of range") << 0u << "there" << int(E_BOUNDS) << 9 << "The file has no page 9.";
         QTest::newRow("source gone") << 0u << "gone" << int(S_OK) << 5 << "File gone: only page 3 can be kept.";
-        QTest::newRow("source a folder now") << 0u << "folder" << int(S_OK) << 5
-                                             << "File gone: only page 3 can be kept.";
+        QTest::newRow("source a folder now")
+            << 0u << "folder" << int(S_OK) << 5 << "File gone: only page 3 can be kept.";
         QTest::newRow("source refused") << 0u << "there" << int(E_ACCESSDENIED) << 5
                                         << "The PDF file is protected by a password.";
         QTest::newRow("cycling pages") << 1u << "there" << int(S_OK) << kept << "";

@@ -75,7 +75,7 @@ QByteArray bilevelPng(int width, int height)
     header[8] = 1; // bit depth
     header[9] = 0; // greyscale
     const int rowBytes = 1 + (width + 7) / 8;
-    const QByteArray raw(rowBytes * height, '\0'); // filter 0, black pixels
+    const QByteArray raw(rowBytes * height, '\0');    // filter 0, black pixels
     const QByteArray zlib = qCompress(raw, 9).mid(4); // without Qt's length prefix
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib)
            + pngChunk("IEND", QByteArray());
@@ -301,7 +301,8 @@ void TestDialogPreviewApply::previewFilesAlternateAndGoAtClose()
     const QString second = m_rig->filePath(QStringLiteral("BackGroundPreviewInit2.pdf"));
     auto *next = child<QPushButton>(dialog.get(), "jumpToNextPapeBtn");
     auto *last = child<QPushButton>(dialog.get(), "jumpToLastPapeBtn");
-    struct Step {
+    struct Step
+    {
         QPushButton *button;
         int page; // 1-based, as extracted
         QString path;
@@ -356,7 +357,7 @@ void TestDialogPreviewApply::previewFileNeverFollowsAPlantedLink()
 void TestDialogPreviewApply::pageJump_data()
 {
     QTest::addColumn<int>("pages");
-    QTest::addColumn<int>("shown");     // 1-based page shown before
+    QTest::addColumn<int>("shown"); // 1-based page shown before
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("keypadEnter"); // else the page field's editingFinished
     QTest::addColumn<int>("shownAfter");
@@ -532,7 +533,8 @@ void TestDialogPreviewApply::pictureDecodedByContent()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, picture);
-    const QString earlier = writeFile(QStringLiteral("earlier.png"), encoded(QImage(4, 4, QImage::Format_RGB32), "PNG"));
+    const QString earlier =
+        writeFile(QStringLiteral("earlier.png"), encoded(QImage(4, 4, QImage::Format_RGB32), "PNG"));
     const QString path = writeFile(name, bytes);
     auto dialog = makeDialog();
     child<QRadioButton>(dialog.get(), "picRadioBtn")->setChecked(true);
@@ -602,9 +604,9 @@ void TestDialogPreviewApply::applyCallsTheCoreInOrder()
     ScriptedProgressWindow *window = m_dialogs->progressWindows[0];
     QCOMPARE(window->cancelHandler, static_cast<IKPdfCancelExec *>(dialog.get()));
     const QStringList setUp = window->calls.mid(0, 6);
-    QCOMPARE(setUp, (QStringList{"setRange:0-100", "setValue:0", "setOption:true", "setTitle:" + title,
-                                 "setText:" + title.replace("Add", "Adding").replace("Update", "Updating") + "...",
-                                 "show"}));
+    QCOMPARE(setUp,
+             (QStringList{"setRange:0-100", "setValue:0", "setOption:true", "setTitle:" + title,
+                          "setText:" + title.replace("Add", "Adding").replace("Update", "Updating") + "...", "show"}));
     QVERIFY(window->calls.contains("setText:" + progress));
     QCOMPARE(window->calls.last(), QStringLiteral("close"));
     // The bar ends full: an update's own reports fill only its first half.
@@ -707,7 +709,7 @@ void TestDialogPreviewApply::chosenPictureReachesTheCore()
 void TestDialogPreviewApply::applyRefusedWithAMessage_data()
 {
     QTest::addColumn<bool>("picture");
-    QTest::addColumn<QString>("pages"); // empty: all pages
+    QTest::addColumn<QString>("pages");  // empty: all pages
     QTest::addColumn<QString>("prompt"); // empty: the message shows next to the page text
     QTest::newRow("custom pages 0") << false << "0" << QString();
     QTest::newRow("page past the end") << false << "3,11" << QString();
@@ -793,8 +795,9 @@ void TestDialogPreviewApply::coreFailureIsToldAndChangesNothing_data()
     QTest::addColumn<uint32_t>("mode");
     QTest::addColumn<HRESULT>("status");
     QTest::addColumn<QString>("tips");
-    QTest::newRow("add refused") << uint32_t(KxPdfBackGroundDlg::AddMode) << E_ACCESSDENIED
-                                 << "The background could not be added. The document's permissions do not allow changing it.";
+    QTest::newRow("add refused")
+        << uint32_t(KxPdfBackGroundDlg::AddMode) << E_ACCESSDENIED
+        << "The background could not be added. The document's permissions do not allow changing it.";
     QTest::newRow("update failed") << uint32_t(KxPdfBackGroundDlg::UpdateMode) << E_FAIL
                                    << "The background could not be updated. The PDF core reported error 0x80004005; "
                                       "the document is unchanged.";
@@ -820,8 +823,9 @@ void TestDialogPreviewApply::coreFailureIsToldAndChangesNothing()
     QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("OKTips")), QStringLiteral("&Comfirm"));
     // No page notice, no replaced-background notice, no settings event; the dialog stays
     // open with its settings, ready for another try.
-    QCOMPARE(applyCalls(), (QStringList{"notifyBackgroundChangeStarting",
-                                        mode == KxPdfBackGroundDlg::UpdateMode ? "updateBackground" : "addBackground"}));
+    QCOMPARE(applyCalls(),
+             (QStringList{"notifyBackgroundChangeStarting",
+                          mode == KxPdfBackGroundDlg::UpdateMode ? "updateBackground" : "addBackground"}));
     QVERIFY(m_document->pageNotices().isEmpty());
     QCOMPARE(m_statistics->events.size(), 1);
     QCOMPARE(m_statistics->events[0].second.value("win_operate"), QStringLiteral("confirm"));

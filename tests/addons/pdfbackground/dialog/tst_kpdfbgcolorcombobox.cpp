@@ -63,7 +63,8 @@ void TestKPdfBgColorCombobox::galleryOffersTheDialogsEntries()
         if (!group->isVisible())
             continue;
         for (KGalleryModelAbstractItem *item : group->items()) {
-            if (item->kind() == KGalleryModelAbstractItem::TitleKind || item->kind() == KGalleryModelAbstractItem::CommandKind)
+            if (item->kind() == KGalleryModelAbstractItem::TitleKind
+                || item->kind() == KGalleryModelAbstractItem::CommandKind)
                 rows << item->text();
         }
     }
@@ -146,7 +147,8 @@ void TestKPdfBgColorCombobox::choosingACellChangesTheColour()
     KGalleryModelAbstractItem *cell = nullptr;
     QRect where;
     for (const KGalleryView::Entry &entry : view->entries()) {
-        if (entry.item->kind() == KGalleryModelAbstractItem::ColorKind && entry.item->text() == QStringLiteral("#00B050")) {
+        if (entry.item->kind() == KGalleryModelAbstractItem::ColorKind
+            && entry.item->text() == QStringLiteral("#00B050")) {
             cell = entry.item;
             where = entry.rect;
         }

@@ -33,7 +33,8 @@
 namespace {
 
 // A record as the core would report a found background.
-struct RecordSpec {
+struct RecordSpec
+{
     uint32_t sourceType = 0;
     bool hasPicture = false;
     QColor color = Qt::white;
@@ -48,7 +49,8 @@ struct RecordSpec {
 };
 
 // What the controls show once the dialog is set up.
-struct Shown {
+struct Shown
+{
     QString title;
     bool colorSource = true;
     QString colorCode = QStringLiteral("FFFFFF");
@@ -115,7 +117,6 @@ private:
         child<QLineEdit>(dialog, "inputpage")->setText(text);
         child<QComboBox>(dialog, "applyComboBox")->setCurrentIndex(ApplyCustomPages);
     }
-
 };
 
 void TestKxPdfBackGroundDlg::init()
@@ -225,7 +226,8 @@ void TestKxPdfBackGroundDlg::switchingKindEmptiesListAndHidesCustomWidgets()
 
     // An invalid text prepares the message but neither shows it nor disables OK.
     child<QLineEdit>(dialog.get(), "inputpage")->setText(QStringLiteral("0"));
-    QCOMPARE(child<QLabel>(dialog.get(), "labelErrorInfo_2")->text(), QStringLiteral("Please enter a valid page number"));
+    QCOMPARE(child<QLabel>(dialog.get(), "labelErrorInfo_2")->text(),
+             QStringLiteral("Please enter a valid page number"));
     QVERIFY(!child<QLabel>(dialog.get(), "labelErrorInfo_2")->isVisible());
     QVERIFY(child<QPushButton>(dialog.get(), "btnOk")->isEnabled());
 
@@ -292,7 +294,8 @@ void TestKxPdfBackGroundDlg::initialValues_data()
     lostPicture.hasPicture = false;
     Shown lostShown = pictureShown;
     lostShown.path = QString();
-    QTest::newRow("update picture without data") << uint32_t(KxPdfBackGroundDlg::UpdateMode) << lostPicture << lostShown;
+    QTest::newRow("update picture without data")
+        << uint32_t(KxPdfBackGroundDlg::UpdateMode) << lostPicture << lostShown;
 
     RecordSpec custom;
     custom.rangeText = QStringLiteral("1,3,5-9");
@@ -551,7 +554,8 @@ void TestKxPdfBackGroundDlg::pageNavigationAtTheEnds()
     QCOMPARE(child<QPushButton>(d, "jumpToLastPapeBtn")->isEnabled(), forwardEnabled);
     if (pages > 0) {
         // The page-jump field takes page numbers of the document only, and falls back to 1.
-        auto *validator = qobject_cast<const QIntValidator *>(child<QLineEdit>(d, "jumpToCustomPapeEditText")->validator());
+        auto *validator =
+            qobject_cast<const QIntValidator *>(child<QLineEdit>(d, "jumpToCustomPapeEditText")->validator());
         QVERIFY(validator);
         QCOMPARE(validator->bottom(), 1);
         QCOMPARE(validator->top(), pages);
@@ -614,13 +618,20 @@ void TestKxPdfBackGroundDlg::styleSheetScaling_data()
     QTest::addColumn<double>("factor");
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QString>("scaled");
-    QTest::newRow("12px at 1.25") << 1.25 << "font-size: 12px;" << "font-size: 15px;";
-    QTest::newRow("upper case") << 1.25 << "width: 13PX;" << "width: 16PX;";
-    QTest::newRow("several") << 1.5 << "margin: 1px 2px; min-height:27px" << "margin: 1px 3px; min-height:40px";
-    QTest::newRow("value at the end") << 2.0 << "a:9px" << "a:18px";
-    QTest::newRow("digits only") << 1.25 << "color: #808080; width: 12;" << "color: #808080; width: 12;";
-    QTest::newRow("below 1.2") << 1.15 << "font-size: 12px;" << "font-size: 12px;";
-    QTest::newRow("empty") << 1.25 << "" << "";
+    QTest::newRow("12px at 1.25") << 1.25 << "font-size: 12px;"
+                                  << "font-size: 15px;";
+    QTest::newRow("upper case") << 1.25 << "width: 13PX;"
+                                << "width: 16PX;";
+    QTest::newRow("several") << 1.5 << "margin: 1px 2px; min-height:27px"
+                             << "margin: 1px 3px; min-height:40px";
+    QTest::newRow("value at the end") << 2.0 << "a:9px"
+                                      << "a:18px";
+    QTest::newRow("digits only") << 1.25 << "color: #808080; width: 12;"
+                                 << "color: #808080; width: 12;";
+    QTest::newRow("below 1.2") << 1.15 << "font-size: 12px;"
+                               << "font-size: 12px;";
+    QTest::newRow("empty") << 1.25 << ""
+                           << "";
 }
 
 void TestKxPdfBackGroundDlg::styleSheetScaling()
@@ -723,7 +734,7 @@ void TestKxPdfBackGroundDlg::buttonsShowTheirTextsWhole()
     QTranslator catalogue;
     if (!language.isEmpty()) {
         const QString file = QCoreApplication::applicationDirPath()
-            + QStringLiteral("/plugins/pdfbackground/mui/%1/pdfbackground.qm").arg(language);
+                             + QStringLiteral("/plugins/pdfbackground/mui/%1/pdfbackground.qm").arg(language);
         QVERIFY2(catalogue.load(file), qPrintable(file));
         QCoreApplication::installTranslator(&catalogue);
     }
@@ -736,8 +747,10 @@ void TestKxPdfBackGroundDlg::buttonsShowTheirTextsWhole()
     for (const char *name : {"btnOk", "btnCancel", "browsePushBth"}) {
         auto *button = child<QPushButton>(dialog.get(), name);
         QVERIFY2(button->width() >= button->sizeHint().width(),
-                 qPrintable(QStringLiteral("%1 \"%2\": %3 wide, needs %4").arg(QLatin1String(name), button->text())
-                                .arg(button->width()).arg(button->sizeHint().width())));
+                 qPrintable(QStringLiteral("%1 \"%2\": %3 wide, needs %4")
+                                .arg(QLatin1String(name), button->text())
+                                .arg(button->width())
+                                .arg(button->sizeHint().width())));
     }
 }
 

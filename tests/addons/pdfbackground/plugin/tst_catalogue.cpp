@@ -36,8 +36,11 @@ struct Message
     bool finished = false;
     bool obsolete = false;
 
-    QString key() const { return context + QLatin1String(" / \"") + source + QLatin1Char('"')
-                                 + (comment.isEmpty() ? QString() : QLatin1String(" (") + comment + QLatin1Char(')')); }
+    QString key() const
+    {
+        return context + QLatin1String(" / \"") + source + QLatin1Char('"')
+               + (comment.isEmpty() ? QString() : QLatin1String(" (") + comment + QLatin1Char(')'));
+    }
 };
 
 // The messages of a .ts file; false with *error set when it cannot be read.
@@ -172,11 +175,19 @@ void TestCatalogue::dialogShowsTheCatalogue_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("cancel");
     QTest::addColumn<QString>("ok");
-    QTest::newRow("English") << "en_US" << "Cancel" << "OK";
-    QTest::newRow("German") << "de_DE" << "Abbrechen" << "OK";
-    QTest::newRow("German, language only") << "de" << "Abbrechen" << "OK";
+    QTest::newRow("English") << "en_US"
+                             << "Cancel"
+                             << "OK";
+    QTest::newRow("German") << "de_DE"
+                            << "Abbrechen"
+                            << "OK";
+    QTest::newRow("German, language only") << "de"
+                                           << "Abbrechen"
+                                           << "OK";
     // No catalogue for the language: the readable English, not the source texts.
-    QTest::newRow("French falls back to English") << "fr_FR" << "Cancel" << "OK";
+    QTest::newRow("French falls back to English") << "fr_FR"
+                                                  << "Cancel"
+                                                  << "OK";
 }
 
 void TestCatalogue::dialogShowsTheCatalogue()

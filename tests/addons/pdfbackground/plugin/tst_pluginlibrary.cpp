@@ -21,7 +21,8 @@ private slots:
 private:
     static QStringList closeIcons()
     {
-        return {QStringLiteral(":/abg/icons/16x16/close_normal.svg"), QStringLiteral(":/abg/icons/16x16/close_hover.svg"),
+        return {QStringLiteral(":/abg/icons/16x16/close_normal.svg"),
+                QStringLiteral(":/abg/icons/16x16/close_hover.svg"),
                 QStringLiteral(":/abg/icons/16x16/close_click.svg")};
     }
     static bool anyIconRegistered()
@@ -46,8 +47,8 @@ void TestPluginLibrary::loadRegistersAndUnloadRemoves()
 
     QVERIFY(KCommandFactory::find(key));
     QVERIFY(!KCommandFactory::find(QStringLiteral("kxpdfbackgroundcommand")));
-    const QStringList fills = {QStringLiteral("fill=\"#36425A\" fill-opacity=\".6\""), QStringLiteral("fill=\"#FB685F\""),
-                               QStringLiteral("fill=\"#E13C32\"")};
+    const QStringList fills = {QStringLiteral("fill=\"#36425A\" fill-opacity=\".6\""),
+                               QStringLiteral("fill=\"#FB685F\""), QStringLiteral("fill=\"#E13C32\"")};
     for (int i = 0; i < closeIcons().size(); ++i) {
         QFile icon(closeIcons().at(i));
         QVERIFY2(icon.open(QIODevice::ReadOnly), qPrintable(icon.fileName()));

@@ -126,7 +126,9 @@ void TestTranslationProtocol::pluginFolder_data()
     QTest::newRow("an empty resource path falls back too")
         << QVariantMap{{"PluginRoot", "/opt/p"}, {"PluginResourceRoot", ""}, {"FrameworksRoot", "/opt/fw"}} << false
         << QStringLiteral("/opt/fw/pdfbackground");
-    QTest::newRow("every lookup empty") << QVariantMap{{"PluginRoot", ""}, {"PluginResourceRoot", ""}, {"FrameworksRoot", ""}}
+    QTest::newRow("every lookup empty") << QVariantMap{{"PluginRoot", ""},
+                                                       {"PluginResourceRoot", ""},
+                                                       {"FrameworksRoot", ""}}
                                         << false << QString();
 }
 

@@ -160,7 +160,8 @@ void TestWorkers::deleteCarriesTheCoresAnswer()
     QFETCH(bool, deleted);
     m_record->evenPages = 0;
     m_record->pageIndex1 = 3;
-    m_document->onDeleteBackground = [deleted](BackgroundParams *, const std::vector<int32_t> &in, std::vector<int32_t> &out) {
+    m_document->onDeleteBackground = [deleted](BackgroundParams *, const std::vector<int32_t> &in,
+                                               std::vector<int32_t> &out) {
         // The one vector comes in empty (all pages) and goes out with the changed pages.
         if (!in.empty())
             return false;
@@ -244,13 +245,18 @@ void TestWorkers::preview_data()
     QTest::addColumn<bool>("renderFails");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("image");
-    QTest::newRow("add mode draws") << 0u << true << true << false << false << QStringList{"addBackgroundPreview"} << true;
-    QTest::newRow("update mode removes first") << 1u << true << true << false << false
-                                               << QStringList{"deleteBackgroundPreview", "addBackgroundPreview"} << true;
-    QTest::newRow("not applied renders the page as extracted") << 1u << false << true << false << false << QStringList{} << true;
+    QTest::newRow("add mode draws") << 0u << true << true << false << false << QStringList{"addBackgroundPreview"}
+                                    << true;
+    QTest::newRow("update mode removes first")
+        << 1u << true << true << false << false << QStringList{"deleteBackgroundPreview", "addBackgroundPreview"}
+        << true;
+    QTest::newRow("not applied renders the page as extracted")
+        << 1u << false << true << false << false << QStringList{} << true;
     QTest::newRow("page outside the chosen pages") << 0u << true << false << false << false << QStringList{} << true;
-    QTest::newRow("picture without pixels adds nothing") << 0u << true << true << true << false << QStringList{} << true;
-    QTest::newRow("a failed render still answers") << 0u << true << true << false << true << QStringList{"addBackgroundPreview"} << false;
+    QTest::newRow("picture without pixels adds nothing")
+        << 0u << true << true << true << false << QStringList{} << true;
+    QTest::newRow("a failed render still answers")
+        << 0u << true << true << false << true << QStringList{"addBackgroundPreview"} << false;
 }
 
 void TestWorkers::preview()
