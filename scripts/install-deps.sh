@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev libjpeg-dev
   mupdf-tools ghostscript
   xvfb xcompmgr openbox x11-utils xauth libqt5x11extras5-dev
-  parallel help2man bash-completion
+  parallel help2man bash-completion clang-format
 )
 
 missing=()

@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+echo "== Formatting"
+scripts/check-format.sh
+
 jobs=$(nproc)
 run_suite() {
   local dir=$1; shift
