@@ -71,7 +71,7 @@ bool refresh(PdfCoreApplication *app, const QString &path, const QByteArray *pic
         sources->Release();
         if (attached != S_OK)
             return false;
-        record.sourceType = 1;
+        record.sourceType = SourceTypePicture;
     }
     std::vector<int32_t> none;
     const bool added = doc->addBackgroundPreview(&record, none, nullptr) == S_OK;

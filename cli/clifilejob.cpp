@@ -236,10 +236,10 @@ int CliFileJob::change(PdfDocument *document, bool update)
     } else if (m_options.image) {
         if (attachPicture(document, record.get()) != CliExitDone)
             return CliExitBadInput;
-    } else if (record->sourceType == 0 && record->imageData) {
+    } else if (record->sourceType == SourceTypeColour && record->imageData) {
         document->releasePicture(record.get()); // a colour replaces the found picture
     }
-    if (record->sourceType == 1 && !record->imageData)
+    if (record->sourceType == SourceTypePicture && !record->imageData)
         return fail(CliExitBadInput, QStringLiteral("the background's picture cannot be read back; give %1")
                                          .arg(CliOptionTable::name(CliOptionId::Image)));
 
@@ -292,7 +292,8 @@ int CliFileJob::show(PdfDocument *document)
     CliSettingsJson::Source source;
     if (const BackgroundPicture *picture = BackgroundPicture::fromHandle(record->imageData))
         source.pictureSize = picture->size();
-    if (const PdfPageSource *pdf = record->sourceType == 2 ? PdfPageSource::fromHandle(record->imageData) : nullptr) {
+    if (const PdfPageSource *pdf =
+            record->sourceType == SourceTypePdfPage ? PdfPageSource::fromHandle(record->imageData) : nullptr) {
         source.pdfFile = pdf->filePath();
         source.pdfPage = pdf->page();
         source.pdfMapping = int(pdf->mapping());

@@ -25,7 +25,7 @@ bool CliLikeSource::load(const QString &path, const QString &password, QString *
         return false;
     }
     m_found = std::move(found);
-    if (m_found->sourceType == 1 && !BackgroundPicture::fromHandle(m_found->imageData)) {
+    if (m_found->sourceType == SourceTypePicture && !BackgroundPicture::fromHandle(m_found->imageData)) {
         *error = QStringLiteral("the picture of \"%1\"'s background cannot be read back").arg(path);
         return false;
     }
@@ -42,5 +42,6 @@ std::unique_ptr<BackgroundParams> CliLikeSource::newRecord() const
 void *CliLikeSource::lentPicture() const
 {
     // A PDF page source too: its file is opened once, for all jobs.
-    return m_found->sourceType == 1 || m_found->sourceType == 2 ? m_found->imageData : nullptr;
+    return m_found->sourceType == SourceTypePicture || m_found->sourceType == SourceTypePdfPage ? m_found->imageData
+                                                                                                : nullptr;
 }

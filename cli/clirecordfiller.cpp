@@ -13,11 +13,11 @@ using namespace BackgroundConversion;
 void CliRecordFiller::apply(const CliOptions &options, int pageCount, BackgroundParams &record)
 {
     if (options.color) {
-        record.sourceType = 0;
+        record.sourceType = SourceTypeColour;
         setColor(record, options.color->red, options.color->green, options.color->blue);
     }
     if (options.image) {
-        record.sourceType = 1;
+        record.sourceType = SourceTypePicture;
         // The picture's name goes into the file with it, so show can tell it and a
         // settings file can find it again.
         record.auxText = KWideString(QFileInfo(*options.image).absoluteFilePath());

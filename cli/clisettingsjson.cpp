@@ -90,8 +90,8 @@ QByteArray CliSettingsJson::toJson(const BackgroundParams &record, const Source 
     QList<QPair<QByteArray, QByteArray>> fields;
     if (!input.isNull())
         fields << qMakePair(QByteArray(kInputKey), quoted(input));
-    const bool picture = record.sourceType == 1;
-    const bool pdf = record.sourceType == 2 && !source.pdfFile.isEmpty();
+    const bool picture = record.sourceType == SourceTypePicture;
+    const bool pdf = record.sourceType == SourceTypePdfPage && !source.pdfFile.isEmpty();
     fields << qMakePair(QByteArray(kSourceKey), quoted(pdf       ? QStringLiteral("pdf")
                                                        : picture ? QStringLiteral("image")
                                                                  : QStringLiteral("color")));

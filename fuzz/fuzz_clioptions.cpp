@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 QStringLiteral("page index %1 of %2 pages from \"%3\"").arg(index).arg(pageCount).arg(commandLine));
     }
     // A picture or PDF source names a file the read-back would need; colours say it all.
-    if (!options.image && !options.pdf && record.sourceType == 0)
+    if (!options.image && !options.pdf && record.sourceType == SourceTypeColour)
         checkShownSettingsReadBack(record, pageCount, commandLine);
     return 0;
 }

@@ -209,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FuzzSupport::fault(QStringLiteral("a refused text changed the record: %1").arg(fieldsOf(read)));
         return 0;
     }
-    if (picture != (read.sourceType == 1))
+    if (picture != (read.sourceType == SourceTypePicture))
         FuzzSupport::fault(QStringLiteral("picture flag and source type disagree"));
     checkRules(read, "the settings XML");
 
@@ -233,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // As a colour background on the pages it selects: found again, then removed without a trace.
     ComPtr<PdfDocument> doc = PdfDocument::openInMemory(g_fixture, QString(), nullptr, nullptr);
     g_document = doc.get();
-    read.sourceType = 0;
+    read.sourceType = SourceTypeColour;
     read.auxText.clear();
     const HRESULT added = g_document->addBackground(&read, {}, nullptr);
     if (added == S_OK) {

@@ -262,7 +262,7 @@ struct Host
         core.setDialogs(dialogs.get());
         view.document = &document;
         window.setActiveCoreView(&view);
-        dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, KxPdfBackGroundDlg::AddMode, nullptr);
+        dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, AddMode, nullptr);
         input = dialog->findChild<QLineEdit *>(QStringLiteral("inputpage"));
         if (!input)
             FuzzSupport::fault(QStringLiteral("the dialog has no inputpage"));

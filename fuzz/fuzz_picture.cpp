@@ -83,7 +83,7 @@ void attachFile(const QByteArray &bytes)
     }
     if (width <= 0 || height <= 0)
         FuzzSupport::fault(QStringLiteral("a picture file was taken at %1 x %2").arg(width).arg(height));
-    record.sourceType = 1;
+    record.sourceType = SourceTypePicture;
     if (doc->addBackground(&record, {}, nullptr) != S_OK || doc->renderSnapshot().isEmpty())
         FuzzSupport::fault(QStringLiteral("a taken picture file could not be painted"));
     const QByteArray jpeg = storedJpeg(doc.get());
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                .arg(attached == S_OK ? "taken" : "refused"));
     if (attached != S_OK)
         return 0;
-    record.sourceType = 1;
+    record.sourceType = SourceTypePicture;
     record.opacity = 0.7f;
     if (g_document->addBackground(&record, {}, nullptr) != S_OK)
         FuzzSupport::fault(QStringLiteral("a %1 x %2 picture could not be added").arg(argb.width()).arg(argb.height()));

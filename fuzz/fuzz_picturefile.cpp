@@ -159,12 +159,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int64_t heldHeight = keptAsJpeg ? (int64_t(height) + 7) / 8 : height;
     if (width <= 0 || height <= 0 || heldWidth * heldHeight * 4 > BackgroundPicture::maxPixelBytes())
         FuzzSupport::fault(QStringLiteral("a picture file was taken at %1 x %2").arg(width).arg(height));
-    record.sourceType = 1;
+    record.sourceType = SourceTypePicture;
     record.opacity = 0.5f;
     if (doc->addBackground(&record, {}, nullptr) != S_OK)
         FuzzSupport::fault(QStringLiteral("a %1 x %2 picture file could not be added").arg(width).arg(height));
     BackgroundParams found;
-    if (!doc->hasBackground(&found, nullptr) || found.sourceType != 1)
+    if (!doc->hasBackground(&found, nullptr) || found.sourceType != SourceTypePicture)
         FuzzSupport::fault(QStringLiteral("an added picture file is not found"));
     const BackgroundPicture *back = BackgroundPicture::fromHandle(found.imageData);
     // Its pixels decode for display whenever they fit the bound; beyond it the core

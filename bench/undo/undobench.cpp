@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
         [&jpeg](PdfDocument *d) {
             // As the dialog hands a picture over: the file's own bytes.
             BackgroundParams r;
-            r.sourceType = 1;
+            r.sourceType = SourceTypePicture;
             r.opacity = 0.3f;
             ComPtr<IPdfBackgroundSources> sources = ComPtr<IPdfBackgroundSources>::query(d);
             if (!sources || sources->attachPictureFile(&r, jpeg, nullptr, nullptr) != S_OK)

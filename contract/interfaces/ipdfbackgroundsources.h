@@ -28,7 +28,7 @@ struct IPdfBackgroundSources : IUnknown
     virtual HRESULT attachPictureFile(BackgroundParams *record, const QByteArray &fileBytes, int32_t *width,
                                       int32_t *height) = 0;
 
-    // Makes a page of the PDF file at `path` the record's source (sourceType 2), kept as
+    // Makes a page of the PDF file at `path` the record's source (SourceTypePdfPage), kept as
     // vectors: page `page` (1-based) on every page with mapping 0; page by page with
     // mapping 1 (cycling through the file's pages) or 2 (its last page repeated). The
     // handle goes into record->imageData as a picture's does, and is released the same

@@ -19,19 +19,27 @@ enum OffsetUnit : uint32_t {
     OffsetUnitPercent = 10,
 };
 
+// What BackgroundParams::sourceType says the background is made of. The numbers are stored
+// (in our page-piece entry and in the record the core fills), so they never change.
+enum SourceType : uint32_t {
+    SourceTypeColour = 0,  // a solid colour filling the page box; imageData stays null
+    SourceTypePicture = 1, // a picture file; imageData is the core's picture handle
+    SourceTypePdfPage = 2, // a page of another PDF file; imageData is the core's PDF-page handle
+};
+
 // One page background as the plug-in and the PDF core exchange it. The core reads and
 // writes the record in place, so the field order, types and layout are fixed (160 bytes).
 struct BackgroundParams
 {
-    uint32_t sourceType = 0;   // 0 solid colour, 1 picture
-    void *imageData = nullptr; // picture handle, set only by the core's attachPicture
-    KWideString auxText;       // the core's own (source file name); carried unchanged
-    float scale = -1.0f;       // negative: -scale times the page (-1.0 = 100 %)
-    int32_t rotation = 0;      // whole degrees, positive counter-clockwise
-    uint32_t auxWord1 = 0;     // the core's own ("on top")
-    float opacity = 1.0f;      // 0.0 invisible .. 1.0 opaque
-    uint32_t auxWord2 = 0;     // the core's own (text alignment)
-    float red = 1.0f;          // channels 0.0..1.0, stored red, blue, green
+    uint32_t sourceType = SourceTypeColour; // a SourceType, kept as its stored number
+    void *imageData = nullptr;              // picture or PDF-page handle, set only by the core
+    KWideString auxText;                    // the core's own (source file name); carried unchanged
+    float scale = -1.0f;                    // negative: -scale times the page (-1.0 = 100 %)
+    int32_t rotation = 0;                   // whole degrees, positive counter-clockwise
+    uint32_t auxWord1 = 0;                  // the core's own ("on top")
+    float opacity = 1.0f;                   // 0.0 invisible .. 1.0 opaque
+    uint32_t auxWord2 = 0;                  // the core's own (text alignment)
+    float red = 1.0f;                       // channels 0.0..1.0, stored red, blue, green
     float blue = 1.0f;
     float green = 1.0f;
     uint32_t verticalAlign = 1;    // 0 top, 1 centre, 2 bottom

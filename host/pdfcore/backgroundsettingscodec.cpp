@@ -168,8 +168,8 @@ void BackgroundSettingsCodec::resetToDefaults(BackgroundParams *record)
 void BackgroundSettingsCodec::bringIntoRange(BackgroundParams *r)
 {
     const BackgroundParams d;
-    // 2 is a page of a PDF file.
-    if (r->sourceType > 2)
+    // A kind this build does not know becomes a colour.
+    if (r->sourceType > SourceTypePdfPage)
         r->sourceType = d.sourceType;
     // The size: finite and not zero, within 1 % and 1000 % of the page (or of the picture's
     // own size when positive), the range the dialog and the command line offer.
@@ -275,11 +275,11 @@ QByteArray BackgroundSettingsCodec::toXml(const BackgroundParams &r, int sourceP
     QXmlStreamWriter xml(&out);
     xml.writeStartElement("BackgroundSettings");
     xml.writeAttribute("version", "8.0");
-    if (r.sourceType == 1 || r.sourceType == 2) {
+    if (r.sourceType == SourceTypePicture || r.sourceType == SourceTypePdfPage) {
         xml.writeEmptyElement("SourceFile");
         xml.writeAttribute("type", "");
         xml.writeAttribute("name", r.auxText.toQString());
-        if (r.sourceType == 2)
+        if (r.sourceType == SourceTypePdfPage)
             xml.writeAttribute("page", QString::number(std::max(sourcePage, 1)));
     }
     xml.writeEmptyElement("Scale");
@@ -290,7 +290,7 @@ QByteArray BackgroundSettingsCodec::toXml(const BackgroundParams &r, int sourceP
     xml.writeAttribute("value", xmlNumber(r.opacity));
     xml.writeEmptyElement("Location");
     xml.writeAttribute("ontop", QString::number(r.auxWord1));
-    if (r.sourceType == 0) {
+    if (r.sourceType == SourceTypeColour) {
         xml.writeEmptyElement("Color");
         xml.writeAttribute("r", xmlNumber(r.red));
         xml.writeAttribute("g", xmlNumber(r.green));
@@ -366,7 +366,7 @@ bool BackgroundSettingsCodec::fromXml(const QByteArray &bytes, BackgroundParams 
     const double offsetFactor = r->offsetUnit == OffsetUnitPercent ? 100.0 : 1.0;
     r->verticalOffset = float(std::clamp(vertValue * offsetFactor, -double(kOffsetLimit), double(kOffsetLimit)));
     r->horizontalOffset = float(std::clamp(horizValue * offsetFactor, -double(kOffsetLimit), double(kOffsetLimit)));
-    r->sourceType = pdfPage ? 2 : picture ? 1 : 0;
+    r->sourceType = pdfPage ? SourceTypePdfPage : picture ? SourceTypePicture : SourceTypeColour;
     bringIntoRange(r);
     if (pictureSource)
         *pictureSource = picture;

@@ -17,11 +17,11 @@ public:
     // False (record untouched) when `dict` is not a settings dictionary of ours.
     static bool fromPrivateDictionary(QPDFObjectHandle dict, BackgroundParams *record);
 
-    // `sourcePage`: the 1-based page of a PDF page source (sourceType 2), named with its file.
+    // `sourcePage`: the 1-based page of a PDF page source (SourceTypePdfPage), named with its file.
     static QByteArray toXml(const BackgroundParams &record, int sourcePage = 0);
     // False (record untouched) when `xml` holds no BackgroundSettings element.
     // *pictureSource tells whether the settings name a source file; one named with a page
-    // is a PDF page (sourceType 2).
+    // is a PDF page (SourceTypePdfPage).
     static bool fromXml(const QByteArray &xml, BackgroundParams *record, bool *pictureSource = nullptr);
 
     // Brings every field of a record read from a file into the record's own range:

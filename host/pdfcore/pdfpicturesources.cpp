@@ -56,7 +56,7 @@ HRESULT PdfPictureSources::attachPdfPage(BackgroundParams *record, const QString
         return status;
     BackgroundPicture::destroy(record->imageData);
     record->imageData = source;
-    record->sourceType = 2;
+    record->sourceType = SourceTypePdfPage;
     return S_OK;
 }
 

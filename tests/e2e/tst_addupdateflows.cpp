@@ -316,7 +316,7 @@ void TestAddUpdateFlows::addThenUpdateFromTheRibbon()
     const QColor green(0, 160, 0);
     bool checkedColour = false;
     QVERIFY(runDialog(QStringLiteral("AddBackGround_Insert"), [&](QWidget *dialog) {
-        QCOMPARE(dialog->property("mode").toUInt(), uint(KxPdfBackGroundDlg::AddMode));
+        QCOMPARE(dialog->property("mode").toUInt(), uint(AddMode));
         QVERIFY(QFile::exists(QDir(workFolder).filePath(QStringLiteral("BackGroundPreviewInit1.pdf"))));
         dialog->findChild<KColorCombobox *>(QStringLiteral("colorComboBox"))->setCurrentColor(green, true, false);
         dialog->findChild<QSpinBox *>(QStringLiteral("transSpinBox"))->setValue(50);
@@ -370,7 +370,7 @@ void TestAddUpdateFlows::addThenUpdateFromTheRibbon()
     bool checkedPicture = false;
     QVERIFY(runDialog(QStringLiteral("UpdateBackGround_Edit"), [&](QWidget *dialog) {
         // It opens with what was applied.
-        QCOMPARE(dialog->property("mode").toUInt(), uint(KxPdfBackGroundDlg::UpdateMode));
+        QCOMPARE(dialog->property("mode").toUInt(), uint(UpdateMode));
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("hintlabel"))->text(), QStringLiteral("UpdateBackGround"));
         QVERIFY(dialog->findChild<QRadioButton *>(QStringLiteral("colorRadioBtn"))->isChecked());
         QCOMPARE(dialog->findChild<KColorCombobox *>(QStringLiteral("colorComboBox"))->currentColor().toQColor(),

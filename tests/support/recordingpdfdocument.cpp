@@ -147,14 +147,14 @@ HRESULT RecordingPdfDocument::PictureSources::attachPdfPage(BackgroundParams *re
     if (FAILED(m_owner->pdfPageStatus))
         return m_owner->pdfPageStatus;
     record->imageData = &g_pictureHandle;
-    record->sourceType = 2;
+    record->sourceType = SourceTypePdfPage;
     return S_OK;
 }
 
 HRESULT RecordingPdfDocument::PictureSources::pdfPageOf(const BackgroundParams *record, QString *path, int32_t *page,
                                                         uint32_t *mapping, int32_t *pageCount)
 {
-    if (!record || record->sourceType != 2 || !record->imageData)
+    if (!record || record->sourceType != SourceTypePdfPage || !record->imageData)
         return E_INVALIDARG;
     if (path)
         *path = m_owner->lastPdfPath;

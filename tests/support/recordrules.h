@@ -16,7 +16,7 @@ inline QString brokenField(const BackgroundParams &r)
 {
     auto within = [](float v, float low, float high) { return std::isfinite(v) && v >= low && v <= high; };
     // A colour, a picture or a page of a PDF file.
-    if (r.sourceType > 2)
+    if (r.sourceType > SourceTypePdfPage)
         return QStringLiteral("sourceType");
     if (!std::isfinite(r.scale) || r.scale == 0.0f || std::fabs(r.scale) > 10.0f)
         return QStringLiteral("scale");

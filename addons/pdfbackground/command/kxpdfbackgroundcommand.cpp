@@ -231,7 +231,7 @@ void KxPdfBackGroundCommand::slotFindBackGroundFinished()
 void KxPdfBackGroundCommand::decideAfterAdd(bool found)
 {
     if (!found) {
-        runSettingsDialog(OperationAdd);
+        runSettingsDialog(AddMode);
         return;
     }
     int32_t answer = 0;
@@ -245,7 +245,7 @@ void KxPdfBackGroundCommand::decideAfterAdd(bool found)
                           {QStringLiteral("CancelHotKey"), QStringLiteral("C")}},
                          &answer);
     if (!shown) {
-        runSettingsDialog(OperationAdd);
+        runSettingsDialog(AddMode);
         return;
     }
     if (answer == kPromptAnswerClosed)
@@ -258,13 +258,13 @@ void KxPdfBackGroundCommand::decideAfterAdd(bool found)
     }
     operation = OperationUpdate;
     recordUsageEvent(UsageEvent::AddTips, parameters);
-    runSettingsDialog(OperationUpdate);
+    runSettingsDialog(UpdateMode);
 }
 
 void KxPdfBackGroundCommand::decideAfterUpdate(bool found)
 {
     if (found) {
-        runSettingsDialog(OperationUpdate);
+        runSettingsDialog(UpdateMode);
         return;
     }
     int32_t answer = 0;
@@ -316,7 +316,7 @@ void KxPdfBackGroundCommand::decideAfterDelete(bool found)
         startDelete();
 }
 
-void KxPdfBackGroundCommand::runSettingsDialog(uint32_t mode)
+void KxPdfBackGroundCommand::runSettingsDialog(KxPdfBackGroundMode mode)
 {
     auto parent = qobject_cast<QWidget *>(KCommand::host());
     {

@@ -4,6 +4,7 @@
 #include "hostaccess/kprogresswindow.h"
 #include "hostaccess/pdfcoreaccess.h"
 #include "record/backgroundrecordptr.h"
+#include "workers/kxpdfbackgroundmode.h"
 
 #include "base/comptr.h"
 #include "dialogs/ikdialogwindow.h"
@@ -51,7 +52,7 @@ private:
     void startFind();
     void startDelete();
     // Runs the settings dialog modally, then drops the record.
-    void runSettingsDialog(uint32_t mode);
+    void runSettingsDialog(KxPdfBackGroundMode mode);
     // Makes the progress window on first use and sets it up; false when the host cannot.
     bool prepareProgressWindow(IPdfCoreService *service, const QString &title, const QString &text);
     void decideAfterAdd(bool found);

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kUpdateMode = 1;
-
 // The dialog's texts, in the dialog's context.
 QString dialogText(const char *source)
 {
@@ -18,7 +16,7 @@ QString dialogText(const char *source)
 
 } // namespace
 
-KxPdfBackGroundApply::KxPdfBackGroundApply(uint32_t mode, IKPdfCancelExec *cancel, QObject *dialog)
+KxPdfBackGroundApply::KxPdfBackGroundApply(KxPdfBackGroundMode mode, IKPdfCancelExec *cancel, QObject *dialog)
     : QObject(dialog), m_mode(mode), m_cancel(cancel)
 {
 }
@@ -30,13 +28,13 @@ bool KxPdfBackGroundApply::prepareWindow(IPdfCoreService *service)
 
 QString KxPdfBackGroundApply::runningText() const
 {
-    return m_mode == kUpdateMode ? dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "UpdatingBackGround..."))
-                                 : dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "AddingBackGround..."));
+    return m_mode == UpdateMode ? dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "UpdatingBackGround..."))
+                                : dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "AddingBackGround..."));
 }
 
 void KxPdfBackGroundApply::start(BackgroundParams *record, const PageIndexList &pages)
 {
-    const bool update = m_mode == kUpdateMode;
+    const bool update = m_mode == UpdateMode;
     if (ComPtr<IKDialogWindow> setup = m_window.setupInterface()) {
         setup->setRange(0, 100);
         setup->setValue(0, 0);
@@ -92,7 +90,7 @@ void KxPdfBackGroundApply::closeWindow()
 {
     if (!m_window.isVisible())
         return;
-    if (m_mode == kUpdateMode && m_status == S_OK)
+    if (m_mode == UpdateMode && m_status == S_OK)
         showProgress(100);
     m_window.closeIfVisible();
 }

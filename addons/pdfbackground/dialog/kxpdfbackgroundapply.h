@@ -3,6 +3,7 @@
 
 #include "hostaccess/kprogresswindow.h"
 #include "record/pageindexlist.h"
+#include "workers/kxpdfbackgroundmode.h"
 #include "workers/kxpdfsinkthread.h"
 
 #include "base/kunknown.h"
@@ -24,7 +25,7 @@ class KxPdfBackGroundApply : public QObject
     Q_OBJECT
 public:
     // `mode`: the dialog's, 0 add and 1 update.
-    KxPdfBackGroundApply(uint32_t mode, IKPdfCancelExec *cancel, QObject *dialog);
+    KxPdfBackGroundApply(KxPdfBackGroundMode mode, IKPdfCancelExec *cancel, QObject *dialog);
 
     // Makes the progress window at the first apply; false when the host cannot, and then
     // nothing may start: nothing else would keep the user from a second operation.
@@ -51,7 +52,7 @@ signals:
 private:
     QString runningText() const;
 
-    uint32_t m_mode;
+    KxPdfBackGroundMode m_mode;
     IKPdfCancelExec *m_cancel; // borrowed: the dialog
     KProgressWindow m_window;
     QPointer<KxPdfSinkThread> m_worker; // the latest

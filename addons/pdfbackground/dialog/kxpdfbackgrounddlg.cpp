@@ -44,7 +44,7 @@ constexpr int kRotationLimit = 360;
 
 } // namespace
 
-KxPdfBackGroundDlg::KxPdfBackGroundDlg(QWidget *parent, uint32_t mode, BackgroundParams *existing)
+KxPdfBackGroundDlg::KxPdfBackGroundDlg(QWidget *parent, KxPdfBackGroundMode mode, BackgroundParams *existing)
     : KxPdfBackGroundParentDialog(parent), m_form(new KxPdfBackGroundDlgForm), m_mode(mode), m_existing(existing)
 {
     m_apply = new KxPdfBackGroundApply(mode, static_cast<IKPdfCancelExec *>(this), this);
@@ -138,7 +138,7 @@ void KxPdfBackGroundDlg::setupControls()
 void KxPdfBackGroundDlg::fillFromRecord(const BackgroundParams &record)
 {
     KxPdfBackGroundFormRecord::fill(*m_form, record);
-    if (record.sourceType == 2 && record.imageData)
+    if (record.sourceType == SourceTypePdfPage && record.imageData)
         m_fileSource.showFound(coreDocument(), record);
     if (!record.pageRangeText.isEmpty())
         parseInputPages();
@@ -358,8 +358,8 @@ bool KxPdfBackGroundDlg::collectPicture()
         return false;
     KxPdfBackGroundFormRecord::collectCommon(*m_form, *target);
     // A PDF page stays one, the current source as found included.
-    if (current ? target->sourceType != 2 : !m_fileSource.hasPdfFile())
-        target->sourceType = 1;
+    if (current ? target->sourceType != SourceTypePdfPage : !m_fileSource.hasPdfFile())
+        target->sourceType = SourceTypePicture;
     return true;
 }
 

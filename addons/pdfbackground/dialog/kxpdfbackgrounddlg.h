@@ -41,11 +41,9 @@ class KxPdfBackGroundDlg : public KxPdfBackGroundParentDialog, public KFakeUnkno
     Q_PROPERTY(bool previewIdle READ isPreviewIdle)
     Q_PROPERTY(bool previewPending READ isPreviewPending)
 public:
-    enum Mode : uint32_t { AddMode = 0, UpdateMode = 1 };
-
     // `existing` is the command's record of the document's background, borrowed; the
     // dialog reads it in update mode and never frees it.
-    KxPdfBackGroundDlg(QWidget *parent, uint32_t mode, BackgroundParams *existing);
+    KxPdfBackGroundDlg(QWidget *parent, KxPdfBackGroundMode mode, BackgroundParams *existing);
     ~KxPdfBackGroundDlg() override;
 
     // IKPdfCancelExec: the progress window's cancel.
@@ -146,7 +144,7 @@ private:
     IPdfDocument *coreDocument() const;
 
     std::unique_ptr<KxPdfBackGroundDlgForm> m_form; // owned; the widgets are Qt children
-    uint32_t m_mode;
+    KxPdfBackGroundMode m_mode;
     BackgroundParams *m_existing;    // borrowed from the command
     BackgroundRecordPtr m_ownRecord; // owned; its picture goes back to the core
     ComPtr<IUnknown> m_heldService;  // held for the dialog's life

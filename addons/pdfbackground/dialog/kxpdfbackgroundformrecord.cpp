@@ -54,7 +54,7 @@ void KxPdfBackGroundFormRecord::fillDefaults(KxPdfBackGroundDlgForm &ui)
 
 void KxPdfBackGroundFormRecord::fill(KxPdfBackGroundDlgForm &ui, const BackgroundParams &record)
 {
-    const bool picture = record.sourceType != 0;
+    const bool picture = record.sourceType != SourceTypeColour;
     if (picture) {
         ui.picRadioBtn->setChecked(true);
         if (record.imageData)
@@ -118,7 +118,7 @@ void KxPdfBackGroundFormRecord::collectCommon(const KxPdfBackGroundDlgForm &ui, 
 void KxPdfBackGroundFormRecord::collectColor(const KxPdfBackGroundDlgForm &ui, BackgroundParams &record)
 {
     collectCommon(ui, record);
-    record.sourceType = 0;
+    record.sourceType = SourceTypeColour;
     const QColor c = ui.colorComboBox->currentColor().toQColor();
     setColor(record, c.red(), c.green(), c.blue());
 }
@@ -126,7 +126,7 @@ void KxPdfBackGroundFormRecord::collectColor(const KxPdfBackGroundDlgForm &ui, B
 void KxPdfBackGroundFormRecord::collectFallback(const KxPdfBackGroundDlgForm &ui, BackgroundParams &record)
 {
     collectCommon(ui, record);
-    record.sourceType = 0;
+    record.sourceType = SourceTypeColour;
     record.red = record.green = record.blue = 1.0f;
 }
 

@@ -27,7 +27,7 @@ public:
     void clear() { m_path.clear(); }
 
     // Hands page `page` (1-based) of the chosen file to the core into `record`, which then
-    // shows it (sourceType 2). E_BOUNDS: the file has no such page; another failure: the
+    // shows it (SourceTypePdfPage). E_BOUNDS: the file has no such page; another failure: the
     // core cannot use the file. *message says why, in the dialog's words.
     HRESULT attachTo(IPdfDocument *document, BackgroundParams *record, int page, QString *message) const;
 

@@ -29,7 +29,7 @@ void removePreviewFile(const QString &path)
 
 } // namespace
 
-KxPdfBackGroundPreview::KxPdfBackGroundPreview(QLabel *label, uint32_t mode, QObject *dialog)
+KxPdfBackGroundPreview::KxPdfBackGroundPreview(QLabel *label, KxPdfBackGroundMode mode, QObject *dialog)
     : QObject(dialog), m_label(label), m_mode(mode)
 {
 }

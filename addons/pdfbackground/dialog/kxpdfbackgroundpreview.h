@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "workers/kxpdfbackgroundmode.h"
+
 #include "base/comptr.h"
 
 #include <QObject>
@@ -30,7 +32,7 @@ class KxPdfBackGroundPreview : public QObject
     Q_OBJECT
 public:
     // `mode`: the dialog's, 0 add and 1 update.
-    KxPdfBackGroundPreview(QLabel *label, uint32_t mode, QObject *dialog);
+    KxPdfBackGroundPreview(QLabel *label, KxPdfBackGroundMode mode, QObject *dialog);
     ~KxPdfBackGroundPreview() override;
 
     static const QString &fileName1();
@@ -73,7 +75,7 @@ private:
     void closeDocument();
 
     QLabel *m_label; // borrowed
-    uint32_t m_mode;
+    KxPdfBackGroundMode m_mode;
     QString m_path;
     ComPtr<IPreviewDocument> m_document; // held; closed before it is reopened
     IPdfDocument *m_pdf = nullptr;       // borrowed from m_document

@@ -22,7 +22,7 @@ void KxPdfAddBackGroundThread::run()
     if (!beginRun(document))
         return;
     // A picture background without its pixels has nothing to draw.
-    if (record->sourceType == 1 && !record->imageData)
+    if (record->sourceType == SourceTypePicture && !record->imageData)
         return;
     const std::vector<int32_t> vector(pages.cbegin(), pages.cend());
     setStatus(document->addBackground(record, vector, progressSink()));

@@ -11,7 +11,7 @@
 #include <vector>
 
 KxPdfGetBackGroundImgThread::KxPdfGetBackGroundImgThread(const QSize &previewSize, IPreviewDocument *previewDocument,
-                                                         uint32_t mode, IPdfDocument *previewPdfDocument,
+                                                         KxPdfBackGroundMode mode, IPdfDocument *previewPdfDocument,
                                                          std::unique_ptr<BackgroundParams> record, bool drawBackground,
                                                          bool applyBackground, QObject *parent)
     : KxpdfBackGroundThread(parent), previewSize(previewSize), previewDocument(previewDocument), mode(mode),
@@ -48,11 +48,11 @@ void KxPdfGetBackGroundImgThread::drawOnPreviewPage()
     // changed pages are its own: the add must not take them as the pages to draw on.
     const std::vector<int32_t> allPages;
     // The extracted page still carries the document's current background.
-    if (mode == 1) {
+    if (mode == UpdateMode) {
         std::vector<int32_t> changed;
         previewPdfDocument->deleteBackgroundPreview(record.get(), allPages, changed, nullptr);
     }
-    if (!(record->sourceType == 1 && !record->imageData))
+    if (!(record->sourceType == SourceTypePicture && !record->imageData))
         previewPdfDocument->addBackgroundPreview(record.get(), allPages, nullptr);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "kxpdfbackgroundmode.h"
 #include "kxpdfbackgroundthread.h"
 
 #include <QImage>
@@ -20,7 +21,7 @@ class KxPdfGetBackGroundImgThread : public KxpdfBackGroundThread
 {
     Q_OBJECT
 public:
-    KxPdfGetBackGroundImgThread(const QSize &previewSize, IPreviewDocument *previewDocument, uint32_t mode,
+    KxPdfGetBackGroundImgThread(const QSize &previewSize, IPreviewDocument *previewDocument, KxPdfBackGroundMode mode,
                                 IPdfDocument *previewPdfDocument, std::unique_ptr<BackgroundParams> record,
                                 bool drawBackground, bool applyBackground, QObject *parent);
     ~KxPdfGetBackGroundImgThread() override;
@@ -39,8 +40,8 @@ private:
     void drawOnPreviewPage();
 
     QSize previewSize;
-    IPreviewDocument *previewDocument;        // borrowed: the dialog keeps it open while we run
-    uint32_t mode;                            // 0 add, 1 update
+    IPreviewDocument *previewDocument; // borrowed: the dialog keeps it open while we run
+    KxPdfBackGroundMode mode;
     IPdfDocument *previewPdfDocument;         // borrowed, likewise
     std::unique_ptr<BackgroundParams> record; // our own preview copy
     IPdfDocument *activeDocument = nullptr;   // borrowed: the core's, when the run was prepared

@@ -88,7 +88,7 @@ int main(int argc, char **argv)
 
     for (const QString &scale : scales) {
         config.set(QStringLiteral("Style"), QStringLiteral("DpiScale"), scale.toDouble());
-        KxPdfBackGroundDlg dialog(nullptr, KxPdfBackGroundDlg::AddMode, nullptr);
+        KxPdfBackGroundDlg dialog(nullptr, AddMode, nullptr);
         dialog.show();
         QApplication::processEvents();
         const QString file = folder.filePath(QStringLiteral("dialog-add-%1.png").arg(scale));
@@ -143,7 +143,7 @@ int main(int argc, char **argv)
             found.imageData = &handle;
             found.opacity = 0.6f;
             {
-                KxPdfBackGroundDlg update(nullptr, KxPdfBackGroundDlg::UpdateMode, &found);
+                KxPdfBackGroundDlg update(nullptr, UpdateMode, &found);
                 update.show();
                 settle(update);
                 const QString shown = folder.filePath(QStringLiteral("dialog-update-pdfpage-%1.png").arg(scale));

@@ -103,7 +103,7 @@ private slots:
         BackgroundParams existing;
         existing.sourceType = 2;
         existing.imageData = &handle;
-        auto dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, KxPdfBackGroundDlg::UpdateMode, &existing);
+        auto dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, UpdateMode, &existing);
         dialog->show();
         QCOMPARE(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text(), QStringLiteral("<Current Image>"));
         child<QSpinBox>(dialog.get(), "transSpinBox")->setValue(40);
@@ -167,7 +167,7 @@ private slots:
             applied = record;
             return S_OK;
         };
-        auto dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, KxPdfBackGroundDlg::UpdateMode, &existing);
+        auto dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, UpdateMode, &existing);
         dialog->show();
         QVERIFY(settled(dialog.get()));
         QSpinBox *field = child<QSpinBox>(dialog.get(), "pdfPageSpinBox");
@@ -240,7 +240,7 @@ private slots:
 private:
     std::unique_ptr<KxPdfBackGroundDlg> makeDialog()
     {
-        auto dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, KxPdfBackGroundDlg::AddMode, nullptr);
+        auto dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, AddMode, nullptr);
         dialog->show();
         return dialog;
     }

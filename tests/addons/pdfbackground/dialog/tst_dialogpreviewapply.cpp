@@ -145,10 +145,9 @@ private slots:
     void tipIcons();
 
 private:
-    std::unique_ptr<KxPdfBackGroundDlg> makeDialog(uint32_t mode = KxPdfBackGroundDlg::AddMode,
-                                                   BackgroundParams *existing = nullptr)
+    std::unique_ptr<KxPdfBackGroundDlg> makeDialog(uint32_t mode = AddMode, BackgroundParams *existing = nullptr)
     {
-        auto dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, mode, existing);
+        auto dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, KxPdfBackGroundMode(mode), existing);
         dialog->show();
         return dialog;
     }
@@ -410,10 +409,10 @@ void TestDialogPreviewApply::openFileRequest_data()
     QTest::addColumn<uint32_t>("mode");
     QTest::addColumn<QString>("initialDir");
     QTest::addColumn<bool>("hostCatalogues");
-    QTest::newRow("add: the home folder") << uint32_t(KxPdfBackGroundDlg::AddMode) << QDir::homePath() << true;
+    QTest::newRow("add: the home folder") << uint32_t(AddMode) << QDir::homePath() << true;
     QTest::newRow("update: the marker of the current picture")
-        << uint32_t(KxPdfBackGroundDlg::UpdateMode) << QStringLiteral("<Current Image>") << true;
-    QTest::newRow("no host catalogues") << uint32_t(KxPdfBackGroundDlg::AddMode) << QDir::homePath() << false;
+        << uint32_t(UpdateMode) << QStringLiteral("<Current Image>") << true;
+    QTest::newRow("no host catalogues") << uint32_t(AddMode) << QDir::homePath() << false;
 }
 
 void TestDialogPreviewApply::openFileRequest()
@@ -468,8 +467,7 @@ void TestDialogPreviewApply::openFileRequest()
     };
     QCOMPARE(m_dialogs->openFileRequests[0], expected);
     // Cancelled: nothing changes.
-    QCOMPARE(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text(),
-             mode == KxPdfBackGroundDlg::UpdateMode ? initialDir : QString());
+    QCOMPARE(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text(), mode == UpdateMode ? initialDir : QString());
     QVERIFY(m_dialogs->prompts.isEmpty());
     QVERIFY(settled(dialog.get()));
     dialog.reset();
@@ -567,11 +565,11 @@ void TestDialogPreviewApply::applyCallsTheCoreInOrder_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("progress");
-    QTest::newRow("add") << uint32_t(KxPdfBackGroundDlg::AddMode)
+    QTest::newRow("add") << uint32_t(AddMode)
                          << QStringList{"notifyBackgroundChangeStarting", "addBackground", "notifyPagesChanged"}
                          << "AddBackGround"
                          << "AddingBackGround... 37%";
-    QTest::newRow("update") << uint32_t(KxPdfBackGroundDlg::UpdateMode)
+    QTest::newRow("update") << uint32_t(UpdateMode)
                             << QStringList{"notifyBackgroundChangeStarting", "updateBackground",
                                            "notifyExistingBackgroundReplaced", "notifyPagesChanged"}
                             << "UpdateBackGround"
@@ -610,7 +608,7 @@ void TestDialogPreviewApply::applyCallsTheCoreInOrder()
     QVERIFY(window->calls.contains("setText:" + progress));
     QCOMPARE(window->calls.last(), QStringLiteral("close"));
     // The bar ends full: an update's own reports fill only its first half.
-    if (mode == KxPdfBackGroundDlg::UpdateMode)
+    if (mode == UpdateMode)
         QCOMPARE(window->calls.mid(window->calls.size() - 3, 2),
                  (QStringList{"setText:UpdatingBackGround... 100%", "setValue:100"}));
     QVERIFY(!window->visible);
@@ -796,9 +794,9 @@ void TestDialogPreviewApply::coreFailureIsToldAndChangesNothing_data()
     QTest::addColumn<HRESULT>("status");
     QTest::addColumn<QString>("tips");
     QTest::newRow("add refused")
-        << uint32_t(KxPdfBackGroundDlg::AddMode) << E_ACCESSDENIED
+        << uint32_t(AddMode) << E_ACCESSDENIED
         << "The background could not be added. The document's permissions do not allow changing it.";
-    QTest::newRow("update failed") << uint32_t(KxPdfBackGroundDlg::UpdateMode) << E_FAIL
+    QTest::newRow("update failed") << uint32_t(UpdateMode) << E_FAIL
                                    << "The background could not be updated. The PDF core reported error 0x80004005; "
                                       "the document is unchanged.";
 }
@@ -823,9 +821,8 @@ void TestDialogPreviewApply::coreFailureIsToldAndChangesNothing()
     QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("OKTips")), QStringLiteral("&Comfirm"));
     // No page notice, no replaced-background notice, no settings event; the dialog stays
     // open with its settings, ready for another try.
-    QCOMPARE(applyCalls(),
-             (QStringList{"notifyBackgroundChangeStarting",
-                          mode == KxPdfBackGroundDlg::UpdateMode ? "updateBackground" : "addBackground"}));
+    QCOMPARE(applyCalls(), (QStringList{"notifyBackgroundChangeStarting",
+                                        mode == UpdateMode ? "updateBackground" : "addBackground"}));
     QVERIFY(m_document->pageNotices().isEmpty());
     QCOMPARE(m_statistics->events.size(), 1);
     QCOMPARE(m_statistics->events[0].second.value("win_operate"), QStringLiteral("confirm"));

@@ -106,10 +106,9 @@ private slots:
     void buttonsShowTheirTextsWhole();
 
 private:
-    std::unique_ptr<KxPdfBackGroundDlg> makeDialog(uint32_t mode = KxPdfBackGroundDlg::AddMode,
-                                                   BackgroundParams *existing = nullptr)
+    std::unique_ptr<KxPdfBackGroundDlg> makeDialog(uint32_t mode = AddMode, BackgroundParams *existing = nullptr)
     {
-        return std::make_unique<KxPdfBackGroundDlg>(nullptr, mode, existing);
+        return std::make_unique<KxPdfBackGroundDlg>(nullptr, KxPdfBackGroundMode(mode), existing);
     }
     // Types the text first: the switch to Custom then starts from an empty list.
     static void chooseCustomPages(KxPdfBackGroundDlg *dialog, const QString &text)
@@ -245,7 +244,7 @@ void TestKxPdfBackGroundDlg::initialValues_data()
 
     Shown add;
     add.title = QStringLiteral("AddBackGround");
-    QTest::newRow("add mode defaults") << uint32_t(KxPdfBackGroundDlg::AddMode) << RecordSpec{} << add;
+    QTest::newRow("add mode defaults") << uint32_t(AddMode) << RecordSpec{} << add;
 
     RecordSpec red;
     red.color = QColor(255, 0, 0);
@@ -268,7 +267,7 @@ void TestKxPdfBackGroundDlg::initialValues_data()
     redShown.unitItem = 3;
     redShown.applyItem = ApplyOddPages;
     redShown.relative = true; // a negative scale is shown as relative to the page
-    QTest::newRow("update colour") << uint32_t(KxPdfBackGroundDlg::UpdateMode) << red << redShown;
+    QTest::newRow("update colour") << uint32_t(UpdateMode) << red << redShown;
 
     RecordSpec picture;
     picture.sourceType = 1;
@@ -288,14 +287,13 @@ void TestKxPdfBackGroundDlg::initialValues_data()
     pictureShown.relative = true;
     pictureShown.relativeValue = 50;
     pictureShown.applyItem = ApplyEvenPages;
-    QTest::newRow("update picture") << uint32_t(KxPdfBackGroundDlg::UpdateMode) << picture << pictureShown;
+    QTest::newRow("update picture") << uint32_t(UpdateMode) << picture << pictureShown;
 
     RecordSpec lostPicture = picture;
     lostPicture.hasPicture = false;
     Shown lostShown = pictureShown;
     lostShown.path = QString();
-    QTest::newRow("update picture without data")
-        << uint32_t(KxPdfBackGroundDlg::UpdateMode) << lostPicture << lostShown;
+    QTest::newRow("update picture without data") << uint32_t(UpdateMode) << lostPicture << lostShown;
 
     RecordSpec custom;
     custom.rangeText = QStringLiteral("1,3,5-9");
@@ -308,7 +306,7 @@ void TestKxPdfBackGroundDlg::initialValues_data()
     customShown.applyItem = ApplyCustomPages;
     customShown.pageText = QStringLiteral("1,3,5-9");
     customShown.relativeValue = 200;
-    QTest::newRow("update custom pages") << uint32_t(KxPdfBackGroundDlg::UpdateMode) << custom << customShown;
+    QTest::newRow("update custom pages") << uint32_t(UpdateMode) << custom << customShown;
 
     RecordSpec neither;
     neither.evenPages = neither.oddPages = 0;
@@ -322,7 +320,7 @@ void TestKxPdfBackGroundDlg::initialValues_data()
     neitherShown.verticalItem = 0;
     neitherShown.unitItem = 2;
     neitherShown.verticalValue = -2;
-    QTest::newRow("update no page flags") << uint32_t(KxPdfBackGroundDlg::UpdateMode) << neither << neitherShown;
+    QTest::newRow("update no page flags") << uint32_t(UpdateMode) << neither << neitherShown;
 }
 
 void TestKxPdfBackGroundDlg::initialValues()
@@ -607,7 +605,7 @@ void TestKxPdfBackGroundDlg::widgetTreeContract()
 
     // Text fitting widens the title to its text and shortens long labels in the middle.
     m_config->set(QStringLiteral("PdfBackGroundDlg"), QStringLiteral("adjustLayout"), true);
-    auto fitted = makeDialog(KxPdfBackGroundDlg::UpdateMode);
+    auto fitted = makeDialog(UpdateMode);
     QVERIFY(child<QLabel>(fitted.get(), "hintlabel")->minimumWidth() > 91);
     QCOMPARE(child<QSlider>(fitted.get(), "tranHslider")->minimumWidth(),
              278 - child<QLabel>(fitted.get(), "label_7")->minimumWidth());

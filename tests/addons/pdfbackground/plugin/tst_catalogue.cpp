@@ -203,7 +203,7 @@ void TestCatalogue::dialogShowsTheCatalogue()
     KxPdfBackGroundTranslation::commandCreated();
     QCOMPARE(QDir(KxPdfBackGroundTranslation::catalogueFolder()).canonicalPath(), QDir(muiFolder()).canonicalPath());
 
-    KxPdfBackGroundDlg dialog(nullptr, 0, nullptr);
+    KxPdfBackGroundDlg dialog(nullptr, AddMode, nullptr);
     auto cancelButton = dialog.findChild<QPushButton *>(QStringLiteral("btnCancel"));
     auto okButton = dialog.findChild<QPushButton *>(QStringLiteral("btnOk"));
     QVERIFY(cancelButton && okButton);
@@ -218,12 +218,12 @@ void TestCatalogue::lastCommandTakesTheCatalogueAway()
     KxPdfBackGroundTranslation::commandCreated();
     KxPdfBackGroundTranslation::commandDestroyed();
     {
-        KxPdfBackGroundDlg dialog(nullptr, 0, nullptr);
+        KxPdfBackGroundDlg dialog(nullptr, AddMode, nullptr);
         QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("btnCancel"))->text(), QStringLiteral("Abbrechen"));
     }
     KxPdfBackGroundTranslation::commandDestroyed();
     // Without the catalogue the bare source text shows again.
-    KxPdfBackGroundDlg dialog(nullptr, 0, nullptr);
+    KxPdfBackGroundDlg dialog(nullptr, AddMode, nullptr);
     QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("btnCancel"))->text(), QStringLiteral("Cancle"));
 }
 

@@ -272,8 +272,8 @@ void TestWorkers::preview()
     preview.renderFails = renderFails;
     m_record->evenPages = 0;
     m_record->sourceType = pictureWithoutPixels ? 1 : 0;
-    KxPdfGetBackGroundImgThread worker(QSize(224, 316), &preview, mode, preview.pdfDocument(), m_record->previewCopy(),
-                                       draw, apply, nullptr);
+    KxPdfGetBackGroundImgThread worker(QSize(224, 316), &preview, KxPdfBackGroundMode(mode), preview.pdfDocument(),
+                                       m_record->previewCopy(), draw, apply, nullptr);
     QSignalSpy delivered(&worker, &KxPdfGetBackGroundImgThread::getBackGroundFinished);
     runToEnd(&worker);
     QCOMPARE(preview.pdf.calls(), calls);
