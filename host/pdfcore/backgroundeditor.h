@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "pdfcore/backgroundartifactscanner.h"
+#include "pdfcore/backgroundforms.h"
+#include "pdfcore/backgroundgroups.h"
+#include "pdfcore/backgroundoutcome.h"
+#include "pdfcore/backgroundpagescan.h"
+#include "pdfcore/backgroundprogress.h"
 #include "pdfcore/pdfeditjournal.h"
 
 #include "interfaces/iprogress.h"
@@ -21,13 +25,16 @@ class PdfPageSource;
 
 // Finds, adds and removes page backgrounds in a qpdf document, in the form described
 // for the core: a Background artifact at the start of each page's content painting one
-// shared form, whose page-piece entries hold the settings. Every change goes through
-// the journal, so the caller can roll back a cancelled or failed operation. qpdf may
-// throw from any of these; the caller catches.
+// shared form, whose page-piece entries hold the settings. The jobs are classes of their
+// own: reading content streams (PdfStreamReader, BackgroundPageScan), optional content
+// (BackgroundGroups), the forms (BackgroundForms) and the removal (BackgroundRemover);
+// this class finds and paints. Every change goes through the journal, so the caller can
+// roll back a cancelled or failed operation. qpdf may throw from any of these; the
+// caller catches.
 class BackgroundEditor
 {
 public:
-    enum class Outcome { Done, Nothing, Cancelled, Invalid };
+    using Outcome = BackgroundOutcome;
 
     BackgroundEditor(QPDF &pdf, PDFBackground::IProgress *progress);
 
@@ -45,14 +52,14 @@ public:
 
     // Pictures added from now on are embedded scaled down to fit `side` x `side`
     // pixels, proportions kept; 0 (the default) embeds them as they are.
-    void setPictureSideLimit(int side) { m_pictureSideLimit = side; }
+    void setPictureSideLimit(int side) { m_forms.setPictureSideLimit(side); }
 
     // The file the document was read from: a PDF page source naming it is the document
     // itself, whose pages are copied rather than imported.
     void setDocumentPath(const QString &path) { m_documentPath = path; }
 
     // Reports progress of the next operation as the part from..to of 0..100.
-    void setProgressRange(int from, int to);
+    void setProgressRange(int from, int to) { m_progress.setRange(from, to); }
 
     // Fills *record (and attaches the picture) from the first page with a background.
     Outcome find(BackgroundParams *record);
@@ -63,27 +70,6 @@ public:
     PdfEditJournal &journal() { return m_journal; }
 
 private:
-    struct StreamScan
-    {
-        BackgroundArtifactScanner::Result scan;
-        QPDFObjectHandle replacement; // the stream without its sequences, once made
-        bool hasReplacement = false;
-    };
-
-    bool cancelled() const;
-    void report(size_t done, size_t total);
-    std::vector<QPDFObjectHandle> contentStreams(QPDFObjectHandle page);
-    // Whether the page's resources hold a Form XObject, which every background paints
-    // (ours and the other convention's alike); content of other pages is never read.
-    bool mayHoldBackground(QPDFObjectHandle page);
-    StreamScan &scanStream(QPDFObjectHandle stream);
-    void readRecord(QPDFObjectHandle form, BackgroundParams *record);
-    QPDFObjectHandle backgroundGroup();
-    // The optional-content membership a background form refers to.
-    QPDFObjectHandle makeMembership();
-    // `pageForm`, when given, is an imported PDF page the form paints instead of a picture.
-    QPDFObjectHandle makeForm(const BackgroundParams &record, const BackgroundPicture *picture, double width,
-                              double height, QPDFObjectHandle pageForm = QPDFObjectHandle());
     QPDFObjectHandle makeOpacityState(const BackgroundParams &record);
     // Paints `form` through `state` with `m` first on `page`; pages with the same painting
     // share one stream of `streams`.
@@ -95,19 +81,12 @@ private:
                                         std::map<int, QPDFObjectHandle> *made);
     std::string placeResource(QPDFObjectHandle resources, const char *category, const char *prefix,
                               QPDFObjectHandle object);
-    bool isBackgroundForm(QPDFObjectHandle object);
-    void collectGroups(QPDFObjectHandle form, std::vector<QPDFObjGen> *groups);
-    void dropGroups(const std::vector<QPDFObjGen> &groups);
-    std::string subdictKey(QPDFObjectHandle page, int index, const char *category);
 
     QPDF &m_pdf;
-    PDFBackground::IProgress *m_progress; // borrowed, may be null
-    int m_progressFrom = 0;
-    int m_progressTo = 100;
-    int m_pictureSideLimit = 0;
+    BackgroundProgress m_progress;
     QString m_documentPath;
     PdfEditJournal m_journal;
-    std::map<QPDFObjGen, StreamScan> m_scans;
-    std::map<QPDFObjGen, bool> m_resourceVerdicts; // by indirect /Resources
-    std::map<QPDFObjGen, bool> m_xobjectVerdicts;  // by indirect /XObject in direct /Resources
+    BackgroundPageScan m_scan;
+    BackgroundGroups m_groups; // made after the journal it writes through
+    BackgroundForms m_forms;   // made after the groups it uses
 };

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pdfcore/backgroundforms.h"
+
+#include "pdfcore/backgroundgroups.h"
+#include "pdfcore/backgroundpicture.h"
+#include "pdfcore/backgroundsettingscodec.h"
+#include "pdfcore/pdfeditjournal.h"
+#include "pdfcore/pdfoperands.h"
+#include "pdfcore/pdfpagesource.h"
+#include "pdfcore/pdfstreamreader.h"
+#include "pdfcore/pictureorientation.h"
+#include "pdfcore/reproducibleoutput.h"
+
+#include "record/backgroundparams.h"
+
+#include <QRegularExpression>
+#include <QTransform>
+
+#include <algorithm>
+
+namespace {
+
+const char kOurPiece[] = "/PdfBackground";
+const char kConventionPiece[] = "/ADBE_CompoundType";
+
+QPDFObjectHandle pdfDate()
+{
+    return QPDFObjectHandle::newString(ReproducibleOutput::pdfDate().toStdString());
+}
+
+// The first image a form paints, looking one nested form deep.
+QPDFObjectHandle findImage(QPDFObjectHandle form, int depth = 0)
+{
+    QPDFObjectHandle xobjects = form.getDict().getKey("/Resources").getKey("/XObject");
+    if (!xobjects.isDictionary())
+        return QPDFObjectHandle();
+    for (auto &[name, x] : xobjects.ditems()) {
+        (void)name;
+        if (!x.isStream())
+            continue;
+        QPDFObjectHandle subtype = x.getDict().getKey("/Subtype");
+        if (subtype.isName() && subtype.getName() == "/Image")
+            return x;
+        if (depth == 0 && subtype.isName() && subtype.getName() == "/Form") {
+            QPDFObjectHandle inner = findImage(x, 1);
+            if (inner.isInitialized())
+                return inner;
+        }
+    }
+    return QPDFObjectHandle();
+}
+
+// How a form turns the image it paints: our form paints it with one matrix (an EXIF
+// orientation, PictureOrientation's numbers); 1 for any other content.
+int paintedOrientation(QPDFObjectHandle form, QPDFObjectHandle image)
+{
+    QPDFObjectHandle xobjects = form.getDict().getKey("/Resources").getKey("/XObject");
+    if (!xobjects.isDictionary() || !xobjects.getKey("/Im0").isSameObjectAs(image))
+        return 1;
+    QByteArray content;
+    try {
+        content = PdfStreamReader::bytes(form);
+    } catch (const std::exception &) {
+        return 1;
+    }
+    static const QRegularExpression painting(
+        QStringLiteral("^\\s*q((?:\\s+[-+0-9.]+){6})\\s+cm\\s*/Im0\\s+Do\\s+Q\\s*$"));
+    const QRegularExpressionMatch match = painting.match(QString::fromLatin1(content));
+    if (!match.hasMatch())
+        return 1;
+    const QStringList n = match.captured(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (n.size() != 6)
+        return 1;
+    return PictureOrientation::ofMatrix(QTransform(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble(),
+                                                   n[4].toDouble(), n[5].toDouble()));
+}
+
+} // namespace
+
+QPDFObjectHandle BackgroundForms::make(const BackgroundParams &record, const BackgroundPicture *picture, double width,
+                                       double height, QPDFObjectHandle pageForm)
+{
+    std::string content;
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    if (pageForm.isInitialized()) {
+        // The imported page draws itself upright at (0,0)-(width,height).
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        xobjects.replaceKey("/Pg0", pageForm);
+        resources.replaceKey("/XObject", xobjects);
+        content = "/Pg0 Do\n";
+    } else if (picture) {
+        std::vector<QPDFObjectHandle> made;
+        QPDFObjectHandle image = picture->imageFor(m_pdf, m_pictureSideLimit, &made);
+        for (const QPDFObjectHandle &object : made)
+            m_journal.adopt(object);
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        xobjects.replaceKey("/Im0", image);
+        resources.replaceKey("/XObject", xobjects);
+        // A picture stored turned (an EXIF orientation) is turned upright here.
+        const QTransform m = PictureOrientation::unitSquareTo(picture->orientation(), QSizeF(width, height));
+        content = "q " + PdfOperands::matrix(m) + " cm /Im0 Do Q\n";
+    } else {
+        auto channel = [](float v) { return PdfOperands::number(std::clamp(double(v), 0.0, 1.0)); };
+        content = channel(record.red) + " " + channel(record.green) + " " + channel(record.blue) + " rg 0 0 "
+                  + PdfOperands::number(width) + " " + PdfOperands::number(height) + " re f\n";
+    }
+    QPDFObjectHandle form = m_journal.newStream(content);
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
+    dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, width, height)));
+    dict.replaceKey("/Resources", resources);
+
+    dict.replaceKey("/OC", m_groups.makeMembership());
+
+    const PdfPageSource *source = record.sourceType == 2 ? PdfPageSource::fromHandle(record.imageData) : nullptr;
+    QPDFObjectHandle settings =
+        m_journal.newStream(BackgroundSettingsCodec::toXml(record, source ? source->page() : 0).toStdString());
+    QPDFObjectHandle convention = QPDFObjectHandle::newDictionary();
+    convention.replaceKey("/DocSettings", settings);
+    convention.replaceKey("/LastModified", pdfDate());
+    convention.replaceKey("/Private", QPDFObjectHandle::newName("/Background"));
+    QPDFObjectHandle ours = QPDFObjectHandle::newDictionary();
+    ours.replaceKey("/LastModified", pdfDate());
+    ours.replaceKey("/Private", BackgroundSettingsCodec::toPrivateDictionary(record));
+    QPDFObjectHandle pieces = QPDFObjectHandle::newDictionary();
+    pieces.replaceKey(kConventionPiece, convention);
+    pieces.replaceKey(kOurPiece, ours);
+    dict.replaceKey("/PieceInfo", pieces);
+    dict.replaceKey("/LastModified", pdfDate());
+    return form;
+}
+
+bool BackgroundForms::isBackgroundForm(QPDFObjectHandle object)
+{
+    if (!object.isStream())
+        return false;
+    QPDFObjectHandle dict = object.getDict();
+    QPDFObjectHandle pieces = dict.getKey("/PieceInfo");
+    if (pieces.getKey(kOurPiece).isDictionary())
+        return true;
+    QPDFObjectHandle priv = pieces.getKey(kConventionPiece).getKey("/Private");
+    if (priv.isName() && priv.getName() == "/Background")
+        return true;
+    for (auto &g : BackgroundGroups::groupsOf(dict.getKey("/OC"))) {
+        if (BackgroundGroups::isBackgroundGroup(g))
+            return true;
+    }
+    return false;
+}
+
+QPDFObjectHandle BackgroundForms::ourSettings(QPDFObjectHandle form)
+{
+    return form.getDict().getKey("/PieceInfo").getKey(kOurPiece).getKey("/Private");
+}
+
+void BackgroundForms::readRecord(QPDFObjectHandle form, BackgroundParams *record)
+{
+    QPDFObjectHandle pieces = form.getDict().getKey("/PieceInfo");
+    bool read = BackgroundSettingsCodec::fromPrivateDictionary(ourSettings(form), record);
+    if (!read) {
+        QPDFObjectHandle settings = pieces.getKey(kConventionPiece).getKey("/DocSettings");
+        if (settings.isStream()) {
+            try {
+                read = BackgroundSettingsCodec::fromXml(PdfStreamReader::bytes(settings), record);
+            } catch (const std::exception &) {
+                read = false;
+            }
+        }
+    }
+    QPDFObjectHandle image = findImage(form);
+    if (!read) {
+        BackgroundSettingsCodec::resetToDefaults(record);
+        record->sourceType = image.isInitialized() ? 1 : 0;
+    }
+    void *handle = nullptr;
+    // Kept as it is stored: an update that keeps it paints that very image again.
+    if (record->sourceType == 1 && image.isInitialized())
+        handle = BackgroundPicture::fromDocument(m_pdf, image, paintedOrientation(form, image));
+    // A PDF page, likewise: the forms the document paints are painted again.
+    if (record->sourceType == 2)
+        handle = PdfPageSource::fromDocument(m_pdf, ourSettings(form));
+    BackgroundPicture::destroy(record->imageData);
+    record->imageData = handle;
+}

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <qpdf/QPDF.hh>
+
+struct BackgroundParams;
+class BackgroundGroups;
+class BackgroundPicture;
+class PdfEditJournal;
+
+// The Form XObject a background paints on every page that shows it: its content (a
+// colour's rectangle, a picture, or an imported PDF page), its optional-content
+// membership, and the page-piece entries that hold the settings (our own exact record and
+// the XML of the widespread convention). Made here, recognised here and read back here.
+class BackgroundForms
+{
+public:
+    BackgroundForms(QPDF &pdf, PdfEditJournal &journal, BackgroundGroups &groups)
+        : m_pdf(pdf), m_journal(journal), m_groups(groups)
+    {
+    }
+
+    // Pictures made into forms from now on are embedded scaled down to fit `side` x `side`
+    // pixels, proportions kept; 0 embeds them as they are.
+    void setPictureSideLimit(int side) { m_pictureSideLimit = side; }
+
+    // A form of width x height that paints the record's colour, `picture`, or `pageForm`
+    // (an imported PDF page) when that is given.
+    QPDFObjectHandle make(const BackgroundParams &record, const BackgroundPicture *picture, double width, double height,
+                          QPDFObjectHandle pageForm = QPDFObjectHandle());
+    // Whether `object` is a background form, ours or another tool's.
+    static bool isBackgroundForm(QPDFObjectHandle object);
+    // Our own settings dictionary in a form we made (null in another tool's).
+    static QPDFObjectHandle ourSettings(QPDFObjectHandle form);
+    // Fills *record from the form's settings (ours first, then the XML, else defaults) and
+    // attaches the picture or PDF page it paints, as stored.
+    void readRecord(QPDFObjectHandle form, BackgroundParams *record);
+
+private:
+    QPDF &m_pdf;                // borrowed
+    PdfEditJournal &m_journal;  // borrowed: every object made goes through it
+    BackgroundGroups &m_groups; // borrowed
+    int m_pictureSideLimit = 0;
+};

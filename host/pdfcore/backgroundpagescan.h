@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "pdfcore/backgroundartifactscanner.h"
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <vector>
+
+// Which content streams of a page hold a background artifact. Each stream is read once
+// per operation, and only its start unless an artifact opens it; pages whose resources
+// hold no form are not read at all. One scan serves the find, the removal and the add of
+// one operation, so pages sharing a stream or a resource dictionary are answered alike.
+class BackgroundPageScan
+{
+public:
+    struct StreamScan
+    {
+        BackgroundArtifactScanner::Result scan;
+        QPDFObjectHandle replacement; // the stream without its sequences, once made
+        bool hasReplacement = false;
+    };
+
+    static std::vector<QPDFObjectHandle> contentStreams(QPDFObjectHandle page);
+    // The page's content streams when its resources hold a Form XObject, which every
+    // background paints (ours and the other convention's alike); none otherwise.
+    std::vector<QPDFObjectHandle> candidateStreams(QPDFObjectHandle page);
+    StreamScan &scan(QPDFObjectHandle stream);
+
+private:
+    bool mayHoldBackground(QPDFObjectHandle page);
+
+    std::map<QPDFObjGen, StreamScan> m_scans;
+    std::map<QPDFObjGen, bool> m_resourceVerdicts; // by indirect /Resources
+    std::map<QPDFObjGen, bool> m_xobjectVerdicts;  // by indirect /XObject in direct /Resources
+};

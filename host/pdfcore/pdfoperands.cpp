@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pdfcore/pdfoperands.h"
+
+#include "pdfcore/backgroundsettingscodec.h"
+
+std::string PdfOperands::number(double value)
+{
+    return BackgroundSettingsCodec::realText(value, 6);
+}
+
+std::string PdfOperands::matrix(const QTransform &m)
+{
+    return number(m.m11()) + " " + number(m.m12()) + " " + number(m.m21()) + " " + number(m.m22()) + " "
+           + number(m.dx()) + " " + number(m.dy());
+}

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pdfcore/pdfstreamreader.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// Keeps the first `limit` decoded bytes of a stream and then stops reading it. It is
+// given the stream's data as stored (qpdf decrypts it) and inflates Flate itself: a stop
+// inside qpdf's own filters would be recorded as damage.
+class StreamStartSink final : public Pipeline
+{
+public:
+    struct Enough : std::runtime_error
+    {
+        Enough() : std::runtime_error("enough of the stream's start") {}
+    };
+
+    StreamStartSink(int limit, bool inflate) : Pipeline("stream start", nullptr), m_limit(limit), m_inflate(inflate)
+    {
+        m_bytes.reserve(limit);
+        if (m_inflate && inflateInit(&m_zlib) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~StreamStartSink() override
+    {
+        if (m_inflate)
+            inflateEnd(&m_zlib);
+    }
+
+    void write(unsigned char const *data, size_t len) override
+    {
+        if (m_ended)
+            return;
+        if (!m_inflate) {
+            keep(reinterpret_cast<const char *>(data), len);
+            return;
+        }
+        char out[4096];
+        m_zlib.next_in = const_cast<unsigned char *>(data);
+        m_zlib.avail_in = uInt(len);
+        while (m_zlib.avail_in > 0 && !m_ended) {
+            m_zlib.next_out = reinterpret_cast<Bytef *>(out);
+            m_zlib.avail_out = sizeof out;
+            const int status = inflate(&m_zlib, Z_NO_FLUSH);
+            keep(out, sizeof out - m_zlib.avail_out);
+            if (status == Z_STREAM_END || (status != Z_OK && status != Z_BUF_ERROR))
+                m_ended = true; // the end, or damage: what came before is the content
+        }
+    }
+    void finish() override {}
+
+    const QByteArray &bytes() const { return m_bytes; }
+    bool truncated() const { return m_truncated; }
+
+private:
+    void keep(const char *data, size_t len)
+    {
+        const size_t room = size_t(m_limit - m_bytes.size());
+        m_bytes.append(data, int(std::min(room, len)));
+        if (len > room) {
+            m_truncated = true;
+            // qpdf stops piping and, told to stay quiet, reports no damage.
+            throw Enough();
+        }
+    }
+
+    int m_limit;
+    bool m_inflate;
+    z_stream m_zlib{};
+    QByteArray m_bytes;
+    bool m_truncated = false;
+    bool m_ended = false;
+};
+
+// How the stream's data is stored: as it is (false) or as plain Flate (true). Other
+// filters, or Flate with a predictor, we leave to qpdf.
+bool plainOrFlate(QPDFObjectHandle dict, bool *flate)
+{
+    QPDFObjectHandle filter = dict.getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    else if (filter.isArray() && filter.getArrayNItems() == 0)
+        filter = QPDFObjectHandle::newNull();
+    if (filter.isNull()) {
+        *flate = false;
+        return true;
+    }
+    if (!filter.isName() || (filter.getName() != "/FlateDecode" && filter.getName() != "/Fl"))
+        return false;
+    QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+    if (parms.isArray() && parms.getArrayNItems() == 1)
+        parms = parms.getArrayItem(0);
+    if (parms.isDictionary()) {
+        QPDFObjectHandle predictor = parms.getKey("/Predictor");
+        if (predictor.isInteger() && predictor.getIntValue() > 1)
+            return false;
+    } else if (!parms.isNull() && !(parms.isArray() && parms.getArrayNItems() == 0)) {
+        return false;
+    }
+    *flate = true;
+    return true;
+}
+
+} // namespace
+
+QByteArray PdfStreamReader::bytes(QPDFObjectHandle stream)
+{
+    std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+    return QByteArray(reinterpret_cast<const char *>(data->getBuffer()), int(data->getSize()));
+}
+
+QByteArray PdfStreamReader::start(QPDFObjectHandle stream, int limit, bool *complete)
+{
+    bool flate = false;
+    if (!plainOrFlate(stream.getDict(), &flate)) {
+        QByteArray all;
+        try {
+            all = bytes(stream);
+        } catch (const std::exception &) {
+        }
+        *complete = true;
+        return all;
+    }
+    StreamStartSink sink(limit, flate);
+    try {
+        stream.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, true, false);
+    } catch (const std::exception &) {
+        if (!sink.truncated())
+            return QByteArray();
+    }
+    *complete = !sink.truncated();
+    return sink.bytes();
+}
