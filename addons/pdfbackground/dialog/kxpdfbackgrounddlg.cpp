@@ -481,7 +481,7 @@ void KxPdfBackGroundDlg::finishPreview()
 void KxPdfBackGroundDlg::choosePicture()
 {
     // The path field's change asks for a preview; a PDF file's page field is ready only now.
-    if (m_fileSource.choose() == KxPdfBackGroundFileSource::Chosen::PdfFile)
+    if (m_fileSource.choose(coreDocument()) == KxPdfBackGroundFileSource::Chosen::PdfFile)
         getPreviewImage();
 }
 

@@ -4,31 +4,32 @@
 #include "kxpdfbackgrounddlgform.h"
 
 #include "hostaccess/khostprompt.h"
+#include "interfaces/ipdfdocument.h"
+#include "picture/pictureacceptance.h"
 #include "record/backgroundparams.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
 
-KxPdfBackGroundFileSource::Chosen KxPdfBackGroundFileSource::choose()
+KxPdfBackGroundFileSource::Chosen KxPdfBackGroundFileSource::choose(IPdfDocument *document)
 {
     const QString path = m_pictureLoader.choose(m_form.filePathLineEdit->text());
     if (path.isEmpty())
         return Chosen::Nothing;
-    // The same request offers PDF files: one takes its page from the page field.
-    if (KxPdfBackGroundPdfPageLoader::isPdf(path)) {
-        m_pictureLoader.clear();
-        m_pdfPageLoader.load(path);
-        m_foundPage = 0;
-        const QSignalBlocker blocker(m_form.pdfPageSpinBox);
-        m_form.pdfPageSpinBox->setValue(1);
-        showPageField(true);
-        m_form.filePathLineEdit->setText(path);
-        return Chosen::PdfFile;
+    // Before anything reads it: a pipe or a device could block the window.
+    if (!QFileInfo(path).isFile()) {
+        KxPdfBackGroundPictureLoader::showRefusal(
+            KxPdfBackGroundPictureLoader::refusalText(PictureAcceptance::Unreadable, path, QByteArray()));
+        return Chosen::Nothing;
     }
+    // The same request offers PDF files: one takes its page from the page field.
+    if (KxPdfBackGroundPdfPageLoader::isPdf(path))
+        return choosePdfFile(document, path) ? Chosen::PdfFile : Chosen::Nothing;
     if (!m_pictureLoader.load(path))
         return Chosen::Nothing;
     m_pdfPageLoader.clear();
@@ -36,6 +37,35 @@ KxPdfBackGroundFileSource::Chosen KxPdfBackGroundFileSource::choose()
     showPageField(false);
     m_form.filePathLineEdit->setText(path);
     return Chosen::Picture;
+}
+
+bool KxPdfBackGroundFileSource::choosePdfFile(IPdfDocument *document, const QString &path)
+{
+    // The core tries the file before the earlier choice goes: a file it refuses leaves
+    // the picture or page chosen before, and its path, as they were.
+    if (document) {
+        KxPdfBackGroundPdfPageLoader trial;
+        trial.load(path);
+        BackgroundParams record;
+        QString message;
+        const HRESULT status = trial.attachTo(document, &record, 1, &message);
+        if (record.imageData)
+            document->releasePicture(&record);
+        if (FAILED(status)) {
+            KxPdfBackGroundPictureLoader::showRefusal(
+                QCoreApplication::translate("KxPdfBackGroundDlg", "\"%1\" cannot be used: %2")
+                    .arg(QFileInfo(path).fileName(), message));
+            return false;
+        }
+    }
+    m_pictureLoader.clear();
+    m_pdfPageLoader.load(path);
+    m_foundPage = 0;
+    const QSignalBlocker blocker(m_form.pdfPageSpinBox);
+    m_form.pdfPageSpinBox->setValue(1);
+    showPageField(true);
+    m_form.filePathLineEdit->setText(path);
+    return true;
 }
 
 bool KxPdfBackGroundFileSource::collect(IPdfDocument *document, BackgroundParams *target)

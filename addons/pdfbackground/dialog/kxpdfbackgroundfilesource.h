@@ -20,10 +20,12 @@ public:
     explicit KxPdfBackGroundFileSource(KxPdfBackGroundDlgForm &form) : m_form(form) {}
 
     enum class Chosen { Nothing, Picture, PdfFile };
-    // Runs the open-file request and takes the file; a refused picture is told and leaves
-    // the earlier choice. A PDF file shows the page field at page 1. The path field gets
-    // the path either way; a PDF file's preview the caller asks for.
-    Chosen choose();
+    // Runs the open-file request and takes the file. Anything but a plain file is refused
+    // before it is read; a refused picture, or a PDF file `document` (borrowed; may be
+    // null) cannot use, is told and leaves the earlier choice and its path. A PDF file
+    // shows the page field at page 1. The path field gets the path either way; a PDF
+    // file's preview the caller asks for.
+    Chosen choose(IPdfDocument *document);
     // The chosen file into `target` (not the found background's own picture, which the
     // caller keeps as it is). False when there is nothing to show: a lost picture or a
     // file the core refuses is told and forgotten, the path emptied; a page the PDF file
@@ -46,6 +48,9 @@ public:
     void clear();
 
 private:
+    // Takes the PDF file at `path` once the core has taken its first page; false, told,
+    // when it refuses the file.
+    bool choosePdfFile(IPdfDocument *document, const QString &path);
     bool collectPicture(IPdfDocument *document, BackgroundParams *target);
     bool collectPdfPage(IPdfDocument *document, BackgroundParams *target);
     // Another page of the found background's file; a file gone or refused is shown above

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+
+#include <cctype>
 
 namespace {
 
@@ -22,11 +25,27 @@ QString dialogText(const char *source)
 
 bool KxPdfBackGroundPdfPageLoader::isPdf(const QString &path)
 {
+    // Only a plain file is opened: reading a pipe or a device could block the window.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    // Readers accept the header anywhere in the first kilobyte.
-    return file.read(1024).contains("%PDF-");
+    if (!startsWithPdfHeader(file.read(1024)))
+        return false;
+    // A picture whose header a reader knows stays a picture, whatever follows.
+    file.seek(0);
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    return !reader.canRead();
+}
+
+bool KxPdfBackGroundPdfPageLoader::startsWithPdfHeader(const QByteArray &head)
+{
+    // As qpdf takes a header: at the start, after optional white space. "%PDF-" further
+    // in (a text chunk of a picture, say) says nothing about the file.
+    int i = 0;
+    while (i < head.size() && std::isspace(static_cast<unsigned char>(head.at(i))))
+        ++i;
+    return head.mid(i, 5) == "%PDF-";
 }
 
 QString KxPdfBackGroundPdfPageLoader::filterEntry()

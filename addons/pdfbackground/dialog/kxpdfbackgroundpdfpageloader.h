@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "base/kunknown.h"
@@ -16,8 +17,11 @@ struct IPdfDocument;
 class KxPdfBackGroundPdfPageLoader
 {
 public:
-    // Whether the file at `path` is a PDF, by its first bytes (whatever its name).
+    // Whether the file at `path` is a PDF: a plain file that starts with a PDF header
+    // (white space before it allowed) and that no picture reader takes, whatever its name.
     static bool isPdf(const QString &path);
+    // Whether `head`, the first bytes of a file, start with a PDF header.
+    static bool startsWithPdfHeader(const QByteArray &head);
     // The open-file request's filter entry for PDF files, translated.
     static QString filterEntry();
 

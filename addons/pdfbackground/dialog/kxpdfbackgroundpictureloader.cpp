@@ -15,9 +15,14 @@
 #include "dialogs/ikdialogwindow.h"
 #include "runtime/kcachedtr.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -106,21 +111,62 @@ bool KxPdfBackGroundPictureLoader::load(const QString &path)
     QByteArray bytes;
     QImage image;
     PictureAcceptance::Verdict verdict = PictureAcceptance::readFile(path, &bytes);
-    if (verdict == PictureAcceptance::FileTooLarge) {
-        showTip(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg",
-                                  "Image file is too large, please select a picture smaller than 20M."));
-        return false;
-    }
     if (verdict == PictureAcceptance::Accepted)
         verdict = PictureAcceptance::decode(bytes, &image);
     if (verdict != PictureAcceptance::Accepted) {
-        showTip(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "Image Data Is Null.Please select file source again."));
+        showRefusal(refusalText(verdict, path, bytes));
         return false;
     }
     m_bytes = bytes;
     m_picture = std::move(image);
     m_name = QFileInfo(path).fileName();
     return true;
+}
+
+QString KxPdfBackGroundPictureLoader::refusalText(PictureAcceptance::Verdict verdict, const QString &path,
+                                                  const QByteArray &bytes)
+{
+    const QFileInfo file(path);
+    const QString name = file.fileName();
+    switch (verdict) {
+    case PictureAcceptance::FileTooLarge:
+        return dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg",
+                                            "\"%1\" is %2 MB, more than the 20 MB a picture file may have."))
+            .arg(name, QLocale().toString(std::ceil(file.size() / (1024.0 * 1024.0) * 10) / 10, 'f', 1));
+    case PictureAcceptance::TooManyPixels: {
+        const QSize size = declaredSize(bytes);
+        if (!size.isValid())
+            return dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "\"%1\" has more than the %2 million pixels a "
+                                                                      "background picture may have."))
+                .arg(name, QLocale().toString(PictureAcceptance::kMaxPixelBytes / 4 / 1e6, 'f', 1));
+        return dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "\"%1\" is %2 × %3 pixels, more than the %4 "
+                                                                  "million pixels a background picture may have."))
+            .arg(name, QLocale().toString(size.width()), QLocale().toString(size.height()),
+                 QLocale().toString(PictureAcceptance::kMaxPixelBytes / 4 / 1e6, 'f', 1));
+    }
+    case PictureAcceptance::Unreadable:
+        if (file.exists() && !file.isFile())
+            return dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg",
+                                                "\"%1\" is not a plain file (a folder, a device or a pipe)."))
+                .arg(name);
+        return dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "\"%1\" cannot be read.")).arg(name);
+    case PictureAcceptance::NotAPicture:
+    case PictureAcceptance::Accepted:
+        break;
+    }
+    if (bytes.isEmpty())
+        return dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "\"%1\" is empty.")).arg(name);
+    return dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "\"%1\" is not a picture that can be read.")).arg(name);
+}
+
+QSize KxPdfBackGroundPictureLoader::declaredSize(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return reader.size();
 }
 
 HRESULT KxPdfBackGroundPictureLoader::attachTo(IPdfDocument *document, BackgroundParams *record)
@@ -145,5 +191,10 @@ void KxPdfBackGroundPictureLoader::clear()
 
 void KxPdfBackGroundPictureLoader::showTip(const char *message)
 {
-    KHostPrompt::showTip(dialogText(message), dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "&Comfirm")));
+    showRefusal(dialogText(message));
+}
+
+void KxPdfBackGroundPictureLoader::showRefusal(const QString &message)
+{
+    KHostPrompt::showTip(message, dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "&Comfirm")));
 }

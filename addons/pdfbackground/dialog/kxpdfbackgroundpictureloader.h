@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "base/kunknown.h"
+#include "picture/pictureacceptance.h"
 
 struct BackgroundParams;
 struct IPdfDocument;
@@ -25,8 +26,8 @@ public:
     // Runs the host's open-file request; the chosen path, or an empty text when the user
     // cancelled or the host has no dialog service. `currentPath` is where it opens.
     QString choose(const QString &currentPath) const;
-    // Reads and checks the file at `path`; a refused one is told through a prompt and
-    // leaves the earlier choice as it was.
+    // Reads and checks the file at `path`; a refused one is told through a prompt that
+    // names the file and why, and leaves the earlier choice as it was.
     bool load(const QString &path);
 
     bool hasPicture() const { return !m_picture.isNull(); }
@@ -43,8 +44,15 @@ public:
     static QString pictureFilter();
     // A single-button note of the dialog, in its own words.
     static void showTip(const char *message);
+    // A single-button note of a refused choice, already translated.
+    static void showRefusal(const QString &message);
+    // Why the file at `path` (its first `bytes`) was refused, naming it.
+    static QString refusalText(PictureAcceptance::Verdict verdict, const QString &path, const QByteArray &bytes);
 
 private:
+    // The size a picture's header declares; invalid when it declares none.
+    static QSize declaredSize(const QByteArray &bytes);
+
     QByteArray m_bytes;
     QImage m_picture;
     QString m_name;

@@ -365,5 +365,37 @@
         <source>The background could not be updated.</source>
         <translation>Der Hintergrund konnte nicht aktualisiert werden.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is %2 MB, more than the 20 MB a picture file may have.</source>
+        <translation>„%1“ ist %2 MB groß, mehr als die 20 MB, die eine Bilddatei haben darf.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is %2 × %3 pixels, more than the %4 million pixels a background picture may have.</source>
+        <translation>„%1“ hat %2 × %3 Pixel, mehr als die %4 Millionen Pixel, die ein Hintergrundbild haben darf.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has more than the %2 million pixels a background picture may have.</source>
+        <translation>„%1“ hat mehr als die %2 Millionen Pixel, die ein Hintergrundbild haben darf.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a plain file (a folder, a device or a pipe).</source>
+        <translation>„%1“ ist keine gewöhnliche Datei (sondern ein Ordner, ein Gerät oder eine Pipe).</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be read.</source>
+        <translation>„%1“ kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is empty.</source>
+        <translation>„%1“ ist leer.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a picture that can be read.</source>
+        <translation>„%1“ ist kein lesbares Bild.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be used: %2</source>
+        <translation>„%1“ kann nicht verwendet werden: %2</translation>
+    </message>
 </context>
 </TS>

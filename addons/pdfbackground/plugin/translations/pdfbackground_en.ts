@@ -365,5 +365,37 @@
         <source>The background could not be updated.</source>
         <translation>The background could not be updated.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is %2 MB, more than the 20 MB a picture file may have.</source>
+        <translation>&quot;%1&quot; is %2 MB, more than the 20 MB a picture file may have.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is %2 × %3 pixels, more than the %4 million pixels a background picture may have.</source>
+        <translation>&quot;%1&quot; is %2 × %3 pixels, more than the %4 million pixels a background picture may have.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has more than the %2 million pixels a background picture may have.</source>
+        <translation>&quot;%1&quot; has more than the %2 million pixels a background picture may have.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a plain file (a folder, a device or a pipe).</source>
+        <translation>&quot;%1&quot; is not a plain file (a folder, a device or a pipe).</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be read.</source>
+        <translation>&quot;%1&quot; cannot be read.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is empty.</source>
+        <translation>&quot;%1&quot; is empty.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a picture that can be read.</source>
+        <translation>&quot;%1&quot; is not a picture that can be read.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be used: %2</source>
+        <translation>&quot;%1&quot; cannot be used: %2</translation>
+    </message>
 </context>
 </TS>

@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestDialogPdfPage : public DialogTestHost
 {
     Q_OBJECT
@@ -72,8 +76,9 @@ private slots:
     void pageOutOfRangeShowsNextToTheField()
     {
         auto dialog = makeDialog();
-        m_document->pdfPageStatus = E_BOUNDS;
         choose(dialog.get(), letterhead());
+        // The recording core refuses every page now: page 1 was taken at the choice.
+        m_document->pdfPageStatus = E_BOUNDS;
         QSpinBox *page = child<QSpinBox>(dialog.get(), "pdfPageSpinBox");
         QLabel *error = child<QLabel>(dialog.get(), "pdfPageErrorLabel");
         page->setValue(9);
@@ -216,25 +221,103 @@ private slots:
         existing.imageData = nullptr;
     }
 
-    void refusedFileIsToldAndForgotten_data()
+    // A PDF file the core refuses is tried before the earlier choice goes: the prompt
+    // names it and says why, and the picture chosen before stays with its path.
+    void refusedFileKeepsTheEarlierChoice_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("prompt");
-        QTest::newRow("password") << int(E_ACCESSDENIED) << "The PDF file is protected by a password.";
-        QTest::newRow("damaged") << int(E_INVALIDARG) << "The PDF file cannot be used.";
+        QTest::newRow("password") << int(E_ACCESSDENIED)
+                                  << "\"letterhead.pdf\" cannot be used: The PDF file is protected by a password.";
+        QTest::newRow("damaged") << int(E_INVALIDARG)
+                                 << "\"letterhead.pdf\" cannot be used: The PDF file cannot be used.";
+        QTest::newRow("no pages") << int(E_BOUNDS) << "\"letterhead.pdf\" cannot be used: The file has no page 1.";
     }
-    void refusedFileIsToldAndForgotten()
+    void refusedFileKeepsTheEarlierChoice()
     {
         QFETCH(int, status);
         QFETCH(QString, prompt);
         auto dialog = makeDialog();
+        const QString photo = picture("photo.png");
+        choose(dialog.get(), photo);
+        QVERIFY(dialog->picture());
         m_document->pdfPageStatus = status;
         choose(dialog.get(), letterhead());
         QCOMPARE(m_dialogs->prompts.size(), 1);
         QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Tips")), prompt);
-        QVERIFY(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text().isEmpty());
+        QCOMPARE(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text(), photo);
         QVERIFY(!child<QSpinBox>(dialog.get(), "pdfPageSpinBox")->isVisible());
-        QCOMPARE(dialog->ownRecord().sourceType, 0u);
+        QVERIFY(dialog->picture());
+        QCOMPARE(dialog->picture()->size(), QSize(8, 8));
+        QCOMPARE(collected(dialog.get()).sourceType, 1u);
+    }
+
+    // What a chosen file is goes by its content, and only a plain file is read at all: a
+    // pipe (here with a writer that says "%PDF-") is refused without a read that could
+    // block, a picture with "%PDF-" in a text chunk is a picture, and a header counts at
+    // the start only, after white space. A refusal keeps the earlier choice.
+    void choiceGoesByContent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<uint>("sourceType"); // 0: refused
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("pipe saying %PDF-")
+            << "pipe" << 0u << "\"chosen\" is not a plain file (a folder, a device or a pipe).";
+        QTest::newRow("folder") << "folder" << 0u << "\"chosen\" is not a plain file (a folder, a device or a pipe).";
+        QTest::newRow("PNG with %PDF- in a text chunk") << "png with text" << 1u << "";
+        QTest::newRow("PDF after white space") << "spaced pdf" << 2u << "";
+        QTest::newRow("%PDF- after other bytes")
+            << "late header" << 0u << "\"chosen\" is not a picture that can be read.";
+    }
+    void choiceGoesByContent()
+    {
+        QFETCH(QString, kind);
+        QFETCH(uint, sourceType);
+        QFETCH(QString, prompt);
+        QTemporaryDir row;
+        const QString path = row.filePath("chosen");
+        int writer = -1;
+        if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            // Without a writer an open blocks; with one, a read waits for more. Nearly a
+            // full pipe waits, so that a buffered reader of the first kilobyte comes back
+            // (and says "PDF") instead of hanging the test.
+            writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+            QVERIFY(writer >= 0);
+            const QByteArray head = QByteArray("%PDF-1.7\n") + QByteArray(60000, '%');
+            QCOMPARE(::write(writer, head.constData(), size_t(head.size())), ssize_t(head.size()));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == "png with text") {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            image.setText(QStringLiteral("Comment"), QStringLiteral("%PDF-1.7 is what this is not"));
+            QVERIFY(image.save(path, "PNG"));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(kind == "spaced pdf" ? "\r\n \t%PDF-1.7\n" : "garbage %PDF-1.7\n");
+        }
+        auto dialog = makeDialog();
+        const QString earlier = picture("earlier.png");
+        choose(dialog.get(), earlier);
+        m_dialogs->prompts.clear();
+        choose(dialog.get(), path);
+        if (writer >= 0)
+            ::close(writer);
+        auto *shown = child<QLineEdit>(dialog.get(), "filePathLineEdit");
+        if (sourceType == 0) {
+            QCOMPARE(m_dialogs->prompts.size(), 1);
+            QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Tips")), prompt);
+            QCOMPARE(shown->text(), earlier);
+            QVERIFY(dialog->picture());
+            QCOMPARE(collected(dialog.get()).sourceType, 1u);
+            return;
+        }
+        QVERIFY(m_dialogs->prompts.isEmpty());
+        QCOMPARE(shown->text(), path);
+        QCOMPARE(collected(dialog.get()).sourceType, sourceType);
+        QCOMPARE(child<QSpinBox>(dialog.get(), "pdfPageSpinBox")->isVisible(), sourceType == 2);
     }
 
 private:
@@ -258,6 +341,17 @@ private:
         const QString path = m_files.filePath("letterhead.pdf");
         QFile file(path);
         if (!file.exists() && (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n") < 0))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // An 8 x 8 red PNG picture of that name.
+    QString picture(const char *name)
+    {
+        const QString path = m_files.filePath(QString::fromLatin1(name));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        if (!image.save(path, "PNG"))
             qFatal("cannot write %s", qPrintable(path));
         return path;
     }

@@ -504,7 +504,8 @@ void TestDialogPreviewApply::pictureFileSizeLimit()
     } else {
         QCOMPARE(m_dialogs->prompts.size(), 1);
         QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Tips")),
-                 QStringLiteral("Image file is too large, please select a picture smaller than 20M."));
+                 QStringLiteral("\"padded.png\" is %1 MB, more than the 20 MB a picture file may have.")
+                     .arg(QLocale().toString(20.1, 'f', 1)));
         QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("OKTips")), QStringLiteral("&Comfirm"));
     }
     QVERIFY(settled(dialog.get()));
@@ -514,16 +515,24 @@ void TestDialogPreviewApply::pictureDecodedByContent_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QSize>("picture"); // invalid: refused
-    QTest::newRow("JPEG named .png") << "photo.png" << encoded(smallPicture(), "JPEG") << QSize(16, 8);
-    QTest::newRow("BMP without extension") << "picture" << encoded(smallPicture(), "BMP") << QSize(16, 8);
+    QTest::addColumn<QSize>("picture");  // invalid: refused
+    QTest::addColumn<QString>("prompt"); // a refusal names the file and why
+    QTest::newRow("JPEG named .png") << "photo.png" << encoded(smallPicture(), "JPEG") << QSize(16, 8) << "";
+    QTest::newRow("BMP without extension") << "picture" << encoded(smallPicture(), "BMP") << QSize(16, 8) << "";
     QTest::newRow("EXIF-turned JPEG comes upright")
-        << "turned.jpg" << PictureFixtures::withExifOrientation(encoded(smallPicture(), "JPEG"), 6) << QSize(8, 16);
-    QTest::newRow("text named .png") << "notes.png" << QByteArray("just some text\n") << QSize();
-    QTest::newRow("empty file") << "empty.png" << QByteArray() << QSize();
+        << "turned.jpg" << PictureFixtures::withExifOrientation(encoded(smallPicture(), "JPEG"), 6) << QSize(8, 16)
+        << "";
+    QTest::newRow("text named .png") << "notes.png" << QByteArray("just some text\n") << QSize()
+                                     << "\"notes.png\" is not a picture that can be read.";
+    QTest::newRow("empty file") << "empty.png" << QByteArray() << QSize() << "\"empty.png\" is empty.";
     // 12000 x 8000 needs 384 MB as 32-bit pixels: more than the core takes.
-    QTest::newRow("small file, huge picture") << "huge.png" << bilevelPng(12000, 8000) << QSize();
-    QTest::newRow("large enough picture") << "wide.png" << bilevelPng(8000, 8000) << QSize(8000, 8000);
+    const QLocale locale;
+    QTest::newRow("small file, huge picture")
+        << "huge.png" << bilevelPng(12000, 8000) << QSize()
+        << QStringLiteral("\"huge.png\" is %1 × %2 pixels, more than the %3 million pixels a background picture may "
+                          "have.")
+               .arg(locale.toString(12000), locale.toString(8000), locale.toString(67.1, 'f', 1));
+    QTest::newRow("large enough picture") << "wide.png" << bilevelPng(8000, 8000) << QSize(8000, 8000) << "";
 }
 
 void TestDialogPreviewApply::pictureDecodedByContent()
@@ -531,6 +540,7 @@ void TestDialogPreviewApply::pictureDecodedByContent()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, picture);
+    QFETCH(QString, prompt);
     const QString earlier =
         writeFile(QStringLiteral("earlier.png"), encoded(QImage(4, 4, QImage::Format_RGB32), "PNG"));
     const QString path = writeFile(name, bytes);
@@ -553,8 +563,7 @@ void TestDialogPreviewApply::pictureDecodedByContent()
         QCOMPARE(shown->text(), earlier);
         QCOMPARE(dialog->picture()->size(), QSize(4, 4));
         QCOMPARE(m_dialogs->prompts.size(), 1);
-        QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Tips")),
-                 QStringLiteral("Image Data Is Null.Please select file source again."));
+        QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Tips")), prompt);
     }
     QVERIFY(settled(dialog.get()));
 }
