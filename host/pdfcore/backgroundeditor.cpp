@@ -120,13 +120,13 @@ std::string BackgroundEditor::placeResource(QPDFObjectHandle resources, const ch
 BackgroundEditor::Outcome BackgroundEditor::add(const BackgroundParams &record, const std::vector<int> &selected)
 {
     const BackgroundPicture *picture = nullptr;
-    if (record.sourceType == 1) {
+    if (record.sourceType == SourceTypePicture) {
         picture = BackgroundPicture::fromHandle(record.imageData);
         if (!picture)
             return Outcome::Invalid;
     }
     PdfPageSource *pageSource = nullptr;
-    if (record.sourceType == 2) {
+    if (record.sourceType == SourceTypePdfPage) {
         pageSource = PdfPageSource::fromHandle(record.imageData);
         if (!pageSource)
             return Outcome::Invalid;

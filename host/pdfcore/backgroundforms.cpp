@@ -114,7 +114,8 @@ QPDFObjectHandle BackgroundForms::make(const BackgroundParams &record, const Bac
 
     dict.replaceKey("/OC", m_groups.makeMembership());
 
-    const PdfPageSource *source = record.sourceType == 2 ? PdfPageSource::fromHandle(record.imageData) : nullptr;
+    const PdfPageSource *source =
+        record.sourceType == SourceTypePdfPage ? PdfPageSource::fromHandle(record.imageData) : nullptr;
     QPDFObjectHandle settings =
         m_journal.newStream(BackgroundSettingsCodec::toXml(record, source ? source->page() : 0).toStdString());
     QPDFObjectHandle convention = QPDFObjectHandle::newDictionary();
@@ -172,14 +173,14 @@ void BackgroundForms::readRecord(QPDFObjectHandle form, BackgroundParams *record
     QPDFObjectHandle image = findImage(form);
     if (!read) {
         BackgroundSettingsCodec::resetToDefaults(record);
-        record->sourceType = image.isInitialized() ? 1 : 0;
+        record->sourceType = image.isInitialized() ? SourceTypePicture : SourceTypeColour;
     }
     void *handle = nullptr;
     // Kept as it is stored: an update that keeps it paints that very image again.
-    if (record->sourceType == 1 && image.isInitialized())
+    if (record->sourceType == SourceTypePicture && image.isInitialized())
         handle = BackgroundPicture::fromDocument(m_pdf, image, paintedOrientation(form, image));
     // A PDF page, likewise: the forms the document paints are painted again.
-    if (record->sourceType == 2)
+    if (record->sourceType == SourceTypePdfPage)
         handle = PdfPageSource::fromDocument(m_pdf, ourSettings(form));
     BackgroundPicture::destroy(record->imageData);
     record->imageData = handle;
