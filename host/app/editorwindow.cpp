@@ -3,6 +3,8 @@
 
 #include "documentopener.h"
 #include "documentprinter.h"
+#include "printjobrunner.h"
+#include "printpagesoption.h"
 #include "navigationbar.h"
 #include "pagerenderqueue.h"
 #include "pageview.h"
@@ -30,7 +32,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -387,31 +388,33 @@ void EditorWindow::print()
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("printDialog"));
     dialog.setMinMax(1, m_pageView->pageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    auto *pages = new PrintPagesOption(m_pageView->pageCount()); // the dialog takes it
+    dialog.setOptionTabs({pages});
+#endif
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (printer.printRange() == QPrinter::CurrentPage)
         printer.setFromTo(m_pageView->currentPage() + 1, m_pageView->currentPage() + 1);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    printTo(&printer, pages->pageList());
+#else
     printTo(&printer);
+#endif
 }
 
-bool EditorWindow::printTo(QPrinter *printer)
+bool EditorWindow::printTo(QPrinter *printer, const QString &pageList)
 {
     if (!m_document)
         return false;
-    QProgressDialog progress(tr("Printing..."), tr("Stop"), 0, m_pageView->pageCount(), this);
-    progress.setObjectName(QStringLiteral("printProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    const auto onPage = [&progress](int done, int total) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-        return !progress.wasCanceled();
-    };
+    const DocumentPrinter documentPrinter(m_document.get());
+    DocumentPrinter::Job job;
     QString error;
     bool cancelled = false;
-    const bool printed = DocumentPrinter(m_document.get()).print(printer, onPage, &error, &cancelled);
-    progress.reset();
+    const bool printed = documentPrinter.jobFor(printer, pageList, &job, &error)
+                         && PrintJobRunner::run(documentPrinter, job, this, &error, &cancelled);
     if (printed) {
         statusBar()->showMessage(tr("Printed."), 3000);
     } else if (cancelled) {

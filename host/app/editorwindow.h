@@ -56,7 +56,8 @@ public:
     ThumbnailPanel *thumbnailPanel() const { return m_thumbnails; }
     // Prints the document on `printer` as it is set up, with a progress window; false
     // (with a message shown, unless the user stopped it) when it could not be printed.
-    bool printTo(QPrinter *printer);
+    // `pageList` ("1,3,5-9"), when not empty, picks the pages instead of the printer's range.
+    bool printTo(QPrinter *printer, const QString &pageList = QString());
 
 public slots:
     void setThumbnailsShown(bool shown);

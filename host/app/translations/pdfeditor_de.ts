@@ -37,24 +37,36 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
         <translation>Es gibt keine Seiten zum Drucken.</translation>
     </message>
     <message>
-        <source>The printer refused the job.</source>
-        <translation>Der Drucker hat den Auftrag abgelehnt.</translation>
-    </message>
-    <message>
-        <source>Page %1 cannot be printed. %2</source>
-        <translation>Seite %1 kann nicht gedruckt werden. %2</translation>
-    </message>
-    <message>
         <source>Printing was stopped.</source>
         <translation>Der Druck wurde abgebrochen.</translation>
     </message>
     <message>
-        <source>The printer refused page %1.</source>
-        <translation>Der Drucker hat Seite %1 abgelehnt.</translation>
+        <source>No page is chosen to print.</source>
+        <translation>Es ist keine Seite zum Drucken gewählt.</translation>
     </message>
     <message>
-        <source>The printer could not finish the job.</source>
-        <translation>Der Drucker konnte den Auftrag nicht beenden.</translation>
+        <source>No file name was given to print to.</source>
+        <translation>Es wurde kein Dateiname zum Drucken angegeben.</translation>
+    </message>
+    <message>
+        <source>The pages cannot be printed. %1</source>
+        <translation>Die Seiten können nicht gedruckt werden. %1</translation>
+    </message>
+    <message>
+        <source>Cannot print to &quot;%1&quot;: %2</source>
+        <translation>Drucken nach „%1“ nicht möglich: %2</translation>
+    </message>
+    <message>
+        <source>No print system was found: the command &quot;lp&quot; is missing.</source>
+        <translation>Es wurde kein Drucksystem gefunden: Der Befehl „lp“ fehlt.</translation>
+    </message>
+    <message>
+        <source>Cannot prepare the print job: %1</source>
+        <translation>Der Druckauftrag kann nicht vorbereitet werden: %1</translation>
+    </message>
+    <message>
+        <source>The print system refused the job. %1</source>
+        <translation>Das Drucksystem hat den Auftrag abgelehnt. %1</translation>
     </message>
 </context>
 <context>
@@ -224,14 +236,6 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
         <translation>Ctrl+0</translation>
     </message>
     <message>
-        <source>Printing...</source>
-        <translation>Drucken...</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
         <source>Printed.</source>
         <translation>Gedruckt.</translation>
     </message>
@@ -309,6 +313,47 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
     <message>
         <source>The background plug-in could not be loaded: %1</source>
         <translation>Das Hintergrund-Plug-in konnte nicht geladen werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PrintJobRunner</name>
+    <message>
+        <source>Printing...</source>
+        <translation>Drucken...</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>PrintPageList</name>
+    <message>
+        <source>&quot;%1&quot; is not a page of this document, which has pages 1 to %2.</source>
+        <translation>„%1“ ist keine Seite dieses Dokuments, es hat die Seiten 1 bis %2.</translation>
+    </message>
+    <message>
+        <source>No page is chosen to print.</source>
+        <translation>Es ist keine Seite zum Drucken gewählt.</translation>
+    </message>
+</context>
+<context>
+    <name>PrintPagesOption</name>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
+    <message>
+        <source>e.g. 1,3,5-9</source>
+        <translation>z. B. 1,3,5-9</translation>
+    </message>
+    <message>
+        <source>Print &amp;only these pages:</source>
+        <translation>&amp;Nur diese Seiten drucken:</translation>
+    </message>
+    <message>
+        <source>Page numbers and ranges separated by commas, from 1 to %1. Empty: the print range chosen on the first page.</source>
+        <translation>Seitenzahlen und Bereiche durch Kommas getrennt, von 1 bis %1. Leer: der auf der ersten Seite gewählte Druckbereich.</translation>
     </message>
 </context>
 <context>
