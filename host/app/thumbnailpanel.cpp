@@ -2,8 +2,8 @@
 #include "thumbnailpanel.h"
 
 #include "pagerenderqueue.h"
-
-#include "pdfcore/pdfdocument.h"
+#include "thumbnaildelegate.h"
+#include "thumbnailmodel.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -16,23 +16,7 @@ namespace {
 constexpr int kBoxWidth = 112;
 constexpr int kBoxHeight = 148;
 
-// What a thumbnail shows until its picture is drawn: a blank page of its shape.
-QPixmap blankPage(const QSizeF &points)
-{
-    const QSize box = ThumbnailPanel::thumbnailBox();
-    QPixmap pixmap(box);
-    pixmap.fill(Qt::transparent);
-    QSizeF fitted = points.isEmpty() ? QSizeF(595, 842) : points;
-    fitted.scale(box, Qt::KeepAspectRatio);
-    QPainter painter(&pixmap);
-    const QRectF page(QPointF((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2), fitted);
-    painter.fillRect(page, Qt::white);
-    painter.setPen(QColor(0x70, 0x70, 0x70));
-    painter.drawRect(page.adjusted(0, 0, -1, -1));
-    return pixmap;
-}
-
-// A drawn page centred on the thumbnail's box, so every item has the same size.
+// A drawn page centred on the thumbnail's box, so every row has the same size.
 QPixmap framed(const QImage &image, qreal pixelRatio)
 {
     const QSize box = ThumbnailPanel::thumbnailBox();
@@ -49,10 +33,12 @@ QPixmap framed(const QImage &image, qreal pixelRatio)
 }
 } // namespace
 
-ThumbnailPanel::ThumbnailPanel(QWidget *parent) : QListWidget(parent)
+ThumbnailPanel::ThumbnailPanel(QWidget *parent) : QListView(parent), m_model(new ThumbnailModel(this))
 {
     setObjectName(QStringLiteral("thumbnailPanel"));
-    setViewMode(QListView::IconMode);
+    // A list of rows of one size: the view places them by arithmetic and asks the model
+    // only for the rows it paints, however many pages there are.
+    setViewMode(QListView::ListMode);
     setFlow(QListView::TopToBottom);
     setWrapping(false);
     setMovement(QListView::Static);
@@ -62,10 +48,12 @@ ThumbnailPanel::ThumbnailPanel(QWidget *parent) : QListWidget(parent)
     setIconSize(thumbnailBox());
     setSpacing(6);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setItemDelegate(new ThumbnailDelegate(this));
+    setModel(m_model);
     setMinimumWidth(kBoxWidth + 2 * spacing() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * frameWidth());
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_followingView && row >= 0)
-            emit pageChosen(row);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (!m_followingView && current.isValid())
+            emit pageChosen(current.row());
     });
 }
 
@@ -78,36 +66,18 @@ void ThumbnailPanel::setDocument(PdfDocument *document, PageRenderQueue *queue)
 {
     if (m_queue)
         disconnect(m_queue, nullptr, this, nullptr);
-    m_document = document;
     m_queue = document ? queue : nullptr;
     if (m_queue)
         connect(m_queue, &PageRenderQueue::pageRendered, this, &ThumbnailPanel::onPageRendered);
-    fillItems();
-    scheduleRequest();
-}
-
-void ThumbnailPanel::fillItems()
-{
     m_followingView = true;
-    clear();
-    m_thumbnails.clear();
-    const int count = m_document ? m_document->pageCount() : 0;
-    m_thumbnails.resize(count);
-    for (int page = 0; page < count; ++page) {
-        float width = 0;
-        float height = 0;
-        if (m_document->pageSize(page, &width, &height) == S_OK)
-            m_thumbnails[page].size = QSizeF(width, height);
-        auto item = new QListWidgetItem(QIcon(blankPage(m_thumbnails[page].size)), QString::number(page + 1));
-        item->setTextAlignment(Qt::AlignHCenter);
-        addItem(item);
-    }
+    m_model->setDocument(document);
     m_followingView = false;
+    scheduleRequest();
 }
 
 QSize ThumbnailPanel::sizeHint() const
 {
-    return QSize(minimumWidth() + 8, QListWidget::sizeHint().height());
+    return QSize(minimumWidth() + 8, QListView::sizeHint().height());
 }
 
 bool ThumbnailPanel::isRenderingIdle() const
@@ -117,55 +87,47 @@ bool ThumbnailPanel::isRenderingIdle() const
 
 void ThumbnailPanel::setCurrentPage(int page)
 {
-    if (page < 0 || page >= count() || page == currentRow())
+    if (page < 0 || page >= m_model->rowCount() || page == currentIndex().row())
         return;
     m_followingView = true;
-    setCurrentRow(page);
-    scrollToItem(item(page));
+    const QModelIndex index = m_model->index(page);
+    setCurrentIndex(index);
+    scrollTo(index);
     m_followingView = false;
 }
 
 void ThumbnailPanel::refreshPages(int first, int last, const QVector<int> &pages, bool useList)
 {
-    if (m_document && m_document->pageCount() != m_thumbnails.size()) {
-        const int current = currentRow();
-        fillItems();
-        setCurrentPage(std::min(current, count() - 1));
-    } else if (useList) {
-        for (int page : pages)
-            markStale(page);
-    } else {
-        const int from = first < 0 && last < 0 ? 0 : std::max(first, 0);
-        const int to = first < 0 && last < 0 ? m_thumbnails.size() - 1 : last;
-        for (int page = from; page <= to; ++page)
-            markStale(page);
-    }
+    const int current = currentIndex().row();
+    m_followingView = true;
+    const bool countChanged = m_model->syncPageCount();
+    m_followingView = false;
+    if (countChanged)
+        setCurrentPage(std::min(current, m_model->rowCount() - 1));
+    else if (useList)
+        m_model->markStale(pages);
+    else if (first < 0 && last < 0)
+        m_model->markAllStale();
+    else
+        m_model->markRangeStale(std::max(first, 0), last);
     scheduleRequest();
-}
-
-void ThumbnailPanel::markStale(int page)
-{
-    if (page < 0 || page >= m_thumbnails.size())
-        return;
-    ++m_thumbnails[page].generation;
-    m_thumbnails[page].drawn = false;
 }
 
 void ThumbnailPanel::showEvent(QShowEvent *event)
 {
-    QListWidget::showEvent(event);
+    QListView::showEvent(event);
     scheduleRequest();
 }
 
 void ThumbnailPanel::resizeEvent(QResizeEvent *event)
 {
-    QListWidget::resizeEvent(event);
+    QListView::resizeEvent(event);
     scheduleRequest();
 }
 
 void ThumbnailPanel::scrollContentsBy(int dx, int dy)
 {
-    QListWidget::scrollContentsBy(dx, dy);
+    QListView::scrollContentsBy(dx, dy);
     scheduleRequest();
 }
 
@@ -177,18 +139,34 @@ void ThumbnailPanel::scheduleRequest()
     QTimer::singleShot(0, this, &ThumbnailPanel::requestVisibleThumbnails);
 }
 
+bool ThumbnailPanel::visibleRows(int *first, int *last) const
+{
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return false;
+    const QRect visible = viewport()->rect();
+    const int x = visible.width() / 2;
+    // The top of the view may fall into the space between two rows.
+    QModelIndex top;
+    for (int y = visible.top(); !top.isValid() && y <= visible.top() + 2 * spacing() + 1; ++y)
+        top = indexAt(QPoint(x, y));
+    *first = top.isValid() ? top.row() : 0;
+    *last = *first;
+    while (*last + 1 < count && visualRect(m_model->index(*last + 1)).top() <= visible.bottom())
+        ++*last;
+    return true;
+}
+
 QVector<int> ThumbnailPanel::visibleRowsNeedingPictures() const
 {
     QVector<int> rows;
-    if (!m_queue || !isVisible() || count() == 0)
+    int first = 0;
+    int last = -1;
+    if (!m_queue || !isVisible() || !visibleRows(&first, &last))
         return rows;
     const QRect visible = viewport()->rect();
-    const QModelIndex top = indexAt(QPoint(visible.width() / 2, spacing() + 1));
-    for (int row = top.isValid() ? top.row() : 0; row < count(); ++row) {
-        const QRect rect = visualItemRect(item(row));
-        if (rect.top() > visible.bottom())
-            break;
-        if (rect.intersects(visible) && !m_thumbnails.at(row).drawn)
+    for (int row = first; row <= last; ++row) {
+        if (visualRect(m_model->index(row)).intersects(visible) && !m_model->isCurrent(row))
             rows.append(row);
     }
     return rows;
@@ -196,9 +174,7 @@ QVector<int> ThumbnailPanel::visibleRowsNeedingPictures() const
 
 double ThumbnailPanel::dpiFor(int page) const
 {
-    QSizeF points = m_thumbnails.at(page).size;
-    if (points.isEmpty())
-        points = QSizeF(595, 842);
+    const QSizeF points = m_model->pageSize(page);
     const QSize box = thumbnailBox();
     const double scale = std::min(box.width() / points.width(), box.height() / points.height());
     return 72.0 * scale * devicePixelRatioF();
@@ -213,7 +189,7 @@ void ThumbnailPanel::requestVisibleThumbnails()
     QVector<PageRenderQueue::Request> requests;
     requests.reserve(rows.size());
     for (int row : rows)
-        requests.append({row, dpiFor(row), m_thumbnails.at(row).generation});
+        requests.append({row, dpiFor(row), m_model->generation()});
     m_queue->setWanted(PageRenderQueue::ThumbnailClient, requests);
     if (rows.isEmpty())
         emit renderingIdle();
@@ -221,13 +197,16 @@ void ThumbnailPanel::requestVisibleThumbnails()
 
 void ThumbnailPanel::onPageRendered(int client, int page, int generation, double, const QImage &image, const QString &)
 {
-    if (client != PageRenderQueue::ThumbnailClient || page >= m_thumbnails.size()
-        || m_thumbnails.at(page).generation != generation)
+    if (client != PageRenderQueue::ThumbnailClient)
         return;
-    m_thumbnails[page].drawn = true;
     // A page that cannot be drawn keeps its blank picture; the page view says why.
-    if (!image.isNull())
-        item(page)->setIcon(QIcon(framed(image, devicePixelRatioF())));
+    if (generation == m_model->generation()) {
+        if (!image.isNull())
+            m_model->setPicture(page, generation, framed(image, devicePixelRatioF()));
+        else
+            m_model->setPicture(page, generation,
+                                m_model->data(m_model->index(page), Qt::DecorationRole).value<QPixmap>());
+    }
     if (!m_queue->isBusy(PageRenderQueue::ThumbnailClient))
         scheduleRequest();
 }

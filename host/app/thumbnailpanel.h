@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
-#include <QSizeF>
 #include <QVector>
 
 class PageRenderQueue;
 class PdfDocument;
+class ThumbnailModel;
 
 // The side panel of page thumbnails: one small picture per page with its number under
-// it. Only the thumbnails that can be seen are drawn, on the render queue's thread after
-// the page view's pages; a change of the document's pages draws theirs again. Choosing
-// one asks the view to go there; the view's current page is the one marked here.
-class ThumbnailPanel : public QListWidget
+// it. A list view of uniform rows over a model that holds nothing per page, so a document
+// of any length opens at once: only the thumbnails that can be seen are drawn, on the
+// render queue's thread after the page view's pages, and only those near the view are
+// kept. A change of the document's pages draws theirs again. Choosing one asks the view
+// to go there; the view's current page is the one marked here.
+class ThumbnailPanel : public QListView
 {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ public:
     // True when every thumbnail that can be seen shows the page's current state.
     bool isRenderingIdle() const;
     QSize sizeHint() const override;
+    ThumbnailModel *thumbnails() const { return m_model; }
 
 public slots:
     void setCurrentPage(int page);
@@ -48,22 +51,14 @@ private slots:
     void onPageRendered(int client, int page, int generation, double dpi, const QImage &image, const QString &error);
 
 private:
-    struct Thumbnail
-    {
-        QSizeF size;        // points
-        int generation = 0; // raised by every change of the page
-        bool drawn = false; // shows the current generation
-    };
-
-    void fillItems();
-    void markStale(int page);
     void scheduleRequest();
+    // The rows the viewport shows, first and last; false when it shows none.
+    bool visibleRows(int *first, int *last) const;
     QVector<int> visibleRowsNeedingPictures() const;
     double dpiFor(int page) const;
 
-    PdfDocument *m_document = nullptr; // borrowed
+    ThumbnailModel *m_model;           // owned by the panel
     QPointer<PageRenderQueue> m_queue; // borrowed
-    QVector<Thumbnail> m_thumbnails;
     bool m_requestScheduled = false;
     bool m_followingView = false; // marking the view's page, not the user's choice
 };

@@ -448,6 +448,51 @@ QByteArray PdfDocument::renderSnapshot(QString *errorMessage) const
     }
 }
 
+PdfDocument::RenderSource PdfDocument::renderSource() const
+{
+    std::unique_lock lock(m_mutex);
+    RenderSource source;
+    source.revision = m_revision.load();
+    source.password = m_password.toUtf8();
+    source.inMemory = !m_backing.isEmpty();
+    try {
+        source.pageCount = int(m_pdf->getAllPages().size());
+    } catch (const std::exception &) {
+        return source;
+    }
+    // A file qpdf repaired may be read otherwise by the renderer, and one another
+    // program changed is no longer what the document was read from.
+    if (m_modified.load() || m_repaired)
+        return source;
+    if (source.inMemory)
+        source.bytes = m_backing;
+    else if (PdfFileStamp::of(m_path) == m_fileStamp)
+        source.path = m_path;
+    return source;
+}
+
+bool PdfDocument::writeRenderCopy(QIODevice *device, quint64 *revision, QString *errorMessage) const
+{
+    std::unique_lock lock(m_mutex);
+    try {
+        QIODevicePipeline pipe(device);
+        QPDFWriter writer(*m_pdf);
+        writer.setOutputPipeline(&pipe);
+        writer.setPreserveEncryption(true);
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
+        writer.write();
+        if (!pipe.failure().isEmpty())
+            throw std::runtime_error(pipe.failure().toStdString());
+    } catch (const std::exception &e) {
+        setError(errorMessage, tr("Cannot prepare the pages for display: %1").arg(detailOf(e)));
+        return false;
+    }
+    if (revision)
+        *revision = m_revision.load();
+    return true;
+}
+
 bool PdfDocument::canUndo() const
 {
     std::unique_lock lock(m_mutex);

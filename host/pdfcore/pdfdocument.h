@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 
+class QIODevice;
 class QPDF;
 class PdfCoreDocument;
 class PdfDocumentIdentity;
@@ -70,6 +71,25 @@ public:
     quint64 revision() const;
     // The current state as an unencrypted PDF in memory, for a renderer. Empty on failure.
     QByteArray renderSnapshot(QString *errorMessage = nullptr) const;
+    // What a renderer may read the state of `revision` from without any copy being
+    // written: `path` while the content is as that file has it (unchanged since it was
+    // read or saved, the file not replaced by another program, nothing repaired when it
+    // was read), or `bytes` for a document read into memory and not changed since. Both
+    // empty once the content changed: then a copy is needed (writeRenderCopy).
+    struct RenderSource
+    {
+        quint64 revision = 0;
+        QString path;
+        QByteArray bytes;    // shares the document's own buffer
+        QByteArray password; // opens the source and any copy
+        int pageCount = 0;
+        bool inMemory = false; // the document was read into memory: no copy on disk
+    };
+    RenderSource renderSource() const;
+    // Streams the current state to `device` for a renderer, encryption kept (a copy on
+    // disk is no less protected than the file) and stream data as it is; *revision
+    // says which state was written. False, with *errorMessage, on failure.
+    bool writeRenderCopy(QIODevice *device, quint64 *revision, QString *errorMessage = nullptr) const;
 
     // For the core's own classes: the qpdf state, to be used only while holding mutex().
     std::recursive_mutex &mutex() const { return m_mutex; }

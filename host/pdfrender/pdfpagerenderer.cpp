@@ -4,6 +4,8 @@
 #include "pdfcore/pdfdocument.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryFile>
 #include <mutex>
 #include <QPainter>
 
@@ -24,6 +26,12 @@ void setError(QString *out, const QString &text)
         *out = text;
 }
 
+// poppler on a file: it reads the cross-reference table now, each page when it is drawn.
+std::unique_ptr<Poppler::Document> loadFile(const QString &path, const QByteArray &password)
+{
+    return std::unique_ptr<Poppler::Document>(Poppler::Document::load(path, password, password));
+}
+
 } // namespace
 
 PdfPageRenderer::PdfPageRenderer(PdfDocument *document) : m_document(ComPtr<PdfDocument>::borrow(document)) {}
@@ -40,20 +48,74 @@ bool PdfPageRenderer::ensureLoaded(QString *errorMessage)
     if (m_poppler && m_loadedRevision == revision)
         return true;
     m_poppler.reset();
-    const QByteArray bytes = m_document->renderSnapshot(errorMessage);
-    if (bytes.isEmpty())
-        return false;
-    std::unique_ptr<Poppler::Document> doc(Poppler::Document::loadFromData(bytes));
-    if (!doc || doc->isLocked()) {
-        setError(errorMessage, tr("The pages cannot be shown."));
-        return false;
+    m_snapshot.clear();
+    m_source = Source::None;
+    // Read before the state it names is loaded: a change made meanwhile only loads again.
+    const PdfDocument::RenderSource source = m_document->renderSource();
+    std::unique_ptr<Poppler::Document> doc;
+    if (!source.path.isEmpty()) {
+        doc = loadFile(source.path, source.password);
+        m_source = Source::File;
+    } else if (!source.bytes.isEmpty()) {
+        doc.reset(Poppler::Document::loadFromData(source.bytes, source.password, source.password));
+        m_snapshot = source.bytes;
+        m_source = Source::Bytes;
+    }
+    // Read otherwise than qpdf reads it: the pages would not be the editor's pages.
+    if (doc && (doc->isLocked() || doc->numPages() != source.pageCount))
+        doc.reset();
+    quint64 loaded = source.revision;
+    if (!doc) {
+        m_snapshot.clear();
+        doc = loadCopy(source.password, &loaded, source.inMemory, errorMessage);
+        if (!doc)
+            return false;
     }
     doc->setRenderHint(Poppler::Document::Antialiasing, true);
     doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
     doc->setRenderHint(Poppler::Document::TextHinting, true);
     m_poppler = std::move(doc);
-    m_loadedRevision = revision;
+    m_loadedRevision = loaded;
     return true;
+}
+
+std::unique_ptr<Poppler::Document> PdfPageRenderer::loadCopy(const QByteArray &password, quint64 *revision,
+                                                             bool inMemory, QString *errorMessage)
+{
+    std::unique_ptr<Poppler::Document> doc;
+    if (inMemory) {
+        // A document read into memory is small enough to have been read whole: so is its copy.
+        *revision = m_document->revision();
+        m_snapshot = m_document->renderSnapshot(errorMessage);
+        if (m_snapshot.isEmpty())
+            return nullptr;
+        doc.reset(Poppler::Document::loadFromData(m_snapshot));
+        m_source = Source::CopyInMemory;
+    } else {
+        QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/pdfbackground-view-XXXXXX.pdf"));
+        if (!copy.open()) {
+            setError(errorMessage, tr("Cannot prepare the pages for display: %1").arg(copy.errorString()));
+            return nullptr;
+        }
+        if (!m_document->writeRenderCopy(&copy, revision, errorMessage) || !copy.flush())
+            return nullptr;
+        // poppler keeps the file open and reads from it as long as it has the document; the
+        // name goes when `copy` does, right after, so no copy is left behind by a crash.
+        doc = loadFile(copy.fileName(), password);
+        m_source = Source::CopyOnDisk;
+    }
+    if (!doc || doc->isLocked()) {
+        setError(errorMessage, tr("The pages cannot be shown."));
+        m_source = Source::None;
+        return nullptr;
+    }
+    return doc;
+}
+
+PdfPageRenderer::Source PdfPageRenderer::source()
+{
+    std::unique_lock lock(m_mutex);
+    return m_poppler ? m_source : Source::None;
 }
 
 QImage PdfPageRenderer::renderLocked(int page, double xdpi, double ydpi, const QColor &paper, QString *errorMessage)

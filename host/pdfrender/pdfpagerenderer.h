@@ -35,12 +35,23 @@ public:
     // Whether the current state can be rendered at all.
     bool isRenderable();
 
+    // What poppler reads the pages from: the document's own file or bytes while they are
+    // its current state, so nothing is written before the first page shows; after a
+    // change a copy, on disk beside the temporary files for a document read from a file
+    // (poppler then reads only the pages it draws), in memory for one read into memory.
+    enum class Source { None, File, Bytes, CopyOnDisk, CopyInMemory };
+    Source source();
+
 private:
     bool ensureLoaded(QString *errorMessage);
+    std::unique_ptr<Poppler::Document> loadCopy(const QByteArray &password, quint64 *revision, bool inMemory,
+                                                QString *errorMessage);
     QImage renderLocked(int page, double xdpi, double ydpi, const QColor &paper, QString *errorMessage);
 
     std::mutex m_mutex;
     ComPtr<PdfDocument> m_document;
     std::unique_ptr<Poppler::Document> m_poppler;
+    QByteArray m_snapshot; // what m_poppler reads, for Source::CopyInMemory
+    Source m_source = Source::None;
     quint64 m_loadedRevision = 0;
 };

@@ -13,7 +13,10 @@
 
 #include "record/backgroundparams.h"
 
+#include "app/thumbnailmodel.h"
 #include "pdfcore/pdfdocument.h"
+#include "support/pdffixtures.h"
+#include "support/residentmemory.h"
 #include "support/testhostconfig.h"
 
 #include <QAction>
@@ -113,6 +116,7 @@ private slots:
     void pageFieldAndGoTo();
     void thumbnailsFollowChangesAndUndo();
     void thumbnailsChooseAndHide();
+    void longDocumentCostsNothingPerPage();
     void picturesKeptNearTheViewOnly();
     void printShowsTheBackground();
     void refusedPrinterSaysSo();
@@ -385,10 +389,11 @@ void TestViewer::thumbnailsFollowChangesAndUndo()
     openSample();
     ThumbnailPanel *panel = window()->thumbnailPanel();
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->count(), 4);
+    QCOMPARE(panel->model()->rowCount(), 4);
     waitForThumbnails();
+    // What the panel paints for the page.
     auto thumbnail = [panel](int page) {
-        return panel->item(page)->icon().pixmap(ThumbnailPanel::thumbnailBox()).toImage();
+        return panel->model()->index(page, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
     };
     const QImage plain = thumbnail(0);
     QCOMPARE(backgroundShare(plain), 0.0);
@@ -417,10 +422,10 @@ void TestViewer::thumbnailsChooseAndHide()
     ThumbnailPanel *panel = window()->thumbnailPanel();
     waitForThumbnails();
     // Choosing a thumbnail goes to its page; going to a page marks its thumbnail.
-    QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, panel->visualItemRect(panel->item(2)).center());
+    QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, panel->visualRect(panel->model()->index(2, 0)).center());
     QCOMPARE(view()->currentPage(), 2);
     view()->goToPage(1);
-    QCOMPARE(panel->currentRow(), 1);
+    QCOMPARE(panel->currentIndex().row(), 1);
 
     // F4 hides the panel and gives its room to the pages; F4 again shows it.
     const int width = view()->width();
@@ -431,6 +436,42 @@ void TestViewer::thumbnailsChooseAndHide()
     QTest::keyClick(window(), Qt::Key_F4);
     QVERIFY(panel->isVisible());
     waitForThumbnails();
+}
+
+void TestViewer::longDocumentCostsNothingPerPage()
+{
+    // A thumbnail's picture alone is 64 KiB: made for each of 20,000 pages, 1.3 GB.
+    constexpr int kPages = 20000;
+    const QString path = m_dir->filePath(QStringLiteral("long.pdf"));
+    QVERIFY(PdfFixtures::writeSharedContent(path, kPages));
+    ThumbnailPanel *panel = window()->thumbnailPanel();
+    const qint64 before = residentBytes();
+    QVERIFY(before > 0);
+    QVERIFY(window()->openFile(path));
+    QTRY_VERIFY(view()->isRenderingIdle());
+    waitForThumbnails();
+    QCOMPARE(view()->pageCount(), kPages);
+    QCOMPARE(panel->model()->rowCount(), kPages);
+
+    // Through to the end and back to the middle, as a user looking for a page does.
+    panel->verticalScrollBar()->setValue(panel->verticalScrollBar()->maximum());
+    waitForThumbnails();
+    const QModelIndex last = panel->model()->index(kPages - 1, 0);
+    QVERIFY(panel->viewport()->rect().intersects(panel->visualRect(last)));
+    QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, panel->visualRect(last).center());
+    QCOMPARE(view()->currentPage(), kPages - 1);
+    QTRY_VERIFY(view()->isRenderingIdle());
+    view()->goToPage(kPages / 2);
+    QCOMPARE(panel->currentIndex().row(), kPages / 2);
+    waitForThumbnails();
+    QTRY_VERIFY(view()->isRenderingIdle());
+
+    // The pictures kept are those near the view, whatever the length.
+    const int thumbnailBytes = ThumbnailPanel::thumbnailBox().width() * ThumbnailPanel::thumbnailBox().height() * 4;
+    QVERIFY(panel->thumbnails()->keptPictureCount() <= ThumbnailModel::pictureBudgetBytes() / thumbnailBytes + 1);
+    // qpdf's own objects of the pages are most of what is left; a wide margin over them.
+    const qint64 grown = residentBytes() - before;
+    QVERIFY2(grown < 300ll << 20, qPrintable(QStringLiteral("%1 MiB").arg(grown >> 20)));
 }
 
 void TestViewer::picturesKeptNearTheViewOnly()
