@@ -7,6 +7,9 @@
 //   viewerprobe render FILE PAGES DPI   pages 1..PAGES through the render queue at DPI
 //   viewerprobe scroll FILE             the editor window scrolled from the first page to
 //                                       the last and back, thumbnails shown
+//   viewerprobe open FILE               the editor window opening FILE: the time from the
+//                                       program's start until the first page is drawn, and
+//                                       the peak memory until then; ends at once after it
 
 #include "app/editorwindow.h"
 #include "app/pagerenderqueue.h"
@@ -27,9 +30,49 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
+
+// Started first thing in main(), before the application object.
+QElapsedTimer g_sinceStart;
+
+double peakResidentMib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// Opens `path` in the editor window and waits until page 1 shows its picture. The
+// program then ends without tearing anything down: a user sees the page, not the exit.
+int openUntilFirstPage(const QString &path)
+{
+    QTemporaryDir config;
+    kcmc::setConfigFile(config.filePath(QStringLiteral("host.ini")));
+    EditorWindow window(nullptr);
+    window.resize(1100, 860);
+    window.show();
+    const qint64 shownMs = g_sinceStart.elapsed();
+    if (!window.openFile(path))
+        return 1;
+    const qint64 openedMs = g_sinceStart.elapsed();
+    PageView *view = window.pageView();
+    QEventLoop drawn;
+    auto check = [&] {
+        if (view->pageCount() > 0 && view->isRenderingIdle())
+            drawn.quit();
+    };
+    QObject::connect(view, &PageView::renderingIdle, &drawn, check);
+    QTimer::singleShot(0, &drawn, check);
+    drawn.exec();
+    const qint64 firstMs = g_sinceStart.elapsed();
+    std::printf("open pages=%d window_ms=%lld opened_ms=%lld first_page_ms=%lld peak_rss_mib=%.1f\n", view->pageCount(),
+                (long long)shownMs, (long long)openedMs, (long long)firstMs, peakResidentMib());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
 
 int renderPages(const QString &path, int pages, double dpi)
 {
@@ -175,9 +218,7 @@ int scrollThrough(const QString &path)
     }
     meter.stop();
     meter.report("jumps");
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak_rss_mib=%.1f\n", usage.ru_maxrss / 1024.0);
+    std::printf("peak_rss_mib=%.1f\n", peakResidentMib());
     return 0;
 }
 
@@ -185,6 +226,7 @@ int scrollThrough(const QString &path)
 
 int main(int argc, char **argv)
 {
+    g_sinceStart.start();
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();
@@ -192,6 +234,8 @@ int main(int argc, char **argv)
         return renderPages(args.at(2), args.at(3).toInt(), args.at(4).toDouble());
     if (args.size() == 3 && args.at(1) == QLatin1String("scroll"))
         return scrollThrough(args.at(2));
-    std::fputs("usage: viewerprobe render FILE PAGES DPI | scroll FILE\n", stderr);
+    if (args.size() == 3 && args.at(1) == QLatin1String("open"))
+        return openUntilFirstPage(args.at(2));
+    std::fputs("usage: viewerprobe render FILE PAGES DPI | scroll FILE | open FILE\n", stderr);
     return 2;
 }

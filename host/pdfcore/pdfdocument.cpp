@@ -9,6 +9,7 @@
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfcoredocument.h"
 #include "pdfcore/pdfdocumentnotifier.h"
+#include "pdfcore/pdffileinputsource.h"
 #include "pdfcore/pdfpagegeometry.h"
 #include "pdfcore/pdftaskmonitor.h"
 #include "pdfcore/pdfundohistory.h"
@@ -205,7 +206,7 @@ std::shared_ptr<QPDF> loadPdf(const QString &path, const QByteArray *data, const
         pdf->processMemoryFile(QFile::encodeName(path).constData(), data->constData(), size_t(data->size()),
                                pass.constData());
     else
-        pdf->processFile(QFile::encodeName(path).constData(), pass.constData());
+        pdf->processInputSource(std::make_shared<PdfFileInputSource>(path), pass.constData());
     // A repaired trailer may lack /Size, and QPDFWriter writes its count only under a key
     // the trailer has: without it every file we wrote would be damaged again, and read
     // back only by reconstruction, which need not find the same pages.
