@@ -2,7 +2,9 @@
 #include "editorwindow.h"
 
 #include "documentopener.h"
+#include "aboutdialog.h"
 #include "documentprinter.h"
+#include "findbar.h"
 #include "printjobrunner.h"
 #include "printpagesoption.h"
 #include "navigationbar.h"
@@ -77,6 +79,7 @@ EditorWindow::~EditorWindow()
         m_core->setActiveDocument(nullptr);
     m_pageView->setDocument(nullptr, nullptr);
     m_thumbnails->setDocument(nullptr, nullptr);
+    m_findBar->setDocument(nullptr);
     // Its thread is joined before the document it draws goes.
     m_renderQueue.reset();
 }
@@ -103,8 +106,22 @@ void EditorWindow::createMenus()
     m_redoAction = edit->addAction(tr("&Redo"), this, &EditorWindow::redo, QKeySequence::Redo);
     m_redoAction->setObjectName(QStringLiteral("redoAction"));
     m_undoAction->setObjectName(QStringLiteral("undoAction"));
+    edit->addSeparator();
+    edit->addActions({m_findBar->findAction(), m_findBar->findNextAction(), m_findBar->findPreviousAction()});
 
     createViewMenu();
+    // Ctrl+G stays Go to Page, where some desktops also bind it to Find Next.
+    m_findBar->leaveOutShortcut(m_goToAction->shortcut());
+
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    QAction *about = help->addAction(tr("&About PDF Editor"), this, &EditorWindow::showAbout);
+    about->setObjectName(QStringLiteral("aboutAction"));
+}
+
+void EditorWindow::showAbout()
+{
+    AboutDialog dialog(this);
+    dialog.exec();
 }
 
 void EditorWindow::createViewMenu()
@@ -171,7 +188,15 @@ void EditorWindow::createCentralArea()
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setObjectName(QStringLiteral("viewSplitter"));
     m_splitter->addWidget(m_thumbnails);
-    m_splitter->addWidget(m_pageView);
+    // The find bar lies over the pages, shown when asked for.
+    auto pages = new QWidget;
+    auto pagesLayout = new QVBoxLayout(pages);
+    pagesLayout->setContentsMargins(0, 0, 0, 0);
+    pagesLayout->setSpacing(0);
+    m_findBar = new FindBar(m_pageView);
+    pagesLayout->addWidget(m_findBar);
+    pagesLayout->addWidget(m_pageView, 1);
+    m_splitter->addWidget(pages);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setCollapsible(1, false);
     m_splitter->setSizes({m_thumbnails->sizeHint().width(), 1000});
@@ -324,6 +349,7 @@ void EditorWindow::showDocument(ComPtr<PdfDocument> document)
         m_renderQueue.reset(new PageRenderQueue(document.get()));
     m_pageView->setDocument(document.get(), m_renderQueue.get());
     m_thumbnails->setDocument(document.get(), m_renderQueue.get());
+    m_findBar->setDocument(document.get());
     oldQueue.reset();
     if (m_core)
         m_core->setActiveDocument(document.get());

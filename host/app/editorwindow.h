@@ -16,6 +16,7 @@
 class KCommand;
 class NavigationBar;
 class PageRenderQueue;
+class FindBar;
 class QPrinter;
 class QSplitter;
 class ThumbnailPanel;
@@ -53,6 +54,7 @@ public:
 
     PdfDocument *document() const { return m_document.get(); }
     PageView *pageView() const { return m_pageView; }
+    FindBar *findBar() const { return m_findBar; }
     ThumbnailPanel *thumbnailPanel() const { return m_thumbnails; }
     // Prints the document on `printer` as it is set up, with a progress window; false
     // (with a message shown, unless the user stopped it) when it could not be printed.
@@ -80,6 +82,7 @@ protected:
 private slots:
     void chooseAndOpen();
     void print();
+    void showAbout();
     void goToPage();
     void undo();
     void redo();
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<PageRenderQueue> m_renderQueue;
     RibbonBar *m_ribbon = nullptr; // owned through Qt parents, as are the widgets below
     PageView *m_pageView = nullptr;
+    FindBar *m_findBar = nullptr;
     ThumbnailPanel *m_thumbnails = nullptr;
     QSplitter *m_splitter = nullptr;
     NavigationBar *m_navigation = nullptr;

@@ -3,6 +3,7 @@
 // plug-in it loads at start-up.
 
 #include "editorwindow.h"
+#include "findbar.h"
 #include "pageview.h"
 #include "pluginloader.h"
 #include "screenshottaker.h"
@@ -17,6 +18,7 @@
 
 #include <QCommandLineParser>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTranslator>
 #include <QTimer>
@@ -33,6 +35,7 @@ struct Options
     QString screenshot;
     QString entry;
     QString zoom; // "width", "page", a percentage, or empty to keep the remembered zoom
+    QString find; // text to find once the document is open
     int page = 0; // 1-based; 0 keeps the first page
     bool hideThumbnails = false;
 };
@@ -65,6 +68,10 @@ Options parseOptions(const QCoreApplication &app)
     const QCommandLineOption noThumbnails(QStringLiteral("no-thumbnails"),
                                           QStringLiteral("Hide the thumbnails panel."));
     parser.addOption(noThumbnails);
+    const QCommandLineOption find(QStringLiteral("find"),
+                                  QStringLiteral("Open the find bar and find <text> once the document is open."),
+                                  QStringLiteral("text"));
+    parser.addOption(find);
     parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("The PDF file to open."),
                                  QStringLiteral("[document]"));
     parser.process(app);
@@ -94,6 +101,7 @@ Options parseOptions(const QCoreApplication &app)
         }
     }
     options.hideThumbnails = parser.isSet(noThumbnails);
+    options.find = parser.value(find);
     if (!parser.positionalArguments().isEmpty())
         options.file = parser.positionalArguments().constFirst();
     return options;
@@ -124,8 +132,14 @@ int runEditor(PdfCoreApplication *core, const PluginLoader &plugin, const Option
     // run inside exec().
     if (!options.file.isEmpty())
         QTimer::singleShot(0, &window, [&window, &options] {
-            if (window.openFile(options.file) && options.page > 0)
+            if (!window.openFile(options.file))
+                return;
+            if (options.page > 0)
                 window.pageView()->goToPage(options.page - 1);
+            if (!options.find.isEmpty()) {
+                window.findBar()->openBar();
+                window.findBar()->textEdit()->setText(options.find);
+            }
         });
     const int result = QApplication::exec();
     core->setDialogService(nullptr);

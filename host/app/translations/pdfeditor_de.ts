@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>About PDF Editor</source>
+        <translation>Über PDF Editor</translation>
+    </message>
+    <message>
+        <source>&lt;h2&gt;PDF Editor %1&lt;/h2&gt;</source>
+        <translation>&lt;h2&gt;PDF Editor %1&lt;/h2&gt;</translation>
+    </message>
+    <message>
+        <source>Opens PDF files, puts backgrounds under their pages, changes and removes them, and saves, prints and searches the result.</source>
+        <translation>Öffnet PDF-Dateien, legt Hintergründe unter ihre Seiten, ändert und entfernt sie und speichert, druckt und durchsucht das Ergebnis.</translation>
+    </message>
+    <message>
+        <source>This program is free software under the GNU General Public License, version 3 or later (GPL-3.0-or-later). It comes with no warranty. &lt;a href=&quot;https://www.gnu.org/licenses/gpl-3.0.html&quot;&gt;The licence&lt;/a&gt;</source>
+        <translation>Dieses Programm ist freie Software unter der GNU General Public License, Version 3 oder später (GPL-3.0-or-later). Es kommt ohne jede Gewährleistung. &lt;a href=&quot;https://www.gnu.org/licenses/gpl-3.0.html&quot;&gt;Die Lizenz&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Running on:</source>
+        <translation>Läuft mit:</translation>
+    </message>
+</context>
+<context>
     <name>DocumentOpener</name>
     <message>
         <source>Password</source>
@@ -258,6 +281,65 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
     <message>
         <source>-printed</source>
         <translation>-gedruckt</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About PDF Editor</source>
+        <translation>Ü&amp;ber PDF Editor</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <source>&amp;Find...</source>
+        <translation>&amp;Suchen...</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>&amp;Nächstes suchen</translation>
+    </message>
+    <message>
+        <source>Find Pre&amp;vious</source>
+        <translation>&amp;Vorheriges suchen</translation>
+    </message>
+    <message>
+        <source>Find in the document</source>
+        <translation>Im Dokument suchen</translation>
+    </message>
+    <message>
+        <source>Previous match (Shift+F3)</source>
+        <translation>Vorheriger Treffer (Umschalt+F3)</translation>
+    </message>
+    <message>
+        <source>Next match (F3)</source>
+        <translation>Nächster Treffer (F3)</translation>
+    </message>
+    <message>
+        <source>Searching... %1 found</source>
+        <translation>Suche läuft... %1 gefunden</translation>
+    </message>
+    <message>
+        <source>Close the find bar (Esc)</source>
+        <translation>Suchleiste schließen (Esc)</translation>
+    </message>
+    <message>
+        <source>Fi&amp;nd:</source>
+        <translation>Su&amp;chen:</translation>
+    </message>
+    <message>
+        <source>The text of the pages cannot be read.</source>
+        <translation>Der Text der Seiten kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
     </message>
 </context>
 <context>
