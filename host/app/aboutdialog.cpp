@@ -48,7 +48,9 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+    // Wrapped text takes the width it is given: about 60 characters reads well.
+    for (QLabel *text : {what, licence})
+        text->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
 }
 
 QString AboutDialog::version()

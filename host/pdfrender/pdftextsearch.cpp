@@ -18,6 +18,33 @@ struct PdfTextSearch::Shared
     quint64 loadedRevision = 0;
 };
 
+namespace {
+
+// The document's state as poppler reads it: from its own file or bytes while they are
+// that state, else from a copy written to memory. *revision says which state it is.
+std::unique_ptr<Poppler::Document> load(const PdfDocument &document, quint64 *revision, QString *error)
+{
+    const PdfDocument::RenderSource source = document.renderSource();
+    std::unique_ptr<Poppler::Document> loaded;
+    if (!source.path.isEmpty())
+        loaded.reset(Poppler::Document::load(source.path, source.password, source.password));
+    else if (!source.bytes.isEmpty())
+        loaded.reset(Poppler::Document::loadFromData(source.bytes, source.password, source.password));
+    // Read otherwise than qpdf reads it, those would not be the editor's pages.
+    if (loaded && !loaded->isLocked() && loaded->numPages() == source.pageCount) {
+        *revision = source.revision;
+        return loaded;
+    }
+    *revision = document.revision();
+    const QByteArray bytes = document.renderSnapshot(error);
+    loaded.reset(bytes.isEmpty() ? nullptr : Poppler::Document::loadFromData(bytes));
+    if (loaded && loaded->isLocked())
+        loaded.reset();
+    return loaded;
+}
+
+} // namespace
+
 PdfTextSearch::PdfTextSearch(QObject *parent) : QObject(parent), m_shared(std::make_shared<Shared>())
 {
     qRegisterMetaType<QVector<QRectF>>();
@@ -62,11 +89,10 @@ void PdfTextSearch::run(ComPtr<PdfDocument> document, QString text, int firstPag
         return;
     if (!shared.poppler || shared.loadedFrom != document.get() || shared.loadedRevision != document->revision()) {
         shared.poppler.reset();
-        const quint64 revision = document->revision();
         QString error;
-        const QByteArray bytes = document->renderSnapshot(&error);
-        std::unique_ptr<Poppler::Document> loaded(bytes.isEmpty() ? nullptr : Poppler::Document::loadFromData(bytes));
-        if (!loaded || loaded->isLocked()) {
+        quint64 revision = 0;
+        std::unique_ptr<Poppler::Document> loaded = load(*document.get(), &revision, &error);
+        if (!loaded) {
             if (!cancelled())
                 emit finished(search, false,
                               error.isEmpty() ? QStringLiteral("poppler cannot read the document") : error);

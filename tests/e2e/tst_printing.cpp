@@ -120,6 +120,8 @@ private slots:
     void stoppedPrintLeavesNoFile_data();
     void stoppedPrintLeavesNoFile();
     void windowKeepsPaintingWhilePrinting();
+    void printerGetsTheJobThroughLp_data();
+    void printerGetsTheJobThroughLp();
 
 private:
     EditorWindow *window() const { return m_host.window(); }
@@ -346,6 +348,63 @@ void TestPrinting::windowKeepsPaintingWhilePrinting()
     QVERIFY(window()->printTo(printer.get()));
     printing = false;
     QVERIFY(handledWhilePrinting);
+}
+
+void TestPrinting::printerGetsTheJobThroughLp_data()
+{
+    QTest::addColumn<QString>("refusal"); // what lp says when it refuses; empty: it takes the job
+    QTest::newRow("taken") << QString();
+    QTest::newRow("refused") << QStringLiteral("The printer or class does not exist.");
+}
+
+void TestPrinting::printerGetsTheJobThroughLp()
+{
+    QFETCH(QString, refusal);
+    // The print system is the fake lp of tests/support, first on the PATH.
+    QTemporaryDir bin;
+    QVERIFY(QFile::link(QStringLiteral(PDFBG_FAKE_LP), bin.filePath(QStringLiteral("lp"))));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    qputenv("FAKE_LP_DIR", m_dir->path().toLocal8Bit());
+    qputenv("FAKE_LP_REFUSE", refusal.toLocal8Bit());
+    const QStringList tempsBefore = QDir::temp().entryList({QStringLiteral("pdfeditor-print-*")}, QDir::Files);
+
+    DocumentPrinter::Job job;
+    job.pages = {2, 0};
+    job.paper = QSizeF(595, 842);
+    job.printable = QRectF(18, 18, 559, 806);
+    job.printerName = QStringLiteral("office");
+    job.title = QStringLiteral("document.pdf");
+    job.copies = 2;
+    job.sides = QStringLiteral("two-sided-long-edge");
+    QString error;
+    bool cancelled = false;
+    const bool printed = DocumentPrinter(window()->document()).run(job, nullptr, &error, &cancelled);
+    qputenv("PATH", path);
+    qunsetenv("FAKE_LP_REFUSE");
+    // The job's file is gone either way.
+    QCOMPARE(QDir::temp().entryList({QStringLiteral("pdfeditor-print-*")}, QDir::Files), tempsBefore);
+    if (!refusal.isEmpty()) {
+        QVERIFY(!printed);
+        QVERIFY(!cancelled);
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        return;
+    }
+    QVERIFY2(printed, qPrintable(error));
+    QFile arguments(m_dir->filePath(QStringLiteral("arguments")));
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    const QStringList given = QString::fromUtf8(arguments.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QStringList &pair :
+         {QStringList{"-d", "office"}, QStringList{"-n", "2"}, QStringList{"-o", "sides=two-sided-long-edge"},
+          QStringList{"-t", "document.pdf"}}) {
+        QVERIFY2((QLatin1Char(' ') + given.join(QLatin1Char(' ')) + QLatin1Char(' '))
+                     .contains(QLatin1Char(' ') + pair.join(QLatin1Char(' ')) + QLatin1Char(' ')),
+                 qPrintable(given.join(QLatin1Char(' '))));
+    }
+    // The printer gets the pages asked for, as vectors with their text.
+    const QString sent = m_dir->filePath(QStringLiteral("job.pdf"));
+    QCOMPARE(printedPageNumbers(sent), (QVector<int>{3, 1}));
+    QCOMPARE(imagesIn(sent), QStringList());
 }
 
 QTEST_MAIN(TestPrinting)
