@@ -5,12 +5,15 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
 constexpr int kMargin = 16; // around the strip and between pages
 constexpr int kMinimumWidth = 120;
 const QColor kShadow(0, 0, 0, 60);
+// What a kept error message counts against the pictures' budget.
+constexpr qint64 kErrorBytes = 1024;
 } // namespace
 
 PageCanvas::PageCanvas(QWidget *parent) : QWidget(parent)
@@ -26,14 +29,30 @@ QColor PageCanvas::backdrop()
 
 void PageCanvas::setPages(const QVector<QSizeF> &pageSizes)
 {
-    m_pages.clear();
-    m_pages.reserve(pageSizes.size());
-    for (const QSizeF &size : pageSizes) {
-        Page page;
-        page.size = size.isValid() && !size.isEmpty() ? size : QSizeF(595, 842);
-        m_pages.append(page);
-    }
+    PageSizeList sizes;
+    for (const QSizeF &size : pageSizes)
+        sizes.append(size);
+    setPages(sizes, pageSizes.size());
+}
+
+void PageCanvas::setPages(const PageSizeList &sizes, int pageCount)
+{
+    m_pictures.clear();
+    ++m_generation;
+    m_sizes = sizes;
+    m_pageCount = pageCount;
     relayout();
+}
+
+void PageCanvas::updateSizes(const PageSizeList &sizes)
+{
+    m_sizes = sizes;
+    relayout();
+}
+
+QSizeF PageCanvas::pageSizePoints(int page) const
+{
+    return page < m_sizes.count() ? m_sizes.at(page) : m_sizes.last();
 }
 
 int PageCanvas::margin()
@@ -54,8 +73,8 @@ void PageCanvas::fitPage(const QSize &area)
 double PageCanvas::scaleToFitWidth(int width) const
 {
     double widest = 0;
-    for (const Page &page : m_pages)
-        widest = std::max(widest, page.size.width());
+    for (const Band &band : m_bands)
+        widest = std::max(widest, band.points.width());
     const int target = std::max(width - 2 * kMargin, kMinimumWidth);
     return widest > 0 ? target / widest : m_scale;
 }
@@ -64,9 +83,9 @@ double PageCanvas::scaleToFitPage(const QSize &area) const
 {
     double widest = 0;
     double tallest = 0;
-    for (const Page &page : m_pages) {
-        widest = std::max(widest, page.size.width());
-        tallest = std::max(tallest, page.size.height());
+    for (const Band &band : m_bands) {
+        widest = std::max(widest, band.points.width());
+        tallest = std::max(tallest, band.points.height());
     }
     if (widest <= 0 || tallest <= 0)
         return m_scale;
@@ -85,124 +104,157 @@ void PageCanvas::setScale(double scale)
 
 void PageCanvas::relayout()
 {
-    m_tops.resize(m_pages.size());
-    int y = kMargin;
+    m_bands.clear();
+    auto addBand = [this](int first, int count, const QSizeF &points) {
+        if (count <= 0)
+            return;
+        if (!m_bands.isEmpty() && m_bands.last().points == points) {
+            m_bands.last().count += count;
+            return;
+        }
+        Band band{first, count, points,
+                  QSize(int(std::lround(points.width() * m_scale)), int(std::lround(points.height() * m_scale))), 0};
+        m_bands.append(band);
+    };
+    for (const PageSizeList::Run &run : m_sizes.runs())
+        addBand(run.first, std::min(run.count, m_pageCount - run.first), run.size);
+    addBand(m_sizes.count(), m_pageCount - m_sizes.count(), m_sizes.last());
+
+    // A strip taller than a scroll bar can count is cut at its end.
+    qint64 y = kMargin;
     m_width = 0;
-    for (int i = 0; i < m_pages.size(); ++i) {
-        m_tops[i] = y;
-        const QSize size = pageRect(i).size();
-        m_width = std::max(m_width, size.width());
-        y += size.height() + kMargin;
+    for (Band &band : m_bands) {
+        band.top = int(std::min<qint64>(y, INT_MAX / 2));
+        m_width = std::max(m_width, band.pixels.width());
+        y += qint64(band.count) * (band.pixels.height() + kMargin);
     }
-    m_height = m_pages.isEmpty() ? 0 : y;
-    updateGeometry();
-    resize(sizeHint());
+    m_height = m_bands.isEmpty() ? 0 : int(std::min<qint64>(y, INT_MAX / 2));
     update();
+}
+
+int PageCanvas::bandOf(int page) const
+{
+    const auto after = std::upper_bound(m_bands.cbegin(), m_bands.cend(), page,
+                                        [](int p, const Band &band) { return p < band.first; });
+    return after == m_bands.cbegin() ? 0 : int(after - m_bands.cbegin()) - 1;
 }
 
 QRect PageCanvas::pageRect(int page) const
 {
-    const QSizeF points = m_pages.at(page).size;
-    const int w = int(std::lround(points.width() * m_scale));
-    const int h = int(std::lround(points.height() * m_scale));
+    if (m_bands.isEmpty())
+        return QRect();
+    const Band &band = m_bands.at(bandOf(page));
+    const qint64 top = band.top + qint64(page - band.first) * (band.pixels.height() + kMargin);
     // Narrower pages are centred on the widest one.
-    const int stripWidth = std::max(m_width, w);
-    const int x = kMargin + (stripWidth - w) / 2;
-    return QRect(x, m_tops.value(page, kMargin), w, h);
+    const int x = kMargin + (m_width - band.pixels.width()) / 2;
+    return QRect(QPoint(x, int(std::min<qint64>(top, INT_MAX / 2))), band.pixels);
 }
 
 int PageCanvas::pageAt(int y) const
 {
-    if (m_tops.isEmpty())
+    if (m_bands.isEmpty())
         return -1;
     // The last page whose top is above y: the gap under a page belongs to it.
-    const auto after = std::upper_bound(m_tops.cbegin(), m_tops.cend(), y);
-    return after == m_tops.cbegin() ? 0 : int(after - m_tops.cbegin()) - 1;
+    const auto after =
+        std::upper_bound(m_bands.cbegin(), m_bands.cend(), y, [](int v, const Band &band) { return v < band.top; });
+    const Band &band = after == m_bands.cbegin() ? m_bands.first() : *(after - 1);
+    const int step = band.pixels.height() + kMargin;
+    const qint64 within = step > 0 ? std::max<qint64>(0, qint64(y) - band.top) / step : 0;
+    return band.first + int(std::min<qint64>(within, band.count - 1));
+}
+
+void PageCanvas::setOrigin(const QPoint &origin)
+{
+    if (origin == m_origin)
+        return;
+    m_origin = origin;
+    update();
 }
 
 bool PageCanvas::needsPicture(int page) const
 {
-    const Page &p = m_pages.at(page);
-    return p.stale || std::abs(p.imageScale - m_scale) > 1e-9;
+    const auto found = m_pictures.constFind(page);
+    return found == m_pictures.constEnd() || found->stale || std::abs(found->imageScale - m_scale) > 1e-9;
+}
+
+int PageCanvas::generation(int page) const
+{
+    Q_UNUSED(page);
+    return m_generation;
 }
 
 void PageCanvas::setPicture(int page, int generation, const QImage &image, double scale, const QString &error)
 {
-    if (page < 0 || page >= m_pages.size() || m_pages.at(page).generation != generation)
+    if (page < 0 || page >= m_pageCount || generation != m_generation)
         return;
-    Page &p = m_pages[page];
-    p.image = image;
-    p.error = image.isNull() ? error : QString();
-    p.imageScale = scale;
-    p.stale = false;
-    update(pageRect(page));
+    Picture &picture = m_pictures[page];
+    picture.image = image;
+    picture.error = image.isNull() ? error : QString();
+    picture.imageScale = scale;
+    picture.stale = false;
+    update(pageRect(page).translated(m_origin));
 }
 
 void PageCanvas::keepPicturesNear(int first, int last, qint64 budgetBytes)
 {
+    // Nearest to the pages in view first; those in view are kept whatever they cost.
+    auto distance = [first, last](int page) { return page < first ? first - page : page > last ? page - last : 0; };
+    QVector<int> pages = m_pictures.keys().toVector();
+    // Above before below at the same distance, one on each side in turn.
+    std::sort(pages.begin(), pages.end(),
+              [&](int a, int b) { return distance(a) != distance(b) ? distance(a) < distance(b) : a < b; });
     qint64 used = 0;
-    for (int page = std::max(first, 0); page <= last && page < m_pages.size(); ++page)
-        used += m_pages.at(page).image.sizeInBytes();
-    // Outwards from the pages in view, one on each side in turn.
-    for (int step = 1; first - step >= 0 || last + step < m_pages.size(); ++step) {
-        for (int page : {first - step, last + step}) {
-            if (page < 0 || page >= m_pages.size())
-                continue;
-            Page &p = m_pages[page];
-            if (p.image.isNull())
-                continue;
-            used += p.image.sizeInBytes();
-            if (used > budgetBytes) {
-                p.image = QImage();
-                p.imageScale = 0;
-            }
-        }
+    for (int page : pages) {
+        const Picture &picture = m_pictures[page];
+        used += picture.image.isNull() ? kErrorBytes : picture.image.sizeInBytes();
+        if (distance(page) > 0 && used > budgetBytes)
+            m_pictures.remove(page);
     }
 }
 
 void PageCanvas::markStale(int page)
 {
-    if (page < 0 || page >= m_pages.size())
-        return;
-    m_pages[page].stale = true;
-    ++m_pages[page].generation;
+    ++m_generation;
+    const auto found = m_pictures.find(page);
+    if (found != m_pictures.end())
+        found->stale = true;
 }
 
 void PageCanvas::markAllStale()
 {
-    for (Page &page : m_pages) {
-        page.stale = true;
-        ++page.generation;
-    }
-}
-
-QSize PageCanvas::sizeHint() const
-{
-    return QSize(m_width + 2 * kMargin, m_height);
+    ++m_generation;
+    for (Picture &picture : m_pictures)
+        picture.stale = true;
 }
 
 void PageCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), backdrop());
+    if (m_bands.isEmpty())
+        return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (int i = 0; i < m_pages.size(); ++i) {
-        if (pageRect(i).adjusted(0, 0, 4, 4).intersects(event->rect()))
-            paintPage(painter, i);
+    painter.translate(m_origin);
+    const QRect strip = event->rect().translated(-m_origin);
+    // The shadow reaches a few pixels below the page above.
+    const int last = pageAt(strip.bottom());
+    for (int page = pageAt(strip.top() - 8); page >= 0 && page <= last; ++page) {
+        if (pageRect(page).adjusted(0, 0, 4, 4).intersects(strip))
+            paintPage(painter, page);
     }
 }
 
 void PageCanvas::paintPage(QPainter &painter, int page) const
 {
     const QRect rect = pageRect(page);
-    const Page &p = m_pages.at(page);
     painter.fillRect(rect.translated(3, 3), kShadow);
     painter.fillRect(rect, Qt::white);
-    if (!p.image.isNull()) {
-        painter.drawImage(rect, p.image);
-    } else if (!p.error.isEmpty()) {
+    const auto found = m_pictures.constFind(page);
+    if (found != m_pictures.constEnd() && !found->image.isNull()) {
+        painter.drawImage(rect, found->image);
+    } else if (found != m_pictures.constEnd() && !found->error.isEmpty()) {
         painter.setPen(Qt::darkRed);
-        painter.drawText(rect.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, p.error);
+        painter.drawText(rect.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, found->error);
     }
     painter.setPen(QColor(0x70, 0x70, 0x70));
     painter.drawRect(rect.adjusted(0, 0, -1, -1));

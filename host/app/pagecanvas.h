@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "pagesizelist.h"
+
+#include <QHash>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -8,9 +11,12 @@
 #include <QWidget>
 
 // The strip of pages inside the page view: every page at one scale, one below the other
-// on a grey backdrop. It paints what it has been given; which pages to render and when
-// is the view's business. A page without a current picture is painted from the last
-// picture it had (scaled), or blank, until the view hands it a new one.
+// on a grey backdrop. The strip is laid out by arithmetic over runs of pages of one size
+// and may be far taller than any widget can be: this widget covers the view's viewport
+// and paints the part of the strip at its origin (setOrigin). It paints what it has been
+// given; which pages to render and when is the view's business. A page without a current
+// picture is painted from the last picture it had (scaled), or blank, until the view hands
+// it a new one. Nothing is kept per page beyond the pictures near the view.
 class PageCanvas : public QWidget
 {
     Q_OBJECT
@@ -22,8 +28,13 @@ public:
 
     // Sizes in points, as the reader sees the pages. Drops every picture.
     void setPages(const QVector<QSizeF> &pageSizes);
-    int pageCount() const { return m_pages.size(); }
-    QSizeF pageSizePoints(int page) const { return m_pages.at(page).size; }
+    // `pageCount` pages, the first sizes.count() of them with these sizes and the others,
+    // not read yet, taken as the size of the last one. Drops every picture.
+    void setPages(const PageSizeList &sizes, int pageCount);
+    // More of the sizes are known now: laid out again, the pictures kept.
+    void updateSizes(const PageSizeList &sizes);
+    int pageCount() const { return m_pageCount; }
+    QSizeF pageSizePoints(int page) const;
 
     // Lays the pages out so that the widest is `width` pixels wide.
     void fitWidth(int width);
@@ -36,17 +47,22 @@ public:
     void setScale(double scale);
     // Pixels per point of the current layout.
     double scale() const { return m_scale; }
-    // Where page `page` is drawn, in this widget's coordinates.
+    // Where page `page` is drawn, in the strip's coordinates.
     QRect pageRect(int page) const;
-    // The page at height `y`, or the one nearest to it; -1 without pages.
+    // The page at height `y` of the strip, or the one nearest to it; -1 without pages.
     int pageAt(int y) const;
     // The space around the strip and between pages, in pixels.
     static int margin();
+    // The whole strip, in pixels.
+    QSize stripSize() const { return QSize(m_width + 2 * margin(), m_height); }
+    // Where the strip's top left corner lies in this widget.
+    void setOrigin(const QPoint &origin);
+    QPoint origin() const { return m_origin; }
 
     // Whether the page needs a (new) picture at the current scale.
     bool needsPicture(int page) const;
-    // Counts the changes of the page's content; a picture is for one of them.
-    int generation(int page) const { return m_pages.at(page).generation; }
+    // Counts the changes of the content; a picture is for one of them.
+    int generation(int page) const;
     // A picture (or, when `image` is null, why there is none) made at `scale` for
     // `generation`; one made for an older generation is dropped.
     void setPicture(int page, int generation, const QImage &image, double scale, const QString &error = QString());
@@ -59,28 +75,40 @@ public:
     void markStale(int page);
     void markAllStale();
 
-    QSize sizeHint() const override;
+    QSize sizeHint() const override { return stripSize(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Page
+    struct Picture
     {
-        QSizeF size;           // points
         QImage image;          // last picture, maybe from another scale or revision
         QString error;         // why the picture could not be made
         double imageScale = 0; // the scale `image` (or `error`) was made for
-        int generation = 0;    // raised by every change of the content
-        bool stale = true;
+        bool stale = false;
+    };
+    // Pages of one size laid out one below the other.
+    struct Band
+    {
+        int first = 0;
+        int count = 0;
+        QSizeF points;
+        QSize pixels;
+        int top = 0; // of its first page
     };
 
     void relayout();
+    int bandOf(int page) const;
     void paintPage(QPainter &painter, int page) const;
 
-    QVector<Page> m_pages;
-    QVector<int> m_tops; // y of every page in pixels
+    PageSizeList m_sizes;
+    int m_pageCount = 0;
+    QVector<Band> m_bands;
+    QHash<int, Picture> m_pictures; // of the pages near the view only
+    int m_generation = 0;           // raised by every change of the content
     double m_scale = 1.0;
     int m_width = 0;  // the widest page, in pixels
     int m_height = 0; // the whole strip
+    QPoint m_origin;
 };

@@ -25,15 +25,16 @@ constexpr double kStepTolerance = 0.005;
 // The pictures of the pages near those in view are kept up to this much memory, so
 // that scrolling back a little shows them at once.
 constexpr qint64 kKeptPicturesBytes = 64ll << 20;
+// The page sizes read before the first page is laid out, and in each later turn of the
+// event loop (a few milliseconds each).
+constexpr int kFirstSizes = 2000;
+constexpr int kMoreSizes = 5000;
 } // namespace
 
-PageView::PageView(QWidget *parent) : QScrollArea(parent), m_canvas(new PageCanvas), m_emptyHint(new QLabel)
+PageView::PageView(QWidget *parent)
+    : QAbstractScrollArea(parent), m_canvas(new PageCanvas(viewport())), m_emptyHint(new QLabel)
 {
     setObjectName(QStringLiteral("pageView"));
-    setWidget(m_canvas);
-    // The canvas sizes itself to the zoomed pages; the scroll area only scrolls it.
-    setWidgetResizable(false);
-    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -69,6 +70,7 @@ void PageView::setDocument(PdfDocument *document, PageRenderQueue *queue)
     m_emptyHint->setVisible(!document);
     readPageSizes();
     m_canvas->setScale(scaleForZoom());
+    updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     m_currentPage = -1;
@@ -97,7 +99,7 @@ QRect PageView::pageRectInViewport(int page) const
 {
     if (page < 0 || page >= m_canvas->pageCount())
         return QRect();
-    return m_canvas->pageRect(page).translated(m_canvas->pos());
+    return m_canvas->pageRect(page).translated(stripOrigin());
 }
 
 bool PageView::isRenderingIdle() const
@@ -113,6 +115,7 @@ void PageView::refreshPages(int first, int last, const QVector<int> &pages, bool
     if (m_document && m_document->pageCount() != before) {
         readPageSizes();
         fitToZoom();
+        updateScrollBars();
         emit pageCountChanged(pageCount());
         updateCurrentPage();
     } else if (useList) {
@@ -242,8 +245,15 @@ void PageView::fitToZoomKeeping(const QPoint &anchor)
         emit zoomChanged();
         return;
     }
+    keepingViewedPoint(anchor, [this, scale] { m_canvas->setScale(scale); });
+    emit zoomChanged();
+    scheduleRender();
+}
+
+void PageView::keepingViewedPoint(const QPoint &anchor, const std::function<void()> &change)
+{
     // The point of the page under `anchor` stays under it.
-    const QPoint before = anchor - m_canvas->pos();
+    const QPoint before = anchor - stripOrigin();
     const int page = m_canvas->pageAt(before.y());
     QPointF within;
     if (page >= 0) {
@@ -251,31 +261,63 @@ void PageView::fitToZoomKeeping(const QPoint &anchor)
         within = QPointF(double(before.x() - rect.left()) / std::max(rect.width(), 1),
                          double(before.y() - rect.top()) / std::max(rect.height(), 1));
     }
-    m_canvas->setScale(scale);
-    if (page >= 0) {
+    change();
+    updateScrollBars();
+    if (page >= 0 && page < m_canvas->pageCount()) {
         const QRect rect = m_canvas->pageRect(page);
         const QPoint after(rect.left() + int(std::lround(within.x() * rect.width())),
                            rect.top() + int(std::lround(within.y() * rect.height())));
-        // The canvas may be narrower than the view and centred in it: then there is
+        // The strip may be narrower than the view and centred in it: then there is
         // nothing to scroll across.
         horizontalScrollBar()->setValue(after.x() - anchor.x());
         verticalScrollBar()->setValue(after.y() - anchor.y());
     }
-    emit zoomChanged();
-    scheduleRender();
+    m_canvas->setOrigin(stripOrigin());
+}
+
+QPoint PageView::stripOrigin() const
+{
+    const QSize strip = m_canvas->stripSize();
+    const int width = viewport()->width();
+    const int x = strip.width() < width ? (width - strip.width()) / 2 : -horizontalScrollBar()->value();
+    return QPoint(x, -verticalScrollBar()->value());
+}
+
+void PageView::updateScrollBars()
+{
+    const QSize strip = m_canvas->stripSize();
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, strip.width() - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setRange(0, std::max(0, strip.height() - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+    m_canvas->setGeometry(viewport()->rect());
+    m_canvas->setOrigin(stripOrigin());
 }
 
 void PageView::resizeEvent(QResizeEvent *event)
 {
-    QScrollArea::resizeEvent(event);
+    QAbstractScrollArea::resizeEvent(event);
     fitToZoom();
+    updateScrollBars();
     updateCurrentPage();
     scheduleRender();
 }
 
-void PageView::scrollContentsBy(int dx, int dy)
+bool PageView::viewportEvent(QEvent *event)
 {
-    QScrollArea::scrollContentsBy(dx, dy);
+    // A scroll bar shown or hidden resizes the viewport, not the view.
+    if (event->type() == QEvent::Resize) {
+        fitToZoom();
+        updateScrollBars();
+        scheduleRender();
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void PageView::scrollContentsBy(int, int)
+{
+    m_canvas->setOrigin(stripOrigin());
     updateCurrentPage();
     scheduleRender();
 }
@@ -283,7 +325,7 @@ void PageView::scrollContentsBy(int dx, int dy)
 void PageView::keyPressEvent(QKeyEvent *event)
 {
     if (event->modifiers() & ~Qt::KeypadModifier) {
-        QScrollArea::keyPressEvent(event);
+        QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     switch (event->key()) {
@@ -300,7 +342,7 @@ void PageView::keyPressEvent(QKeyEvent *event)
         goToPage(pageCount() - 1);
         break;
     default:
-        QScrollArea::keyPressEvent(event);
+        QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     event->accept();
@@ -309,7 +351,7 @@ void PageView::keyPressEvent(QKeyEvent *event)
 void PageView::wheelEvent(QWheelEvent *event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
-        QScrollArea::wheelEvent(event);
+        QAbstractScrollArea::wheelEvent(event);
         return;
     }
     // A notch is a step, and the point under the mouse stays under it.
@@ -359,17 +401,49 @@ void PageView::pageUp()
 
 void PageView::readPageSizes()
 {
-    QVector<QSizeF> sizes;
-    const int count = m_document ? m_document->pageCount() : 0;
-    sizes.reserve(count);
-    for (int page = 0; page < count; ++page) {
+    m_sizes = PageSizeList();
+    readSizes(kFirstSizes);
+    m_canvas->setPages(m_sizes, m_document ? m_document->pageCount() : 0);
+    if (m_sizes.count() < m_canvas->pageCount() && !m_sizeReadScheduled) {
+        m_sizeReadScheduled = true;
+        QTimer::singleShot(0, this, &PageView::readMorePageSizes);
+    }
+}
+
+bool PageView::readSizes(int count)
+{
+    const int total = m_document ? int(m_document->pageCount()) : 0;
+    const int end = std::min(total, m_sizes.count() + count);
+    const QSizeF assumed = m_sizes.last();
+    bool differs = false;
+    for (int page = m_sizes.count(); page < end; ++page) {
         float width = 0;
         float height = 0;
         if (m_document->pageSize(page, &width, &height) != S_OK)
-            width = height = 0; // the canvas falls back to A4
-        sizes.append(QSizeF(width, height));
+            width = height = 0; // the list falls back to A4
+        m_sizes.append(QSizeF(width, height));
+        differs = differs || m_sizes.last() != assumed;
     }
-    m_canvas->setPages(sizes);
+    return differs;
+}
+
+void PageView::readMorePageSizes()
+{
+    m_sizeReadScheduled = false;
+    if (!m_document || m_sizes.count() >= m_canvas->pageCount())
+        return;
+    if (readSizes(kMoreSizes)) {
+        keepingViewedPoint(viewport()->rect().center(), [this] { m_canvas->updateSizes(m_sizes); });
+        fitToZoom(); // a wider page may have come
+        updateCurrentPage();
+        scheduleRender();
+    } else {
+        m_canvas->updateSizes(m_sizes);
+    }
+    if (m_sizes.count() < m_canvas->pageCount()) {
+        m_sizeReadScheduled = true;
+        QTimer::singleShot(0, this, &PageView::readMorePageSizes);
+    }
 }
 
 void PageView::updateCurrentPage()
@@ -403,7 +477,7 @@ QVector<int> PageView::visiblePagesNeedingPictures() const
     QVector<int> pages;
     if (!m_queue)
         return pages;
-    const QRect visible(-m_canvas->pos(), viewport()->size());
+    const QRect visible(-stripOrigin(), viewport()->size());
     const int first = std::max(m_canvas->pageAt(visible.top()), 0);
     for (int page = first; page < m_canvas->pageCount(); ++page) {
         const QRect rect = m_canvas->pageRect(page);
@@ -418,9 +492,9 @@ QVector<int> PageView::visiblePagesNeedingPictures() const
 void PageView::requestVisiblePages()
 {
     m_renderScheduled = false;
-    const int top = m_canvas->pageAt(-m_canvas->pos().y());
+    const int top = m_canvas->pageAt(-stripOrigin().y());
     if (top >= 0) {
-        const int bottom = m_canvas->pageAt(-m_canvas->pos().y() + viewport()->height());
+        const int bottom = m_canvas->pageAt(-stripOrigin().y() + viewport()->height());
         m_canvas->keepPicturesNear(top, bottom, kKeptPicturesBytes);
     }
     const QVector<int> pages = visiblePagesNeedingPictures();

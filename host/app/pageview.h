@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "pagesizelist.h"
+
 #include "shell/ikview.h"
 
+#include <QAbstractScrollArea>
 #include <QPointer>
-#include <QScrollArea>
 #include <QString>
 #include <QVector>
+
+#include <functional>
 
 class PageCanvas;
 class PageRenderQueue;
@@ -17,7 +21,12 @@ class PdfDocument;
 // width, each page whole into the view, or at a zoom factor (1.0 is the page's real
 // size on the screen). Only the pages that can be seen are rendered, on the render
 // queue's thread, so a long document opens at once and scrolling never waits for poppler.
-class PageView : public QScrollArea, public IKView
+// The strip is no widget of its height (a widget ends at 16,777,215 pixels, about 15,000
+// pages): the view scrolls it by its own scroll bars and the canvas paints the part shown.
+// The page sizes are read a block at a time from the event loop, so the first page shows
+// before those of a long document are all known; the pages not read yet are laid out as
+// the last one read, and the view keeps its place when they turn out otherwise.
+class PageView : public QAbstractScrollArea, public IKView
 {
     Q_OBJECT
 public:
@@ -67,16 +76,28 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private slots:
     void requestVisiblePages();
+    void readMorePageSizes();
     void onPageRendered(int client, int page, int generation, double dpi, const QImage &image, const QString &error);
 
 private:
+    // Starts reading the page sizes again, the first block at once.
     void readPageSizes();
+    // Reads up to `count` more sizes; true when one differs from what the layout took.
+    bool readSizes(int count);
+    // Where the strip's top left corner lies in the viewport.
+    QPoint stripOrigin() const;
+    // The scroll bars' ranges from the strip's size, and the canvas placed to match.
+    void updateScrollBars();
+    // Runs `change` of the layout keeping the point of the page across the middle of the
+    // view (or under `anchor`, in the viewport's coordinates) where it is.
+    void keepingViewedPoint(const QPoint &anchor, const std::function<void()> &change);
     // Applies the zoom to the canvas, keeping the point across the middle of the view.
     void fitToZoom();
     void fitToZoomKeeping(const QPoint &anchor); // in the viewport's coordinates
@@ -94,7 +115,7 @@ private:
     void pageUp();
     QVector<int> visiblePagesNeedingPictures() const;
 
-    PageCanvas *m_canvas;              // owned by the scroll area
+    PageCanvas *m_canvas;              // owned by the viewport
     QLabel *m_emptyHint;               // owned by the viewport
     PdfDocument *m_document = nullptr; // borrowed
     QPointer<PageRenderQueue> m_queue; // borrowed
@@ -102,4 +123,6 @@ private:
     Zoom m_zoom = Zoom::FitWidth;
     double m_factor = 1.0; // for Zoom::Factor
     int m_currentPage = -1;
+    PageSizeList m_sizes; // read so far, of m_canvas's pages
+    bool m_sizeReadScheduled = false;
 };

@@ -117,6 +117,7 @@ private slots:
     void thumbnailsFollowChangesAndUndo();
     void thumbnailsChooseAndHide();
     void longDocumentCostsNothingPerPage();
+    void pageSizesReadLaterAreLaidOut();
     void picturesKeptNearTheViewOnly();
     void printShowsTheBackground();
     void refusedPrinterSaysSo();
@@ -466,12 +467,45 @@ void TestViewer::longDocumentCostsNothingPerPage()
     waitForThumbnails();
     QTRY_VERIFY(view()->isRenderingIdle());
 
+    // Zoomed in, the strip is far taller than a widget can be (16,777,215 pixels); the
+    // last page is still there to go to, and drawn.
+    view()->setZoomFactor(2.0);
+    view()->goToPage(kPages - 1);
+    QVERIFY(view()->verticalScrollBar()->maximum() > 16777215);
+    QVERIFY(view()->viewport()->rect().intersects(view()->pageRectInViewport(kPages - 1)));
+    QCOMPARE(view()->currentPage(), kPages - 1);
+    QTRY_VERIFY(view()->isRenderingIdle());
+    const QRect lastShown = view()->pageRectInViewport(kPages - 1).intersected(view()->viewport()->rect());
+    QVERIFY(!view()->viewport()->grab(lastShown).toImage().isNull());
+
     // The pictures kept are those near the view, whatever the length.
     const int thumbnailBytes = ThumbnailPanel::thumbnailBox().width() * ThumbnailPanel::thumbnailBox().height() * 4;
     QVERIFY(panel->thumbnails()->keptPictureCount() <= ThumbnailModel::pictureBudgetBytes() / thumbnailBytes + 1);
     // qpdf's own objects of the pages are most of what is left; a wide margin over them.
     const qint64 grown = residentBytes() - before;
     QVERIFY2(grown < 300ll << 20, qPrintable(QStringLiteral("%1 MiB").arg(grown >> 20)));
+}
+
+void TestViewer::pageSizesReadLaterAreLaidOut()
+{
+    // The first pages' sizes are read before the first page shows, the others after: a
+    // later page of another size is laid out as itself once they are.
+    QVector<PdfFixtures::PageLayout> pages(2600);
+    for (int page = 2400; page < pages.size(); ++page)
+        pages[page].mediaBox = QRectF(0, 0, 792, 612);
+    const QString path = m_dir->filePath(QStringLiteral("mixed.pdf"));
+    QVERIFY(PdfFixtures::writePages(path, pages));
+    QVERIFY(window()->openFile(path));
+    QTRY_VERIFY(view()->pageRectInViewport(2500).width() > view()->pageRectInViewport(0).width());
+    const QRect portrait = view()->pageRectInViewport(0);
+    const QRect landscape = view()->pageRectInViewport(2500);
+    QVERIFY(std::abs(double(landscape.height()) / landscape.width() - 612.0 / 792) < 0.01);
+    // Fitted to the width: the widest page, come later, is the one fitted.
+    QVERIFY(std::abs(double(portrait.width()) / landscape.width() - 612.0 / 792) < 0.01);
+    QVERIFY(landscape.right() < view()->viewport()->width());
+    view()->goToPage(2500);
+    QVERIFY(view()->viewport()->rect().contains(view()->pageRectInViewport(2500).topLeft()));
+    QCOMPARE(view()->currentPage(), 2500);
 }
 
 void TestViewer::picturesKeptNearTheViewOnly()
