@@ -73,6 +73,9 @@ CliFileResult CliFileJob::run(const QString &input)
         m_result.exitCode = fail(CliExitBadInput, error);
     else if (document->pageCount() <= 0)
         m_result.exitCode = fail(CliExitBadInput, QStringLiteral("\"%1\" has no pages").arg(input));
+    else if (m_options.changesFiles() && document->isCertified())
+        m_result.exitCode =
+            fail(CliExitBadInput, document->certifiedRefusal() + QStringLiteral(" Nothing was written."));
     else
         m_result.exitCode = runOn(document.get());
     m_progress.finish();
@@ -313,11 +316,16 @@ int CliFileJob::save(PdfDocument *document)
                                                     "nothing was written")
                                          .arg(m_result.input));
     m_progress.startWithoutSteps("saving");
+    document->setIncremental(m_options.incremental);
     QString error;
     const bool saved = document->save(target, &error);
     m_progress.finish();
     if (!saved)
         return fail(CliExitBadInput, error);
     m_result.output = target;
+    if (document->isSigned())
+        m_result.warnings << QStringLiteral("\"%1\" is signed: the change was appended as an incremental update; the "
+                                            "signature covers the version before the change, not the change")
+                                 .arg(m_result.input);
     return CliExitDone;
 }

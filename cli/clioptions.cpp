@@ -272,6 +272,9 @@ bool CliOptions::takeSwitch(const CliOptionEntry &entry)
     case Id::InPlace:
         inPlace = true;
         break;
+    case Id::Incremental:
+        incremental = true;
+        break;
     case Id::Deterministic:
         deterministic = true;
         break;
@@ -551,6 +554,7 @@ bool CliOptions::checkApplies(QString *error) const
     const QString given = !output.isEmpty()           ? CliOptionTable::name(Id::Output)
                           : !outputDir.isEmpty()      ? CliOptionTable::name(Id::OutputDir)
                           : inPlace                   ? CliOptionTable::name(Id::InPlace)
+                          : incremental               ? CliOptionTable::name(Id::Incremental)
                           : pageKind                  ? CliOptionTable::name(Id::Pages)
                           : !likePath.isEmpty()       ? CliOptionTable::name(Id::Like)
                           : !m_settingsPath.isEmpty() ? CliOptionTable::name(Id::Settings)

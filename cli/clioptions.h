@@ -44,6 +44,7 @@ public:
     QString output;     // -o: one input only; empty: see targetFor()
     QString outputDir;
     bool inPlace = false;
+    bool incremental = false; // append an update to the input's bytes
     QString password;
     int jobs = 0; // 0: one per core
     bool deterministic = false;

@@ -24,6 +24,12 @@ const std::vector<CliOptionEntry> kOptions = {
      "replace each input once its result is completely written (what\n"
      "one input without -o does)",
      nullptr, nullptr},
+    {Id::Incremental, "--incremental", nullptr, nullptr,
+     "append the change to the input's own bytes as an incremental\n"
+     "update: with --in-place it costs what is appended, not a rewrite,\n"
+     "but the version before stays in the file (a removed background\n"
+     "too). Signed inputs always are; without it others are rewritten",
+     nullptr, nullptr},
     {Id::FilesFrom, "--files-from", nullptr, "FILE", "read further inputs from FILE, one path a line (\"-\": stdin)",
      nullptr, nullptr},
     {Id::Jobs, "--jobs", "-j", "N",

@@ -11,6 +11,7 @@ enum class CliOptionId {
     Output,
     OutputDir,
     InPlace,
+    Incremental,
     FilesFrom,
     Jobs,
     Deterministic,

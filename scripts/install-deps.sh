@@ -13,6 +13,7 @@ packages=(
   mupdf-tools ghostscript
   xvfb xcompmgr openbox x11-utils xauth libqt5x11extras5-dev
   parallel help2man bash-completion clang-format
+  libnss3-tools
 )
 
 missing=()

@@ -313,9 +313,35 @@ bool EditorWindow::saveTo(const QString &path)
         box.setObjectName(QStringLiteral("saveError"));
         box.exec();
     }
+    if (saved && m_document->isSigned())
+        tellSignedSaved();
     refreshState();
     updateCommands();
     return saved;
+}
+
+// Told after the save, when the update is in the file: before it, the user would have to
+// weigh a choice there is not (a signed file is only ever changed this way).
+void EditorWindow::tellSignedSaved()
+{
+    if (m_toldSignedSaved)
+        return;
+    m_toldSignedSaved = true;
+    QMessageBox box(QMessageBox::Information, tr("Signed document"),
+                    tr("\"%1\" is signed. The change was appended to the file as an update, so the signature stays "
+                       "valid for the version that was signed.")
+                        .arg(QFileInfo(m_document->filePath()).fileName()),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("signedDocumentSaved"));
+    box.setInformativeText(tr("The signature covers the version before the change, not the change itself."));
+    box.exec();
+}
+
+void EditorWindow::onEditRefused(const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Cannot change document"), message, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("editRefused"));
+    box.exec();
 }
 
 bool EditorWindow::settleUnsavedChanges()
@@ -354,11 +380,14 @@ void EditorWindow::showDocument(ComPtr<PdfDocument> document)
     if (m_core)
         m_core->setActiveDocument(document.get());
     m_document = document;
+    m_toldSignedSaved = false;
     if (m_document) {
         // The core reports from whatever thread changed the document.
         connect(m_document->notifier(), &PdfDocumentNotifier::pagesChanged, this, &EditorWindow::onPagesChanged,
                 Qt::QueuedConnection);
         connect(m_document->notifier(), &PdfDocumentNotifier::modifiedChanged, this, &EditorWindow::onModifiedChanged,
+                Qt::QueuedConnection);
+        connect(m_document->notifier(), &PdfDocumentNotifier::editRefused, this, &EditorWindow::onEditRefused,
                 Qt::QueuedConnection);
     }
     setActiveCoreView(m_document ? m_pageView : nullptr);

@@ -90,6 +90,8 @@ private slots:
     void openRecent(const QString &path);
     void onPagesChanged(int first, int last, const QVector<int> &pages, bool useList);
     void onModifiedChanged(bool modified);
+    // A certified document refused a change: the user learns why, once per attempt.
+    void onEditRefused(const QString &message);
 
 private:
     void createMenus();
@@ -101,6 +103,8 @@ private:
     void showDocument(ComPtr<PdfDocument> document);
     bool saveTo(const QString &path);
     bool confirmOverwritingChangedFile();
+    // After the first save of a signed document: what its signature now covers.
+    void tellSignedSaved();
     // Asks what to do with unsaved changes; false when the user cancels.
     bool settleUnsavedChanges();
     void refreshState();
@@ -133,4 +137,5 @@ private:
     QList<QAction *> m_zoomActions; // enabled with a document
     QMenu *m_recentMenu = nullptr;
     RecentFiles m_recent;
+    bool m_toldSignedSaved = false; // for m_document
 };

@@ -4,13 +4,16 @@
 #include "pdfcore/pdfdocumentidentity.h"
 #include "pdfcore/pdfpicturesources.h"
 
+#include "pdfcore/appendedinputsource.h"
 #include "pdfcore/atomicfilewriter.h"
 #include "pdfcore/backgroundeditor.h"
 #include "pdfcore/backgroundpicture.h"
+#include "pdfcore/pdfchangedobjects.h"
 #include "pdfcore/pdfcoredocument.h"
 #include "pdfcore/pdfdocumentnotifier.h"
 #include "pdfcore/pdffileinputsource.h"
 #include "pdfcore/pdfpagegeometry.h"
+#include "pdfcore/pdfsignaturestate.h"
 #include "pdfcore/pdftaskmonitor.h"
 #include "pdfcore/pdfundohistory.h"
 #include "pdfcore/qiodevicepipeline.h"
@@ -24,10 +27,15 @@
 #include <QFileInfo>
 #include <mutex>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/FileInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -220,6 +228,32 @@ std::shared_ptr<QPDF> loadPdf(const QString &path, const QByteArray *data, const
     return pdf;
 }
 
+// Where an update to the file would go, read from its end; unset when it names no
+// cross-reference section we can follow.
+std::optional<IncrementalUpdateWriter::Base> updateBaseOf(QIODevice *file)
+{
+    IncrementalUpdateWriter::Base base;
+    QString why;
+    if (!IncrementalUpdateWriter::readBase(file, &base, &why))
+        return std::nullopt;
+    return base;
+}
+
+// A non-stream object as it is written; a stream by its dictionary without the keys an
+// update may write otherwise (its data's length and compression).
+std::string writtenForm(QPDFObjectHandle object)
+{
+    if (!object.isStream())
+        return object.unparseResolved();
+    QPDFObjectHandle dict = object.getDict().shallowCopy();
+    for (const char *key : {"/Length", "/Filter", "/DecodeParms"})
+        dict.removeKey(key);
+    return "stream " + dict.unparseResolved();
+}
+
+// How much of a file is copied at a time when an update is written with a copy of it.
+constexpr qint64 kCopyChunk = qint64(4) << 20;
+
 } // namespace
 
 PdfDocument::PdfDocument()
@@ -321,6 +355,19 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
                 doc->m_permissionFlags = uint32_t(permissions);
             }
         }
+        const PdfSignatureState signature = PdfSignatureState::of(pdf);
+        doc->m_signed = signature.isSigned();
+        doc->m_certified = signature.isCertified();
+        doc->m_changed = std::make_unique<PdfChangedObjects>(pdf, int(pdf.getObjectCount()) + 1);
+        if (inMemory) {
+            QBuffer bytes(&doc->m_backing);
+            bytes.open(QIODevice::ReadOnly);
+            doc->m_updateBase = updateBaseOf(&bytes);
+        } else {
+            QFile again(path);
+            if (again.open(QIODevice::ReadOnly))
+                doc->m_updateBase = updateBaseOf(&again);
+        }
         QPDFObjectHandle acroForm = pdf.getRoot().getKey("/AcroForm");
         if (acroForm.isDictionary()) {
             QPDFObjectHandle sigFlags = acroForm.getKey("/SigFlags");
@@ -387,9 +434,17 @@ bool PdfDocument::save(const QString &path, QString *errorMessage)
 {
     std::unique_lock lock(m_mutex);
     m_saving->store(true);
-    const bool done = m_repaired || m_pdf->anyWarnings() ? saveReadBack(path, errorMessage)
-                                                         : writeAtomically(*m_pdf, path, true, errorMessage);
+    const bool incremental = savesIncrementally();
+    bool done = false;
+    if (incremental)
+        done = saveIncrementally(path, errorMessage);
+    else
+        done = m_repaired || m_pdf->anyWarnings() ? saveReadBack(path, errorMessage)
+                                                  : writeAtomically(*m_pdf, path, true, errorMessage);
     m_saving->store(false);
+    // Written anew, the file numbers its objects as qpdf chose: no update can follow it.
+    if (done && !incremental)
+        m_updateBase.reset();
     if (done) {
         m_path = QFileInfo(path).absoluteFilePath();
         m_fileStamp = PdfFileStamp::of(m_path);
@@ -397,6 +452,206 @@ bool PdfDocument::save(const QString &path, QString *errorMessage)
         setModified(false);
     }
     return done;
+}
+
+bool PdfDocument::savesIncrementally() const
+{
+    std::unique_lock lock(m_mutex);
+    // SigFlags AppendOnly asks for updates too, signature or not.
+    return m_signed || m_incremental || (m_sigFlags & 2) != 0;
+}
+
+void PdfDocument::setIncremental(bool incremental)
+{
+    std::unique_lock lock(m_mutex);
+    m_incremental = incremental;
+}
+
+bool PdfDocument::isSigned() const
+{
+    return m_signed;
+}
+
+bool PdfDocument::isCertified() const
+{
+    return m_certified;
+}
+
+QString PdfDocument::incrementalRefusal() const
+{
+    const QString name = displayName(m_path);
+    if (m_pdf->isEncrypted())
+        return m_signed ? tr("\"%1\" is signed and encrypted: a change to it has to be appended encrypted with its "
+                             "key, which this program does not do; nothing was written.")
+                              .arg(name)
+                        : tr("\"%1\" is encrypted: a change to it is written only as a whole new file, not as an "
+                             "incremental update; nothing was written.")
+                              .arg(name);
+    if (m_repaired || m_pdf->anyWarnings())
+        return tr("\"%1\" was damaged and repaired when it was read: a change cannot be appended to it%2; nothing "
+                  "was written.")
+            .arg(name, m_signed ? tr(" without breaking its signature") : QString());
+    if (!m_updateBase)
+        return tr("\"%1\" cannot take an incremental update: its end names no cross-reference section this program "
+                  "can follow, or it was written anew since it was opened; nothing was written.")
+            .arg(name);
+    if (m_backing.isEmpty() && PdfFileStamp::of(m_path) != m_fileStamp)
+        return tr("\"%1\" was changed by another program since it was read: a change cannot be appended to it; "
+                  "nothing was written.")
+            .arg(name);
+    return QString();
+}
+
+bool PdfDocument::saveIncrementally(const QString &path, QString *errorMessage)
+{
+    const QString refusal = incrementalRefusal();
+    if (!refusal.isEmpty()) {
+        setError(errorMessage, refusal);
+        return false;
+    }
+    std::set<QPDFObjGen> changed;
+    QByteArray update;
+    IncrementalUpdateWriter::Base next;
+    int size = 0;
+    try {
+        changed = m_changed->all();
+        // The xref stream's own id is one qpdf gives out, so no later object takes it.
+        const int xrefStreamId =
+            m_updateBase->xrefStream ? m_pdf->makeIndirectObject(QPDFObjectHandle::newNull()).getObjectID() : 0;
+        IncrementalUpdateWriter writer(*m_pdf, *m_updateBase, xrefStreamId);
+        update = writer.write(changed);
+        next = writer.nextBase();
+        size = writer.size();
+    } catch (const std::exception &e) {
+        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, detailOf(e)));
+        return false;
+    }
+    QString why;
+    if (!updateReadsBack(update, changed, &why)) {
+        setError(errorMessage, tr("Cannot write \"%1\": the update would not read back as it was written (%2); "
+                                  "nothing was written.")
+                                   .arg(path, why));
+        return false;
+    }
+    // The file itself takes the update only while it is the version the document follows.
+    const bool inPlace = QFileInfo(path) == QFileInfo(m_path) && PdfFileStamp::of(m_path) == m_fileStamp;
+    if (!(inPlace ? appendInPlace(update, errorMessage) : writeBaseWith(path, update, errorMessage)))
+        return false;
+    if (!m_backing.isEmpty())
+        m_appended += update;
+    m_updateBase = next;
+    try {
+        // The next update's trailer declares at least as many objects as this one's.
+        m_pdf->getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(size));
+        m_changed->reset(int(m_pdf->getObjectCount()) + 1);
+    } catch (const std::exception &) {
+        m_updateBase.reset();
+    }
+    return true;
+}
+
+std::shared_ptr<InputSource> PdfDocument::baseInput() const
+{
+    if (!m_backing.isEmpty()) {
+        // Wraps the bytes without copying them; the document outlives the read-back.
+        auto *bytes = new Buffer(reinterpret_cast<unsigned char *>(const_cast<char *>(m_backing.constData())),
+                                 size_t(m_backing.size()));
+        return std::make_shared<BufferInputSource>(QFile::encodeName(m_path).toStdString(), bytes, true);
+    }
+    auto file = std::make_shared<FileInputSource>();
+    file->setFilename(QFile::encodeName(m_path).constData());
+    return file;
+}
+
+bool PdfDocument::updateReadsBack(const QByteArray &update, const std::set<QPDFObjGen> &written, QString *why)
+{
+    try {
+        const QByteArray after = m_appended + update;
+        const qint64 baseLength = m_backing.isEmpty() ? m_updateBase->length : m_backing.size();
+        auto source = std::make_shared<AppendedInputSource>(baseInput(), baseLength,
+                                                            std::string(after.constData(), size_t(after.size())));
+        QPDF back;
+        back.setSuppressWarnings(true);
+        back.processInputSource(source);
+        const size_t pages = back.getAllPages().size();
+        for (const QPDFObjGen &id : written) {
+            if (writtenForm(back.getObject(id)) != writtenForm(m_pdf->getObject(id))) {
+                *why = tr("object %1 differs").arg(QString::fromStdString(id.unparse(' ')));
+                return false;
+            }
+        }
+        if (back.anyWarnings()) {
+            *why = QString::fromStdString(back.getWarnings().front().getMessageDetail());
+            return false;
+        }
+        if (pages != m_pdf->getAllPages().size()) {
+            *why = tr("%1 pages instead of %2").arg(pages).arg(m_pdf->getAllPages().size());
+            return false;
+        }
+    } catch (const std::exception &e) {
+        *why = detailOf(e);
+        return false;
+    }
+    return true;
+}
+
+bool PdfDocument::appendInPlace(const QByteArray &update, QString *errorMessage)
+{
+    // Only bytes after the file's end are written: a failure cuts them off again, and the
+    // file is as it was. (A kill in the middle leaves a partial update after the file's
+    // own end, which readers skip back over to the version before.)
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(m_path, file.errorString()));
+        return false;
+    }
+    const qint64 expected = m_updateBase->length;
+    if (file.size() != expected) {
+        setError(errorMessage, tr("Cannot write \"%1\": it was changed by another program since it was read; nothing "
+                                  "was written.")
+                                   .arg(m_path));
+        return false;
+    }
+    const bool written =
+        file.seek(expected) && file.write(update) == update.size() && file.flush() && ::fsync(file.handle()) == 0;
+    if (!written) {
+        const QString why = file.errorString();
+        file.resize(expected);
+        ::fsync(file.handle());
+        setError(errorMessage, tr("Cannot write \"%1\": %2; the file is as it was.").arg(m_path, why));
+        return false;
+    }
+    return true;
+}
+
+bool PdfDocument::writeBaseWith(const QString &path, const QByteArray &update, QString *errorMessage)
+{
+    return writeAtomically(
+        path,
+        [&](QIODevice *out) {
+            auto put = [&](const char *data, qint64 size) {
+                if (out->write(data, size) != size)
+                    throw std::runtime_error(out->errorString().toStdString());
+            };
+            if (!m_backing.isEmpty()) {
+                put(m_backing.constData(), m_backing.size());
+                put(m_appended.constData(), m_appended.size());
+            } else {
+                QFile base(m_path);
+                if (!base.open(QIODevice::ReadOnly))
+                    throw std::runtime_error(base.errorString().toStdString());
+                qint64 left = m_updateBase->length;
+                while (left > 0) {
+                    const QByteArray chunk = base.read(std::min(left, kCopyChunk));
+                    if (chunk.isEmpty())
+                        throw std::runtime_error("the file is shorter than when it was read");
+                    put(chunk.constData(), chunk.size());
+                    left -= chunk.size();
+                }
+            }
+            put(update.constData(), update.size());
+        },
+        errorMessage);
 }
 
 bool PdfDocument::saveReadBack(const QString &path, QString *errorMessage)
@@ -500,9 +755,22 @@ bool PdfDocument::canUndo() const
     return m_history->canUndo();
 }
 
+void PdfDocument::trackChanges(const PdfEditJournal *change)
+{
+    if (!change)
+        return;
+    try {
+        m_changed->add(*change);
+    } catch (const std::exception &) {
+        // What changed is not known: no update could tell the whole change.
+        m_updateBase.reset();
+    }
+}
+
 bool PdfDocument::undo()
 {
     std::unique_lock lock(m_mutex);
+    trackChanges(m_history->nextUndo());
     try {
         if (!m_history->undo())
             return false;
@@ -522,6 +790,7 @@ bool PdfDocument::canRedo() const
 bool PdfDocument::redo()
 {
     std::unique_lock lock(m_mutex);
+    trackChanges(m_history->nextRedo());
     try {
         if (!m_history->redo())
             return false;
@@ -559,6 +828,9 @@ void PdfDocument::afterHistoryStep()
 
 bool PdfDocument::modifyAllowed()
 {
+    // A certification signature allows no change of the pages' content, at any level.
+    if (m_certified)
+        return false;
     return m_permissionMode != kPermissionModeRestricted || (m_permissionFlags & kPermissionModifyContents);
 }
 
@@ -704,6 +976,7 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
     }
     switch (outcome) {
     case BackgroundEditor::Outcome::Done:
+        trackChanges(&editor.journal());
         m_history->record(std::move(editor.journal()));
         markChanged();
         return S_OK;
@@ -763,6 +1036,7 @@ bool PdfDocument::deleteBackground(BackgroundParams *record, const std::vector<i
         editor.journal().rollback();
         return false;
     }
+    trackChanges(&editor.journal());
     m_history->record(std::move(editor.journal()));
     markChanged();
     pagesOut = changed;
@@ -811,24 +1085,39 @@ int32_t PdfDocument::permissionMode()
 
 uint32_t PdfDocument::permissionFlags()
 {
-    return m_permissionFlags;
+    // Without the flag the command asks requestEditPermission, which explains the refusal.
+    return m_certified ? m_permissionFlags & ~uint32_t(kPermissionModifyContents) : m_permissionFlags;
 }
 
 int32_t PdfDocument::requestEditPermission()
 {
+    if (m_certified) {
+        emit m_notifier->editRefused(certifiedRefusal());
+        return 1;
+    }
     return modifyAllowed() ? 0 : 1;
+}
+
+QString PdfDocument::certifiedRefusal() const
+{
+    return tr("\"%1\" is certified: its certification signature allows no change of its pages, so no background "
+              "can be added, updated or removed.")
+        .arg(displayName(m_path));
 }
 
 bool PdfDocument::hasEditRestriction()
 {
     // SigFlags bit 2 (AppendOnly): the file is signed and may only be changed by
-    // incremental updates, which a full rewrite is not.
+    // incremental updates.
     return (m_sigFlags & 2) != 0;
 }
 
 int32_t PdfDocument::editRestrictionLevel()
 {
-    return hasEditRestriction() ? m_sigFlags : 0;
+    // A signed document is saved as an incremental update, which is what AppendOnly asks
+    // for: nothing the command does is restricted. A certified one is refused, with a
+    // word, by requestEditPermission.
+    return 0;
 }
 
 IPdfEditor *PdfDocument::activeEditor()

@@ -5,6 +5,7 @@
 
 #include "base/comptr.h"
 #include "base/kunknownimpl.h"
+#include "pdfcore/incrementalupdatewriter.h"
 #include "pdfcore/pdffilestamp.h"
 
 #include <QByteArray>
@@ -14,12 +15,19 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <set>
+
+class InputSource;
+class QPDFObjGen;
 
 class QIODevice;
 class QPDF;
+class PdfChangedObjects;
 class PdfCoreDocument;
 class PdfDocumentIdentity;
 class PdfDocumentNotifier;
+class PdfEditJournal;
 class PdfPictureSources;
 class PdfTaskMonitor;
 class PdfUndoHistory;
@@ -45,7 +53,23 @@ public:
     // Writes the document to `path` through a temporary file beside it, renamed over the
     // target only when complete; `path` may be the file the document came from. On
     // failure the target is untouched and *errorMessage says why.
+    // Saved incrementally (see savesIncrementally), the file's bytes stay as they are and
+    // one update section follows them: appended to the file itself when `path` is that
+    // file, else written with a copy of it.
     bool save(const QString &path, QString *errorMessage);
+    // Whether save() appends the change as an incremental update instead of writing the
+    // document anew: always for a signed document (its signature stays valid for what it
+    // signed) and one whose SigFlags say AppendOnly, and for any other once asked to. A
+    // full rewrite leaves nothing of a removed background behind; an update leaves the
+    // earlier version in the file.
+    bool savesIncrementally() const;
+    void setIncremental(bool incremental);
+    // Signed: a signature field has a value, or the catalog has /Perms. Certified: /Perms
+    // has /DocMDP, and the core changes no page of it.
+    bool isSigned() const;
+    bool isCertified() const;
+    // What the user is told when a certified document is to be changed.
+    QString certifiedRefusal() const;
     // Whether saving in place would overwrite another version of the file than the one the
     // document was opened from or last saved to: another program rewrote it or put another
     // file in its place. A file that is gone is no change: saving loses nothing then.
@@ -96,7 +120,7 @@ public:
     QPDF &qpdf() const { return *m_pdf; }
     // Records that the content changed: a new revision, and the modified flag set.
     void markChanged();
-    // Whether the file's encryption lets us change it (the core refuses otherwise).
+    // Whether the file's encryption and signatures let us change it (the core refuses otherwise).
     bool modifyAllowed();
 
     // IPdfDocument
@@ -146,6 +170,19 @@ private:
     // save() for a document qpdf had to repair: written to memory and read back first,
     // so a copy that would not keep every page replaces nothing.
     bool saveReadBack(const QString &path, QString *errorMessage);
+    // save() as an incremental update, appended to the file or written with a copy of it.
+    bool saveIncrementally(const QString &path, QString *errorMessage);
+    // Why the document cannot be saved incrementally; empty when it can.
+    QString incrementalRefusal() const;
+    // The update read back with the file it follows: false, with *why, when qpdf had to
+    // repair it, found other pages, or read an object other than was written.
+    bool updateReadsBack(const QByteArray &update, const std::set<QPDFObjGen> &written, QString *why);
+    // What the update follows: the file, or its bytes in memory.
+    std::shared_ptr<InputSource> baseInput() const;
+    bool appendInPlace(const QByteArray &update, QString *errorMessage);
+    bool writeBaseWith(const QString &path, const QByteArray &update, QString *errorMessage);
+    // Notes the objects `change` touches (null: none) for the next incremental save.
+    void trackChanges(const PdfEditJournal *change);
     // After an undo or redo: a new revision, and modified unless back at the saved state.
     void afterHistoryStep();
     // Adds a background, after removing every existing one when `replace`; the whole
@@ -164,6 +201,14 @@ private:
     uint32_t m_permissionFlags = 0xFFFFFFFFu;
     int32_t m_sigFlags = 0;
     bool m_repaired = false; // qpdf repaired damage when the file was opened
+    bool m_signed = false;
+    bool m_certified = false;
+    bool m_incremental = false; // asked for by setIncremental
+    // The file an update follows (m_path, or m_backing with m_appended after it): unset
+    // once the document was written anew, or when its end could not be read.
+    std::optional<IncrementalUpdateWriter::Base> m_updateBase;
+    QByteArray m_appended;                        // updates appended to m_backing's file since
+    std::unique_ptr<PdfChangedObjects> m_changed; // since m_updateBase was written
     std::atomic<bool> m_modified{false};
     std::atomic<quint64> m_revision{1};
     std::shared_ptr<std::atomic<bool>> m_saving;

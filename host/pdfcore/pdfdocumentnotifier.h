@@ -17,4 +17,7 @@ signals:
     // for both means every page.
     void pagesChanged(int first, int last, QVector<int> pages, bool useList);
     void modifiedChanged(bool modified);
+    // A change was asked for that the document does not allow (a certified one); the
+    // message says why, for the user.
+    void editRefused(const QString &message);
 };

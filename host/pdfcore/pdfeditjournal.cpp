@@ -155,3 +155,20 @@ void PdfEditJournal::letGo(PdfUnusedObjects &unused)
     m_entries.clear();
     m_created.clear();
 }
+
+std::vector<QPDFObjectHandle> PdfEditJournal::changedDictionaries() const
+{
+    std::vector<QPDFObjectHandle> dicts;
+    std::set<QPDFObjGen> indirect;
+    for (const Entry &e : m_entries) {
+        // A step names the same page many times; a direct dictionary is told apart by
+        // identity, and a run of entries on one dictionary is the usual case.
+        if (e.dict.isIndirect()) {
+            if (indirect.insert(e.dict.getObjGen()).second)
+                dicts.push_back(e.dict);
+        } else if (dicts.empty() || !dicts.back().isSameObjectAs(e.dict)) {
+            dicts.push_back(e.dict);
+        }
+    }
+    return dicts;
+}

@@ -48,6 +48,11 @@ public:
     void letGo(PdfUnusedObjects &unused);
     QPDF &pdf() const { return *m_pdf; }
 
+    // For an incremental save: the dictionaries whose keys the operation changed (direct
+    // ones too), once each, and the objects it made.
+    std::vector<QPDFObjectHandle> changedDictionaries() const;
+    const std::vector<QPDFObjGen> &createdObjects() const { return m_created; }
+
 private:
     // One key changed. A long document's step has thousands, so an entry is small: it
     // keeps only the value the key does not have now, and trades it for the current

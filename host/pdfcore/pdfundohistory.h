@@ -28,6 +28,9 @@ public:
     // False, changing nothing, when there is no step that way.
     bool undo();
     bool redo();
+    // The change the next undo or redo applies; null when there is none. Borrowed.
+    const PdfEditJournal *nextUndo() const { return m_undo.empty() ? nullptr : &m_undo.back().change; }
+    const PdfEditJournal *nextRedo() const { return m_redo.empty() ? nullptr : &m_redo.back().change; }
 
     // The bound: steps beyond the newest `minSteps` go, oldest first, while all steps
     // hold more than `maxBytes` (as heldBytes() counts: stored sizes, about a third of what

@@ -207,6 +207,7 @@ void TestCli::helpListsEveryOption()
                              "all|odd|even|LIST",
                              "--output-dir",
                              "--in-place",
+                             "--incremental",
                              "--files-from",
                              "--jobs",
                              "--deterministic",
@@ -254,6 +255,7 @@ void TestCli::usageErrors_data()
     QTest::newRow("settings key with a line break")
         << QStringList{"add", in, "--settings", "NEWLINE"} << "unknown key \"hoffset\\nx\"";
     QTest::newRow("show in place") << QStringList{"show", in, "--in-place"} << "does not apply to show";
+    QTest::newRow("show incrementally") << QStringList{"show", in, "--incremental"} << "does not apply to show";
     QTest::newRow("remove like another") << QStringList{"remove", in, "--like", in} << "does not apply to remove";
     QTest::newRow("unknown option") << QStringList{"add", in, "--colour", "ff0000"} << "unknown option \"--colour\"";
     QTest::newRow("missing value") << QStringList{"add", in, "--rotate"} << "--rotate needs a value";

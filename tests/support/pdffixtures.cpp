@@ -133,6 +133,46 @@ bool writeWithSigFlags(const QString &path, int sigFlags)
     return write(pdf, path);
 }
 
+bool writeWithObjectStreams(const QString &in, const QString &out)
+{
+    try {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(in).constData());
+        const QByteArray fileName = QFile::encodeName(out);
+        QPDFWriter writer(pdf, fileName.constData());
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.setStaticID(true);
+        writer.write();
+        return true;
+    } catch (const std::exception &e) {
+        qWarning("fixture %s: %s", qPrintable(out), e.what());
+        return false;
+    }
+}
+
+bool writeCertified(const QString &path)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper(pdf).addPage(
+        QPDFPageObjectHelper(newPage(pdf, PageLayout(), helvetica(pdf), pdf.newStream(kTextLine.toStdString()))),
+        false);
+    QPDFObjectHandle signature = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /Contents <00> "
+        "/Reference [ << /Type /SigRef /TransformMethod /DocMDP /TransformParams << /Type /TransformParams /P 2 "
+        "/V /1.2 >> >> ] >>"));
+    QPDFObjectHandle field = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /FT /Sig /T (Certification) >>"));
+    field.replaceKey("/V", signature);
+    QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
+    form.replaceKey("/Fields", QPDFObjectHandle::newArray({field}));
+    form.replaceKey("/SigFlags", QPDFObjectHandle::newInteger(3));
+    pdf.getRoot().replaceKey("/AcroForm", form);
+    QPDFObjectHandle perms = QPDFObjectHandle::newDictionary();
+    perms.replaceKey("/DocMDP", signature);
+    pdf.getRoot().replaceKey("/Perms", perms);
+    return write(pdf, path);
+}
+
 bool writeBrokenXref(const QString &in, const QString &out)
 {
     QFile source(in);

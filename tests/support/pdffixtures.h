@@ -33,6 +33,12 @@ bool writeEncrypted(const QString &in, const QString &out, const QString &userPa
                     bool allowModify);
 // One page whose catalog has an AcroForm with /SigFlags `sigFlags`.
 bool writeWithSigFlags(const QString &path, int sigFlags);
+// A copy of `in` whose objects sit in object streams, with an xref stream (as qpdf
+// --object-streams=generate writes it).
+bool writeWithObjectStreams(const QString &in, const QString &out);
+// One page of text whose catalog has a certification entry (/Perms /DocMDP) and whose
+// signature field has a value; the signature itself is no real one.
+bool writeCertified(const QString &path);
 // A copy of `in` whose startxref points nowhere: qpdf rebuilds the table with a warning.
 bool writeBrokenXref(const QString &in, const QString &out);
 // A PDF header followed by bytes that hold no object: nothing to recover.

@@ -163,6 +163,22 @@ Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
         <translation>PDF speichern unter</translation>
     </message>
     <message>
+        <source>Signed document</source>
+        <translation>Signiertes Dokument</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is signed. The change was appended to the file as an update, so the signature stays valid for the version that was signed.</source>
+        <translation>„%1“ ist signiert. Die Änderung wurde als Aktualisierung an die Datei angehängt, daher bleibt die Signatur für die signierte Fassung gültig.</translation>
+    </message>
+    <message>
+        <source>The signature covers the version before the change, not the change itself.</source>
+        <translation>Die Signatur deckt die Fassung vor der Änderung ab, nicht die Änderung selbst.</translation>
+    </message>
+    <message>
+        <source>Cannot change document</source>
+        <translation>Dokument kann nicht geändert werden</translation>
+    </message>
+    <message>
         <source>Cannot save document</source>
         <translation>Dokument kann nicht gespeichert werden</translation>
     </message>

@@ -230,8 +230,11 @@ void TestPdfDocument::signedDocumentRestriction()
     QVERIFY(PdfFixtures::writeWithSigFlags(file, sigFlags));
     ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
     QVERIFY(doc);
+    // Append only is what an incremental save does: the command goes on (level 0), and
+    // the change is appended.
     QCOMPARE(doc->hasEditRestriction(), restricted);
-    QCOMPARE(doc->editRestrictionLevel(), restricted ? sigFlags : 0);
+    QCOMPARE(doc->editRestrictionLevel(), 0);
+    QCOMPARE(doc->savesIncrementally(), restricted);
 }
 
 void TestPdfDocument::pageSize_data()

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pdfcore/pdfchangedobjects.h"
+
+#include "pdfcore/pdfeditjournal.h"
+
+#include <algorithm>
+
+namespace {
+
+// Removes from `direct` every dictionary that is `container`; true when one was.
+bool takeSame(std::vector<QPDFObjectHandle> *direct, const QPDFObjectHandle &container)
+{
+    const auto before = direct->size();
+    direct->erase(std::remove_if(direct->begin(), direct->end(),
+                                 [&](const QPDFObjectHandle &d) { return d.isSameObjectAs(container); }),
+                  direct->end());
+    return direct->size() != before;
+}
+
+} // namespace
+
+PdfChangedObjects::PdfChangedObjects(QPDF &pdf, int firstNewId) : m_pdf(pdf), m_firstNewId(firstNewId) {}
+
+void PdfChangedObjects::add(const PdfEditJournal &journal)
+{
+    std::vector<QPDFObjectHandle> direct;
+    std::vector<QPDFObjectHandle> holders;
+    for (const QPDFObjectHandle &dict : journal.changedDictionaries()) {
+        if (dict.isIndirect()) {
+            if (m_touched.insert(dict.getObjGen()).second)
+                holders.push_back(dict);
+        } else {
+            direct.push_back(dict);
+        }
+    }
+    for (const QPDFObjGen &made : journal.createdObjects())
+        m_touched.insert(made);
+    if (direct.empty())
+        return;
+    // A direct dictionary sits, nearly always, in an object the same change touched (a
+    // page and its own resources), else in a page or the catalog; only what is still
+    // unplaced is looked for in every object.
+    addHolders(holders, &direct);
+    if (!direct.empty()) {
+        std::vector<QPDFObjectHandle> common = m_pdf.getAllPages();
+        common.push_back(m_pdf.getRoot());
+        addHolders(common, &direct);
+    }
+    if (!direct.empty())
+        addHolders(m_pdf.getAllObjects(), &direct);
+    // What is left sits in no object of the document any more (a later key of the same
+    // change replaced it): nothing of it is written.
+}
+
+void PdfChangedObjects::addHolders(const std::vector<QPDFObjectHandle> &holders, std::vector<QPDFObjectHandle> *direct)
+{
+    for (QPDFObjectHandle holder : holders) {
+        if (direct->empty())
+            return;
+        if (!holder.isIndirect())
+            continue;
+        bool holds = false;
+        std::vector<QPDFObjectHandle> todo{holder.isStream() ? holder.getDict() : holder};
+        while (!todo.empty() && !direct->empty()) {
+            QPDFObjectHandle item = todo.back();
+            todo.pop_back();
+            if (item.isDictionary()) {
+                holds = takeSame(direct, item) || holds;
+                for (auto &[key, value] : item.ditems()) {
+                    if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
+                        todo.push_back(value);
+                }
+            } else if (item.isArray()) {
+                for (auto &value : item.aitems()) {
+                    if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
+                        todo.push_back(value);
+                }
+            }
+        }
+        if (holds)
+            m_touched.insert(holder.getObjGen());
+    }
+}
+
+std::set<QPDFObjGen> PdfChangedObjects::all() const
+{
+    std::set<QPDFObjGen> result;
+    for (const QPDFObjGen &id : m_touched) {
+        // A made object that a rollback emptied was never part of the document.
+        if (id.getObj() >= m_firstNewId && m_pdf.getObject(id).isNull())
+            continue;
+        result.insert(id);
+    }
+    const int last = int(m_pdf.getObjectCount());
+    for (int id = m_firstNewId; id <= last; ++id) {
+        if (!m_pdf.getObject(id, 0).isNull())
+            result.insert(QPDFObjGen(id, 0));
+    }
+    return result;
+}
+
+void PdfChangedObjects::reset(int firstNewId)
+{
+    m_firstNewId = firstNewId;
+    m_touched.clear();
+}
