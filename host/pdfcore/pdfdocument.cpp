@@ -29,7 +29,6 @@
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
-#include <qpdf/FileInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -558,9 +557,7 @@ std::shared_ptr<InputSource> PdfDocument::baseInput() const
                                  size_t(m_backing.size()));
         return std::make_shared<BufferInputSource>(QFile::encodeName(m_path).toStdString(), bytes, true);
     }
-    auto file = std::make_shared<FileInputSource>();
-    file->setFilename(QFile::encodeName(m_path).constData());
-    return file;
+    return std::make_shared<PdfFileInputSource>(m_path);
 }
 
 bool PdfDocument::updateReadsBack(const QByteArray &update, const std::set<QPDFObjGen> &written, QString *why)
