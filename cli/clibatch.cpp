@@ -5,6 +5,7 @@
 #include "clilikesource.h"
 #include "clioptions.h"
 #include "clipicture.h"
+#include "clistopsignals.h"
 
 #include <QDir>
 #include <QThread>
@@ -54,18 +55,33 @@ int CliBatch::run()
 
     int worst = CliExitDone;
     int done = 0;
+    int written = 0;
     const int total = int(m_options.inputs.size());
     m_counter.showCount(0, total);
-    runJobs(m_options.image ? &picture : nullptr, m_options.likePath.isEmpty() ? nullptr : &like,
+    // Held from here on, in every worker too.
+    CliStopSignals stop;
+    runJobs(m_options.image ? &picture : nullptr, m_options.likePath.isEmpty() ? nullptr : &like, &stop,
             [&](const CliFileResult &result) {
                 print(result);
                 if (!m_options.reportPath.isEmpty())
                     m_report.add(result);
                 worst = std::max(worst, result.exitCode);
+                written += result.output.isEmpty() ? 0 : 1;
                 m_counter.showCount(++done, total);
             });
     m_counter.finish();
-    return finishReport(worst);
+    const int status = finishReport(worst);
+    if (stop.stopRequested()) {
+        printMessage(QStringLiteral("stopped by %1: %2 of %3 file(s) written%4")
+                         .arg(CliStopSignals::nameOf(stop.signal()))
+                         .arg(written)
+                         .arg(total)
+                         .arg(m_options.reportPath.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(", the report \"%1\" names them").arg(m_options.reportPath)));
+        stop.endBySignal();
+    }
+    return status;
 }
 
 bool CliBatch::prepare(CliPicture *picture, CliLikeSource *like, int *code, QString *error) const
@@ -108,13 +124,13 @@ int CliBatch::finishReport(int worst)
 }
 
 template <class Done>
-void CliBatch::runJobs(const CliPicture *picture, const CliLikeSource *like, Done done)
+void CliBatch::runJobs(const CliPicture *picture, const CliLikeSource *like, CliStopSignals *stop, Done done)
 {
     const QStringList &inputs = m_options.inputs;
     const bool showJobProgress = !m_several && m_terminal && !m_options.quiet;
     const int jobs = jobCount();
     if (jobs == 1) {
-        CliFileJob job(m_options, picture, like, m_several, showJobProgress);
+        CliFileJob job(m_options, picture, like, m_several, showJobProgress, stop);
         for (const QString &input : inputs)
             done(job.run(input));
         return;
@@ -129,7 +145,7 @@ void CliBatch::runJobs(const CliPicture *picture, const CliLikeSource *like, Don
     std::vector<std::thread> workers;
     for (int w = 0; w < jobs; ++w) {
         workers.emplace_back([&] {
-            CliFileJob job(m_options, picture, like, m_several, false);
+            CliFileJob job(m_options, picture, like, m_several, false, stop);
             for (int i = next++; i < inputs.size(); i = next++) {
                 CliFileResult result = job.run(inputs[i]);
                 std::lock_guard lock(mutex);
@@ -152,6 +168,8 @@ void CliBatch::runJobs(const CliPicture *picture, const CliLikeSource *like, Don
 void CliBatch::print(const CliFileResult &result)
 {
     m_counter.finish();
+    if (result.notStarted)
+        return; // the report names it; the last line counts them
     const QString prefix = m_several ? result.input + QStringLiteral(": ") : QString();
     if (!m_options.quiet) {
         for (const QString &warning : result.warnings)

@@ -12,10 +12,13 @@
 class CliLikeSource;
 class CliOptions;
 class CliPicture;
+class CliStopSignals;
 
 // Runs the command over every input, several at a time, each file with its own job and
 // document. Prints what each file came to in the order of the inputs, counts the files
 // on a terminal, writes the report and gives the worst exit status of all the files.
+// Stopped by a signal, it finishes the files being written, writes the report and ends
+// by that signal (CliStopSignals).
 class CliBatch
 {
 public:
@@ -31,7 +34,7 @@ private:
     bool prepare(CliPicture *picture, CliLikeSource *like, int *code, QString *error) const;
     // Runs every input; `done` is called on this thread for each result, in input order.
     template <class Done>
-    void runJobs(const CliPicture *picture, const CliLikeSource *like, Done done);
+    void runJobs(const CliPicture *picture, const CliLikeSource *like, CliStopSignals *stop, Done done);
     void print(const CliFileResult &result);
     // A failure before any file: every input takes it, in the report too.
     int failAll(int code, const QString &message);

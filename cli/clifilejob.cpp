@@ -2,12 +2,14 @@
 #include "clifilejob.h"
 
 #include "cliexitcode.h"
+#include "cliinputlock.h"
 #include "clilikesource.h"
 #include "clioptions.h"
 #include "clioptiontable.h"
 #include "clipicture.h"
 #include "clirecordfiller.h"
 #include "clisettingsjson.h"
+#include "clistopsignals.h"
 
 #include "record/backgroundconversion.h"
 #include "record/backgroundparams.h"
@@ -16,6 +18,7 @@
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfpagesource.h"
+#include "pdfcore/writetarget.h"
 
 #include "interfaces/ipdfbackgroundsources.h"
 
@@ -50,9 +53,17 @@ QString withOwnerHint(const QString &message)
 } // namespace
 
 CliFileJob::CliFileJob(const CliOptions &options, const CliPicture *picture, const CliLikeSource *like, bool oneLine,
-                       bool showProgress)
-    : m_options(options), m_picture(picture), m_like(like), m_oneLine(oneLine), m_progress(showProgress)
+                       bool showProgress, CliStopSignals *stop)
+    : m_options(options), m_picture(picture), m_like(like), m_oneLine(oneLine), m_stop(stop), m_progress(showProgress)
 {
+    if (m_stop)
+        m_stop->watch(&m_progress);
+}
+
+CliFileJob::~CliFileJob()
+{
+    if (m_stop)
+        m_stop->forget(&m_progress);
 }
 
 CliFileResult CliFileJob::run(const QString &input)
@@ -61,6 +72,17 @@ CliFileResult CliFileJob::run(const QString &input)
     clock.start();
     m_result = CliFileResult();
     m_result.input = input;
+    if (stopRequested()) {
+        m_result.exitCode = stopped(false);
+        m_result.notStarted = true;
+        return m_result;
+    }
+    CliInputLock lock;
+    if (const int claimed = claimTarget(&lock); claimed != CliExitDone) {
+        m_result.exitCode = claimed;
+        m_result.seconds = double(clock.nsecsElapsed()) / 1e9;
+        return m_result;
+    }
     QString error;
     // qpdf reading a file seeks and reads once per object; from memory it does neither,
     // which halves a show and saves a fifth of an add. Large files are read lazily so
@@ -71,6 +93,8 @@ CliFileResult CliFileJob::run(const QString &input)
                        : PdfDocument::open(input, m_options.password, &error, &m_result.warnings);
     if (!document)
         m_result.exitCode = fail(CliExitBadInput, error);
+    else if (!lock.holdsFileAt(input))
+        m_result.exitCode = fail(CliExitBadInput, changedWhileWorkedOn());
     else if (document->pageCount() <= 0)
         m_result.exitCode = fail(CliExitBadInput, QStringLiteral("\"%1\" has no pages").arg(input));
     else if (m_options.changesFiles() && document->isCertified())
@@ -78,9 +102,30 @@ CliFileResult CliFileJob::run(const QString &input)
             fail(CliExitBadInput, document->certifiedRefusal() + QStringLiteral(" Nothing was written."));
     else
         m_result.exitCode = runOn(document.get());
+    // What the stop cancelled is no failure of the file's.
+    if (stopRequested() && m_result.exitCode != CliExitDone && m_result.output.isEmpty())
+        m_result.exitCode = stopped(true);
     m_progress.finish();
     m_result.seconds = double(clock.nsecsElapsed()) / 1e9;
     return m_result;
+}
+
+int CliFileJob::claimTarget(CliInputLock *lock)
+{
+    m_writesBack = false;
+    if (!m_options.changesFiles())
+        return CliExitDone;
+    const QString target = m_options.targetFor(m_result.input);
+    const WriteTarget found = WriteTarget::inspect(target);
+    const QString refusal = !found.canBeReplaced() ? found.refusal() : found.writeProtection();
+    if (!refusal.isEmpty())
+        return fail(CliExitBadInput,
+                    QStringLiteral("cannot write \"%1\": %2; nothing was written").arg(target, refusal));
+    m_writesBack = found.isFile(m_result.input);
+    QString error;
+    if (m_writesBack && !lock->lock(m_result.input, &error))
+        return fail(CliExitBadInput, error);
+    return CliExitDone;
 }
 
 int CliFileJob::runOn(PdfDocument *document)
@@ -104,6 +149,26 @@ int CliFileJob::fail(int code, const QString &message)
     m_progress.finish();
     m_result.message = message;
     return code;
+}
+
+bool CliFileJob::stopRequested() const
+{
+    return m_stop && m_stop->stopRequested();
+}
+
+int CliFileJob::stopped(bool started)
+{
+    const int signal = m_stop->signal();
+    const QString name = CliStopSignals::nameOf(signal);
+    fail(128 + signal, started ? QStringLiteral("stopped by %1 before anything was written").arg(name)
+                               : QStringLiteral("not started: the run was stopped by %1").arg(name));
+    return 128 + signal;
+}
+
+QString CliFileJob::changedWhileWorkedOn() const
+{
+    return QStringLiteral("\"%1\" was changed by another program while it was worked on; nothing was written")
+        .arg(m_result.input);
 }
 
 int CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::vector<int32_t> *pages)
@@ -310,11 +375,10 @@ int CliFileJob::save(PdfDocument *document)
     const QString target = m_options.targetFor(m_result.input);
     // Written back, the input would lose the other program's version; read lazily, the
     // document may hold pages of both.
-    const bool writesBack = QFileInfo(target) == QFileInfo(m_result.input);
-    if ((writesBack || !m_readInMemory) && document->fileChangedOnDisk())
-        return fail(CliExitBadInput, QStringLiteral("\"%1\" was changed by another program while it was worked on; "
-                                                    "nothing was written")
-                                         .arg(m_result.input));
+    if ((m_writesBack || !m_readInMemory) && document->fileChangedOnDisk())
+        return fail(CliExitBadInput, changedWhileWorkedOn());
+    if (stopRequested())
+        return stopped(true);
     m_progress.startWithoutSteps("saving");
     document->setIncremental(m_options.incremental);
     QString error;

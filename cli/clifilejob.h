@@ -9,9 +9,11 @@
 
 #include <vector>
 
+class CliInputLock;
 class CliLikeSource;
 class CliOptions;
 class CliPicture;
+class CliStopSignals;
 class PdfDocument;
 struct BackgroundParams;
 
@@ -25,6 +27,7 @@ struct CliFileResult
     QStringList warnings;
     QByteArray shown; // show's JSON
     double seconds = 0;
+    bool notStarted = false; // the run was stopped first; the batch says so once for all
 };
 
 // One command on one input: opens it with a document of its own, finds or builds the
@@ -34,13 +37,18 @@ struct CliFileResult
 class CliFileJob
 {
 public:
-    // Borrows all; `picture` and `like` may be null. `oneLine`: show prints one line
-    // that names the input.
+    // Borrows all; `picture`, `like` and `stop` may be null. `oneLine`: show prints one
+    // line that names the input. Once `stop` is asked, a file under way is cancelled
+    // unless it is being written, and the next ones are not started.
     CliFileJob(const CliOptions &options, const CliPicture *picture, const CliLikeSource *like, bool oneLine,
-               bool showProgress);
+               bool showProgress, CliStopSignals *stop = nullptr);
+    ~CliFileJob();
     CliFileResult run(const QString &input);
 
 private:
+    // The file a change is written to: refused when it is no regular file or is
+    // write-protected; locked for the run when it is the input itself.
+    int claimTarget(CliInputLock *lock);
     int runOn(PdfDocument *document);
     int change(PdfDocument *document, bool update);
     int remove(PdfDocument *document);
@@ -58,12 +66,18 @@ private:
     // it was worked on and writing would lose their version or mix two of them.
     int save(PdfDocument *document);
     int fail(int code, const QString &message);
+    // The run was asked to stop before this file was written: it is left as it was.
+    int stopped(bool started);
+    bool stopRequested() const;
+    QString changedWhileWorkedOn() const;
 
     const CliOptions &m_options;
     const CliPicture *m_picture;
     const CliLikeSource *m_like;
     bool m_oneLine;
-    CliProgressBar m_progress;
+    CliStopSignals *m_stop;
+    CliProgressBar m_progress; // watched by m_stop
     CliFileResult m_result;
     bool m_readInMemory = false; // else qpdf reads the input as it needs it, to the end
+    bool m_writesBack = false;   // the target is the input's own file
 };

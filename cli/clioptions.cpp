@@ -133,9 +133,15 @@ Commands:
            + QStringLiteral(R"(
 Exit status: 0 done; 1 no background to show, update or remove; 2 usage error;
 3 unreadable, damaged or protected input, unusable picture or PDF source, or
-unwritable output.
+unwritable output: one that is no regular file (a device, a FIFO, a socket, a
+folder), is write-protected, or is an input locked by another run or changed by
+another program meanwhile; nothing is written then. A link as a target is written
+through: the file it names is replaced, the link stays.
 With several inputs, the highest status of any file. A progress bar is drawn on
 stderr when it is a terminal.
+SIGTERM, SIGINT or SIGHUP: the files being written are finished, no other is
+changed, the report is written (status 128+N for the files left as they were),
+and the program ends by that signal; a second one ends it at once.
 )");
 }
 

@@ -3,18 +3,26 @@
 
 #include "clifilejob.h"
 
+#include "pdfcore/atomicfilewriter.h"
+
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+CliReport::CliReport() = default;
+CliReport::~CliReport() = default;
+
 bool CliReport::open(const QString &path, QString *error)
 {
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("cannot write the report \"%1\": %2").arg(path, m_file.errorString());
-        return false;
-    }
-    m_file.write("[");
-    return true;
+    m_path = path;
+    m_file = std::make_unique<AtomicFileWriter>(path);
+    const QString protection = m_file->target().writeProtection();
+    QString why = protection.isEmpty() ? QString() : protection + QStringLiteral("; nothing was written");
+    if (why.isEmpty() && m_file->open(&why))
+        return true;
+    *error = QStringLiteral("cannot write the report \"%1\": %2").arg(path, why);
+    m_file.reset();
+    return false;
 }
 
 void CliReport::add(const CliFileResult &result)
@@ -26,17 +34,18 @@ void CliReport::add(const CliFileResult &result)
         {QStringLiteral("message"), result.message},
         {QStringLiteral("seconds"), result.seconds},
     };
-    m_file.write(m_first ? "\n  " : ",\n  ");
-    m_file.write(QJsonDocument(record).toJson(QJsonDocument::Compact));
-    m_first = false;
+    m_records += m_records.isEmpty() ? "\n  " : ",\n  ";
+    m_records += QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
 bool CliReport::finish(QString *error)
 {
-    m_file.write("\n]\n");
-    if (!m_file.commit()) {
-        *error = QStringLiteral("cannot write the report \"%1\": %2").arg(m_file.fileName(), m_file.errorString());
-        return false;
-    }
-    return true;
+    const QByteArray text = "[" + m_records + "\n]\n";
+    QString why;
+    if (m_file && m_file->device()->write(text) == text.size() && m_file->commit(&why))
+        return true;
+    if (why.isEmpty() && m_file)
+        why = m_file->device()->errorString();
+    *error = QStringLiteral("cannot write the report \"%1\": %2").arg(m_path, why);
+    return false;
 }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdfcore/atomicfilewriter.h"
 
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -15,21 +15,50 @@
 
 namespace {
 
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("AtomicFileWriter", text);
+}
+
 QString systemError(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-QByteArray nativePath(const QString &path)
+QByteArray folderOf(const QByteArray &path)
 {
-    return QFile::encodeName(path);
+    const int slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArray(".");
+    return slash == 0 ? QByteArray("/") : path.left(slash);
 }
+
+// The signals that end a program politely wait while they are held.
+class EndingSignalsHeld
+{
+public:
+    EndingSignalsHeld()
+    {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+            sigaddset(&ending, signal);
+        pthread_sigmask(SIG_BLOCK, &ending, &m_before);
+    }
+    ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld &) = delete;
+    EndingSignalsHeld &operator=(const EndingSignalsHeld &) = delete;
+
+private:
+    sigset_t m_before;
+};
 
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const QString &target)
-    : m_target(target),
-      m_sibling(target + QStringLiteral(".%1.new").arg(QRandomGenerator::global()->generate64(), 0, 16))
+AtomicFileWriter::AtomicFileWriter(const QString &target, WriteTarget::Links links)
+    : m_target(WriteTarget::inspect(target, links)),
+      m_sibling(m_target.nativeResolvedPath() + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+                + ".new")
 {
 }
 
@@ -44,17 +73,20 @@ AtomicFileWriter::~AtomicFileWriter()
 
 bool AtomicFileWriter::open(QString *error)
 {
+    if (!m_target.canBeReplaced()) {
+        *error = m_target.refusal() + tr("; nothing was written");
+        return false;
+    }
     return openUnnamed() || openNamed(error);
 }
 
 bool AtomicFileWriter::openUnnamed()
 {
 #ifdef O_TMPFILE
-    const QString folder = QFileInfo(m_target).absolutePath();
-    m_fd = ::open(nativePath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    m_fd = ::open(folderOf(m_target.nativeResolvedPath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (m_fd < 0)
         return false;
-    keepTargetMode(m_fd);
+    keepTargetOwnerAndMode(m_fd);
     // Unbuffered: a write that fails says why (a buffered QFile reports an unknown error).
     return m_unnamed.open(m_fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
 #else
@@ -68,9 +100,11 @@ bool AtomicFileWriter::openNamed(QString *error)
         ::close(m_fd);
         m_fd = -1;
     }
-    m_named = std::make_unique<QSaveFile>(m_sibling);
-    if (m_named->open(QIODevice::WriteOnly))
+    m_named = std::make_unique<QSaveFile>(QFile::decodeName(m_sibling));
+    if (m_named->open(QIODevice::WriteOnly)) {
+        keepTargetOwnerAndMode(int(m_named->handle()));
         return true;
+    }
     *error = m_named->errorString();
     return false;
 }
@@ -90,7 +124,8 @@ bool AtomicFileWriter::commit(QString *error)
             return false;
         }
         m_named.reset();
-        return renameOverTarget(m_sibling, error);
+        EndingSignalsHeld held;
+        return renameOverTarget(error);
     }
     if (!m_unnamed.flush()) {
         *error = m_unnamed.errorString();
@@ -101,39 +136,54 @@ bool AtomicFileWriter::commit(QString *error)
         *error = systemError(errno);
         return false;
     }
-    // The file gets a name only now, when all of it is there. Linux cannot link an
-    // unnamed file over an existing name, so it is named beside the target and renamed
-    // over it; the signals that end a program politely wait for those two calls. Only
-    // SIGKILL, which nothing can hold, can still leave the named file in that instant.
-    sigset_t ending, before;
-    sigemptyset(&ending);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
-        sigaddset(&ending, signal);
-    pthread_sigmask(SIG_BLOCK, &ending, &before);
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-    bool named =
-        ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, nativePath(m_sibling).constData(), AT_SYMLINK_FOLLOW) == 0;
-    if (!named)
-        *error = systemError(errno);
-    named = named && renameOverTarget(m_sibling, error);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return named;
+    return publishUnnamed(error);
 }
 
-bool AtomicFileWriter::renameOverTarget(const QString &from, QString *error)
+// The file gets a name only now, when all of it is there. Linux cannot link an unnamed
+// file over an existing name, so it is named beside the target and renamed over it; the
+// signals that end a program politely wait for those two calls. Only SIGKILL, which
+// nothing can hold, can still leave the named file in that instant.
+bool AtomicFileWriter::publishUnnamed(QString *error)
 {
-    if (::rename(nativePath(from).constData(), nativePath(m_target).constData()) == 0)
-        return true;
-    *error = systemError(errno);
-    ::unlink(nativePath(from).constData());
+    EndingSignalsHeld held;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_sibling.constData(), AT_SYMLINK_FOLLOW) != 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    return renameOverTarget(error);
+}
+
+// Looked at again last, so that a version another program wrote meanwhile is not lost.
+bool AtomicFileWriter::renameOverTarget(QString *error)
+{
+    if (targetUnchanged(error)) {
+        if (::rename(m_sibling.constData(), m_target.nativeResolvedPath().constData()) == 0)
+            return true;
+        *error = systemError(errno);
+    }
+    ::unlink(m_sibling.constData());
     return false;
 }
 
-// A file saved again keeps the permissions it had (a rename would otherwise give it ours).
-void AtomicFileWriter::keepTargetMode(int fd) const
+bool AtomicFileWriter::targetUnchanged(QString *error) const
 {
-    struct stat existing
-    {};
-    if (::stat(nativePath(m_target).constData(), &existing) == 0)
-        ::fchmod(fd, existing.st_mode & 07777);
+    const WriteTarget now = m_target.now();
+    if (m_target.unchangedIn(now))
+        return true;
+    *error = now.canBeReplaced()
+                 ? tr("another program changed it while the new version was written; nothing was replaced")
+                 : now.refusal() + tr("; nothing was written");
+    return false;
+}
+
+// A file saved again keeps its permissions and owner (a rename would otherwise give it
+// ours); the owner only where we may give it away, which root may.
+void AtomicFileWriter::keepTargetOwnerAndMode(int fd) const
+{
+    if (m_target.kind() != WriteTarget::Kind::File)
+        return;
+    if (m_target.owner() != ::geteuid() || m_target.group() != ::getegid())
+        (void)::fchown(fd, m_target.owner(), m_target.group());
+    ::fchmod(fd, m_target.mode() & 07777);
 }

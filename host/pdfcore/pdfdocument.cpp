@@ -100,9 +100,10 @@ QPDFObjectHandle copyForeign(QPDF &to, QPDFObjectHandle value)
 
 // Writes through a file that gets its name only when complete (AtomicFileWriter), so a
 // failure or a kill at any point leaves the target as it was and nothing beside it.
-bool writeAtomically(const QString &path, const std::function<void(QIODevice *)> &write, QString *errorMessage)
+bool writeAtomically(const QString &path, const std::function<void(QIODevice *)> &write, QString *errorMessage,
+                     WriteTarget::Links links = WriteTarget::Links::Follow)
 {
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, links);
     QString why;
     if (!file.open(&why)) {
         setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, why));
@@ -139,10 +140,11 @@ void writePdf(QPDF &pdf, QIODevice *device, bool preserveEncryption)
         throw std::runtime_error(pipe.failure().toStdString());
 }
 
-bool writeAtomically(QPDF &pdf, const QString &path, bool preserveEncryption, QString *errorMessage)
+bool writeAtomically(QPDF &pdf, const QString &path, bool preserveEncryption, QString *errorMessage,
+                     WriteTarget::Links links = WriteTarget::Links::Follow)
 {
     return writeAtomically(
-        path, [&](QIODevice *file) { writePdf(pdf, file, preserveEncryption); }, errorMessage);
+        path, [&](QIODevice *file) { writePdf(pdf, file, preserveEncryption); }, errorMessage, links);
 }
 
 // The number of pages qpdf reads from `bytes`, or -1 when it cannot read them.
@@ -875,7 +877,9 @@ HRESULT PdfDocument::extractPages(const std::vector<int32_t> &pageNumbers, const
         QPDFObjectHandle ocProperties = m_pdf->getRoot().getKey("/OCProperties");
         if (ocProperties.isDictionary())
             out.getRoot().replaceKey("/OCProperties", copyForeign(out, ocProperties));
-        return writeAtomically(out, path, false, nullptr) ? S_OK : E_FAIL;
+        // The pages go to the core's own working files: a link found there is no choice of
+        // the user's.
+        return writeAtomically(out, path, false, nullptr, WriteTarget::Links::Replace) ? S_OK : E_FAIL;
     } catch (const std::exception &) {
         return E_FAIL;
     }

@@ -69,13 +69,28 @@ bool writeReadLazily(const QString &path)
     return QFile::remove(small);
 }
 
-// Whether process `pid` holds `path` open.
-bool holdsOpen(pid_t pid, const QString &path)
+// How many descriptors process `pid` holds open on `path`.
+int timesOpen(pid_t pid, const QString &path)
 {
     const QString wanted = QFileInfo(path).canonicalFilePath();
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    int count = 0;
     for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         if (QFile::symLinkTarget(fds.filePath(fd)) == wanted)
+            ++count;
+    }
+    return count;
+}
+
+// Whether process `pid` holds a file without a name in `folder` (O_TMPFILE): it writes
+// the new version there.
+bool writesUnnamedIn(pid_t pid, const QString &folder)
+{
+    const QString prefix = QFileInfo(folder).canonicalFilePath() + QLatin1String("/#");
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(prefix) && target.endsWith(QLatin1String(" (deleted)")))
             return true;
     }
     return false;
@@ -236,22 +251,29 @@ void TestCliHostileFs::interruptedRun()
 void TestCliHostileFs::inputChangedWhileWorkedOn_data()
 {
     QTest::addColumn<bool>("writtenBack");
-    QTest::newRow("written back") << true;
-    QTest::newRow("written elsewhere") << false;
+    QTest::addColumn<bool>("whileWritten"); // else while the input is read
+    QTest::newRow("read, written back") << true << false;
+    QTest::newRow("read, written elsewhere") << false << false;
+    QTest::newRow("written back") << true << true;
+    QTest::newRow("written elsewhere") << false << true;
 }
 
 void TestCliHostileFs::inputChangedWhileWorkedOn()
 {
-    // Another program saves its own version of the input while the run reads it: the run
-    // writes nothing, neither over their version nor a copy read half from each.
+    // Another program saves its own version of the input (or of the target) while the run
+    // reads the input or writes its result: the run writes nothing, neither over their
+    // version nor a copy read half from each.
     QFETCH(bool, writtenBack);
-    const QString folder = m_dir.filePath(writtenBack ? QStringLiteral("changed-back") : QStringLiteral("changed-out"));
+    QFETCH(bool, whileWritten);
+    const QString folder = m_dir.filePath(QStringLiteral("changed-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
     QVERIFY(QDir().mkpath(folder));
     const QString input = QDir(folder).filePath(QStringLiteral("input.pdf"));
+    const QString output = QDir(folder).filePath(QStringLiteral("output.pdf"));
     QVERIFY(writeReadLazily(input));
+    const QByteArray inputBytes = FileProbe::bytes(input);
     QStringList arguments{QStringLiteral("add"), input, QStringLiteral("--color"), QStringLiteral("00ff00")};
     if (!writtenBack)
-        arguments << QStringLiteral("-o") << QDir(folder).filePath(QStringLiteral("output.pdf"));
+        arguments << QStringLiteral("-o") << output;
 
     QProcess process;
     process.start(QStringLiteral(PDFBG_CLI_PROGRAM), arguments);
@@ -260,30 +282,51 @@ void TestCliHostileFs::inputChangedWhileWorkedOn()
     QElapsedTimer waited;
     waited.start();
     // Stopped while it holds the input open (the head is read once briefly, then qpdf
-    // opens it for the run).
+    // opens it for the run; a run that writes back holds it locked besides), or while it
+    // writes the new version.
+    const int readers = writtenBack ? 2 : 1;
+    const auto atTheMoment = [&] {
+        return whileWritten ? writesUnnamedIn(pid, folder) : timesOpen(pid, input) >= readers;
+    };
     bool stopped = false;
     while (!stopped && waited.elapsed() < 30000 && process.state() == QProcess::Running) {
-        if (holdsOpen(pid, input)) {
+        if (atTheMoment()) {
             QCOMPARE(::kill(pid, SIGSTOP), 0);
-            stopped = holdsOpen(pid, input);
+            stopped = atTheMoment();
             if (!stopped)
                 QCOMPARE(::kill(pid, SIGCONT), 0);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    QVERIFY2(stopped, "the run never held its input open");
-    // The other program's save: a new file renamed over the input.
+    QVERIFY2(stopped, "the run never came to that moment");
+    // The other program's save: a new file renamed over the input, or over the target
+    // when that is another file.
+    const QString changed = whileWritten && !writtenBack ? output : input;
     const QString theirs = QDir(folder).filePath(QStringLiteral("theirs.tmp"));
     QVERIFY(FileProbe::write(theirs, m_original));
-    QVERIFY(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(input).constData()) == 0);
+    QVERIFY(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(changed).constData()) == 0);
     QCOMPARE(::kill(pid, SIGCONT), 0);
 
     const Run run = finish(process);
-    QCOMPARE(run.exitCode, 3);
-    QVERIFY2(run.err.contains(QLatin1String("changed by another program")) && run.err.contains(input),
-             qPrintable(run.err));
-    QCOMPARE(FileProbe::bytes(input), m_original);
-    QCOMPARE(FileProbe::rawEntries(folder), QList<QByteArray>{"input.pdf"});
+    QList<QByteArray> left{"input.pdf"};
+    // A copy elsewhere that was already being written when stopped is made of the version
+    // qpdf opened, whole (qpdf reads on from the file it opened): no loss. Anything else
+    // is refused.
+    if (run.exitCode == 0 && !writtenBack && !whileWritten) {
+        QCOMPARE(PdfFixtures::pageContents(output).size(), 2);
+        left << "output.pdf";
+    } else {
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains(QLatin1String("changed")) && run.err.contains(QLatin1String("another program"))
+                     && run.err.contains(changed),
+                 qPrintable(run.err));
+        if (changed == output)
+            left << "output.pdf";
+    }
+    QCOMPARE(FileProbe::bytes(changed), m_original);
+    if (changed != input)
+        QCOMPARE(FileProbe::bytes(input), inputBytes);
+    QCOMPARE(FileProbe::rawEntries(folder), left);
 }
 
 QTEST_GUILESS_MAIN(TestCliHostileFs)

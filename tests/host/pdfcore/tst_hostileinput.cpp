@@ -26,6 +26,7 @@
 #include <csignal>
 #include <mutex>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -533,7 +534,7 @@ void TestHostileInput::plantedLinkIsNotFollowed_data()
     QTest::addColumn<bool>("extract"); // a preview page; otherwise a save
 
     QTest::newRow("preview page") << true;
-    QTest::newRow("save") << false;
+    QTest::newRow("save into a shared folder") << false;
 }
 
 void TestHostileInput::plantedLinkIsNotFollowed()
@@ -541,25 +542,40 @@ void TestHostileInput::plantedLinkIsNotFollowed()
     QFETCH(bool, extract);
 
     // The preview pages go to the core's private working folder; a link planted there
-    // (or at any path the core writes) must not redirect the write.
+    // must not redirect the write: it is replaced by the page. A save writes through a
+    // link the user made, but not through one that another user planted in a shared
+    // sticky folder such as /tmp (the kernel's rule for links there): it is refused.
     auto core = ComPtr<PdfCoreApplication>::adopt(new PdfCoreApplication());
-    const QString folder = core->workingFolder();
+    QString folder = core->workingFolder();
+    if (!extract) {
+        folder = path("shared");
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    }
     const QString victim = path("victim.txt");
     QVERIFY(writeBytes(victim, "somebody else's file\n"));
     const QString trap = QDir(folder).filePath("preview-page.pdf");
     QVERIFY(QFile::link(victim, trap));
+    if (!extract && ::lchown(QFile::encodeName(trap).constData(), 65534, 65534) != 0)
+        QSKIP("giving the link to another user needs root");
 
     ComPtr<PdfDocument> doc = PdfDocument::openInMemory(path("simple.pdf"), QString(), nullptr, nullptr);
     QVERIFY(doc);
     QString error;
     const bool written = extract ? doc->extractPages({1}, trap, 0) == S_OK : doc->save(trap, &error);
-    QVERIFY2(written, qPrintable(error));
     QCOMPARE(fileBytes(victim), QByteArray("somebody else's file\n"));
+    if (!extract) {
+        QVERIFY(!written);
+        QVERIFY2(error.contains(QLatin1String("another user")), qPrintable(error));
+        QCOMPARE(QFile::symLinkTarget(trap), victim);
+        return;
+    }
+    QVERIFY2(written, qPrintable(error));
     // The link itself was replaced by the file that was asked for.
     QVERIFY(!QFileInfo(trap).isSymLink());
     ComPtr<PdfDocument> page = PdfDocument::open(trap, QString(), &error, nullptr);
     QVERIFY2(page, qPrintable(error));
-    QCOMPARE(page->pageCount(), extract ? 1 : 3);
+    QCOMPARE(page->pageCount(), 1);
 }
 
 void TestHostileInput::writeFailingMidwayKeepsOriginal()
