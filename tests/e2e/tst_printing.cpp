@@ -339,11 +339,14 @@ void TestPrinting::stoppedPrintLeavesNoFile()
 void TestPrinting::windowKeepsPaintingWhilePrinting()
 {
     // An event posted before the job starts is handled while it runs, not after: the
-    // window repaints where the print dialog was, and the progress window is drawn.
+    // window repaints where the print dialog was, and the progress window is drawn,
+    // even while the first page is under way (one page, so none comes after it).
     bool printing = false;
     bool handledWhilePrinting = false;
     QTimer::singleShot(0, window(), [&] { handledWhilePrinting = printing; });
     const auto printer = pdfPrinter(QStringLiteral("painted.pdf"));
+    printer->setPrintRange(QPrinter::PageRange);
+    printer->setFromTo(1, 1);
     printing = true;
     QVERIFY(window()->printTo(printer.get()));
     printing = false;
