@@ -16,7 +16,7 @@
 #include "pdfcore/pdfsignaturestate.h"
 #include "pdfcore/pdftaskmonitor.h"
 #include "pdfcore/pdfundohistory.h"
-#include "pdfcore/qiodevicepipeline.h"
+#include "pdfcore/devicepipeline.h"
 #include "pdfcore/reproducibleoutput.h"
 
 #include "record/backgroundparams.h"
@@ -124,7 +124,7 @@ bool writeAtomically(const QString &path, const std::function<void(QIODevice *)>
 
 void writePdf(QPDF &pdf, QIODevice *device, bool preserveEncryption)
 {
-    QIODevicePipeline pipe(device);
+    DevicePipeline pipe(device);
     QPDFWriter writer(pdf);
     writer.setOutputPipeline(&pipe);
     writer.setPreserveEncryption(preserveEncryption);
@@ -166,7 +166,7 @@ QByteArray writeToMemory(QPDF &pdf, bool forRendering)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QIODevicePipeline pipe(&buffer);
+    DevicePipeline pipe(&buffer);
     QPDFWriter writer(pdf);
     writer.setOutputPipeline(&pipe);
     if (forRendering) {
@@ -730,7 +730,7 @@ bool PdfDocument::writeRenderCopy(QIODevice *device, quint64 *revision, QString 
 {
     std::unique_lock lock(m_mutex);
     try {
-        QIODevicePipeline pipe(device);
+        DevicePipeline pipe(device);
         QPDFWriter writer(*m_pdf);
         writer.setOutputPipeline(&pipe);
         writer.setPreserveEncryption(true);

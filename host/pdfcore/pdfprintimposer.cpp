@@ -2,7 +2,7 @@
 #include "pdfcore/pdfprintimposer.h"
 
 #include "pdfcore/pdfpagegeometry.h"
-#include "pdfcore/qiodevicepipeline.h"
+#include "pdfcore/devicepipeline.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -160,7 +160,7 @@ bool PdfPrintImposer::write(const QByteArray &document, const std::vector<int> &
             }
         }
 
-        QIODevicePipeline pipe(out);
+        DevicePipeline pipe(out);
         QPDFWriter writer(target);
         writer.setOutputPipeline(&pipe);
         writer.setObjectStreamMode(qpdf_o_generate);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pdfcore/qiodevicepipeline.h"
+#include "pdfcore/devicepipeline.h"
 
 #include <QIODevice>
 
@@ -9,24 +9,24 @@ namespace {
 constexpr int kBlockSize = 64 * 1024;
 }
 
-QIODevicePipeline::QIODevicePipeline(QIODevice *device) : Pipeline("qiodevice", nullptr), m_device(device)
+DevicePipeline::DevicePipeline(QIODevice *device) : Pipeline("qiodevice", nullptr), m_device(device)
 {
     m_block.reserve(kBlockSize);
 }
 
-void QIODevicePipeline::write(unsigned char const *data, size_t len)
+void DevicePipeline::write(unsigned char const *data, size_t len)
 {
     m_block.append(reinterpret_cast<const char *>(data), int(len));
     if (m_block.size() >= kBlockSize && !flushBlock())
         throw std::runtime_error(m_failure.toStdString());
 }
 
-void QIODevicePipeline::finish()
+void DevicePipeline::finish()
 {
     flushBlock();
 }
 
-bool QIODevicePipeline::flushBlock()
+bool DevicePipeline::flushBlock()
 {
     const char *data = m_block.constData();
     qint64 left = m_block.size();

@@ -13,10 +13,10 @@ class QIODevice;
 // are gathered into blocks: qpdf writes token by token, and the device may be unbuffered.
 // qpdf finishes the pipeline from a destructor, where nothing may throw: a failure of
 // the last block is kept in failure(), which the caller checks after the write.
-class QIODevicePipeline : public Pipeline
+class DevicePipeline : public Pipeline
 {
 public:
-    explicit QIODevicePipeline(QIODevice *device); // borrowed
+    explicit DevicePipeline(QIODevice *device); // borrowed
     void write(unsigned char const *data, size_t len) override;
     void finish() override;
     // Why the device did not take everything; empty when it did.
