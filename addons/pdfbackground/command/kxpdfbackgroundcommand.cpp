@@ -14,7 +14,7 @@
 #include "shell/ikview.h"
 #include "shell/kxmainwindow.h"
 #include "hostaccess/khostprompt.h"
-#include "hostaccess/kprogresswindow.h"
+#include "hostaccess/khostprogresswindow.h"
 #include "workers/kxpdfbackgroundthread.h"
 #include "workers/kxpdfdeletebackgroundthread.h"
 #include "workers/kxpdfgetbackgroundthread.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "hostaccess/kprogresswindow.h"
+#include "hostaccess/khostprogresswindow.h"
 #include "hostaccess/pdfcoreaccess.h"
 #include "record/backgroundrecordptr.h"
 #include "workers/kxpdfbackgroundmode.h"
@@ -62,7 +62,7 @@ private:
     void dispatchCommandName();
 
     uint32_t operation = OperationAdd;
-    KProgressWindow progressWindow;                     // made at the first find or delete, reused
+    KHostProgressWindow progressWindow;                 // made at the first find or delete, reused
     QPointer<KxPdfGetBackGroundThread> findWorker;      // a Qt child; deletes itself after finished()
     QPointer<KxPdfDeleteBackGroundThread> deleteWorker; // likewise
     // Owned from the trigger to the end of the flow; its picture goes back to the core.

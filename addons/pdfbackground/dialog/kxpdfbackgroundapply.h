@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "hostaccess/kprogresswindow.h"
+#include "hostaccess/khostprogresswindow.h"
 #include "record/pageindexlist.h"
 #include "workers/kxpdfbackgroundmode.h"
 #include "workers/kxpdfsinkthread.h"
@@ -54,7 +54,7 @@ private:
 
     KxPdfBackGroundMode m_mode;
     IKPdfCancelExec *m_cancel; // borrowed: the dialog
-    KProgressWindow m_window;
+    KHostProgressWindow m_window;
     QPointer<KxPdfSinkThread> m_worker; // the latest
     HRESULT m_status = S_OK;
 };

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "kprogresswindow.h"
+#include "khostprogresswindow.h"
 
 #include "interfaces/ipdfcoreservice.h"
 #include "dialogs/ikdialogservice.h"
 
-bool KProgressWindow::make(IPdfCoreService *service, IKPdfCancelExec *cancel)
+bool KHostProgressWindow::make(IPdfCoreService *service, IKPdfCancelExec *cancel)
 {
     if (m_window)
         return true;
@@ -15,18 +15,18 @@ bool KProgressWindow::make(IPdfCoreService *service, IKPdfCancelExec *cancel)
     return bool(m_window);
 }
 
-ComPtr<IKDialogWindow> KProgressWindow::setupInterface() const
+ComPtr<IKDialogWindow> KHostProgressWindow::setupInterface() const
 {
     return ComPtr<IKDialogWindow>::query(m_window.get());
 }
 
-bool KProgressWindow::isVisible() const
+bool KHostProgressWindow::isVisible() const
 {
     int32_t visible = 0;
     return m_window && SUCCEEDED(m_window->isWindowVisible(&visible)) && visible != 0;
 }
 
-void KProgressWindow::report(const QString &prefix, int value)
+void KHostProgressWindow::report(const QString &prefix, int value)
 {
     if (!isVisible())
         return;
@@ -34,7 +34,7 @@ void KProgressWindow::report(const QString &prefix, int value)
     m_window->setValue(value, 0);
 }
 
-void KProgressWindow::closeIfVisible()
+void KHostProgressWindow::closeIfVisible()
 {
     if (isVisible())
         m_window->closeWindow();

@@ -13,7 +13,7 @@ struct IPdfCoreService;
 // core service's dialog service and kept; reports and the close reach it only while it
 // is on screen.
 // Owns: one reference to the window. Borrows: the cancel handler handed to make().
-class KProgressWindow
+class KHostProgressWindow
 {
 public:
     // Makes the window at the first call; true when there is one. `cancel` (may be null)
