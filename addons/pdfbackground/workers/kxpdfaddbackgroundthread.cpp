@@ -7,7 +7,7 @@
 
 KxPdfAddBackGroundThread::KxPdfAddBackGroundThread(BackgroundParams *record, const PageIndexList &pages,
                                                    QObject *parent)
-    : KxPdfSinkThread(parent), record(record), pages(pages)
+    : KxPdfSinkThread(parent), m_record(record), m_pages(pages)
 {
 }
 
@@ -22,8 +22,8 @@ void KxPdfAddBackGroundThread::run()
     if (!beginRun(document))
         return;
     // A picture background without its pixels has nothing to draw.
-    if (record->sourceType == SourceTypePicture && !record->imageData)
+    if (m_record->sourceType == SourceTypePicture && !m_record->imageData)
         return;
-    const std::vector<int32_t> vector(pages.cbegin(), pages.cend());
-    setStatus(document->addBackground(record, vector, progressSink()));
+    const std::vector<int32_t> vector(m_pages.cbegin(), m_pages.cend());
+    setStatus(document->addBackground(m_record, vector, progressSink()));
 }

@@ -23,6 +23,6 @@ protected:
     void run() override;
 
 private:
-    BackgroundParams *record; // borrowed: the owner leaves it alone until finished()
-    PageIndexList pages;
+    BackgroundParams *m_record; // borrowed: the owner leaves it alone until finished()
+    PageIndexList m_pages;
 };

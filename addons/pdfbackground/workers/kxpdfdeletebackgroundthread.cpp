@@ -4,7 +4,7 @@
 #include "record/backgroundparams.h"
 
 KxPdfDeleteBackGroundThread::KxPdfDeleteBackGroundThread(BackgroundParams *record, QObject *parent)
-    : KxPdfSinkThread(parent), record(record)
+    : KxPdfSinkThread(parent), m_record(record)
 {
 }
 
@@ -18,12 +18,12 @@ void KxPdfDeleteBackGroundThread::run()
     IPdfDocument *document = nullptr;
     if (!beginRun(document))
         return;
-    pages.clear();
-    record->pageIndex2 = -1;
-    record->pageIndex1 = -1;
-    record->evenPages = 1;
-    record->oddPages = 1;
+    m_pages.clear();
+    m_record->pageIndex2 = -1;
+    m_record->pageIndex1 = -1;
+    m_record->evenPages = 1;
+    m_record->oddPages = 1;
     // One vector is both the pages to look at (none: all) and the pages changed. The
     // owner tells the document of the change, on its own thread.
-    setStatus(document->deleteBackground(record, pages, pages, progressSink()) ? S_OK : E_FAIL);
+    setStatus(document->deleteBackground(m_record, m_pages, m_pages, progressSink()) ? S_OK : E_FAIL);
 }

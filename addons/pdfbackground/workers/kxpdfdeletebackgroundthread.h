@@ -24,6 +24,6 @@ protected:
     void run() override;
 
 private:
-    BackgroundParams *record; // borrowed; the delete sets its page fields
-    std::vector<int32_t> pages;
+    BackgroundParams *m_record; // borrowed; the delete sets its page fields
+    std::vector<int32_t> m_pages;
 };

@@ -39,12 +39,12 @@ protected:
 private:
     void drawOnPreviewPage();
 
-    QSize previewSize;
-    IPreviewDocument *previewDocument; // borrowed: the dialog keeps it open while we run
-    KxPdfBackGroundMode mode;
-    IPdfDocument *previewPdfDocument;         // borrowed, likewise
-    std::unique_ptr<BackgroundParams> record; // our own preview copy
-    IPdfDocument *activeDocument = nullptr;   // borrowed: the core's, when the run was prepared
-    bool drawBackground = true;
-    bool applyBackground = false;
+    QSize m_previewSize;
+    IPreviewDocument *m_previewDocument; // borrowed: the dialog keeps it open while we run
+    KxPdfBackGroundMode m_mode;
+    IPdfDocument *m_previewPdfDocument;         // borrowed, likewise
+    std::unique_ptr<BackgroundParams> m_record; // our own preview copy
+    IPdfDocument *m_activeDocument = nullptr;   // borrowed: the core's, when the run was prepared
+    bool m_drawBackground = true;
+    bool m_applyBackground = false;
 };

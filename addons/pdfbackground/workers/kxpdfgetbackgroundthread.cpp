@@ -2,7 +2,7 @@
 #include "kxpdfgetbackgroundthread.h"
 
 KxPdfGetBackGroundThread::KxPdfGetBackGroundThread(BackgroundParams *record, QObject *parent)
-    : KxPdfSinkThread(parent), record(record)
+    : KxPdfSinkThread(parent), m_record(record)
 {
 }
 
@@ -16,5 +16,5 @@ void KxPdfGetBackGroundThread::run()
     IPdfDocument *document = nullptr;
     if (!beginRun(document))
         return;
-    emit hasBackGround(document->hasBackground(record, progressSink()));
+    emit hasBackGround(document->hasBackground(m_record, progressSink()));
 }

@@ -22,5 +22,5 @@ protected:
     void run() override;
 
 private:
-    BackgroundParams *record; // borrowed; filled by the core
+    BackgroundParams *m_record; // borrowed; filled by the core
 };

@@ -8,12 +8,12 @@ KxPdfSinkThread::KxPdfSinkThread(QObject *parent)
 
 KxPdfSinkThread::~KxPdfSinkThread()
 {
-    delete progress.exchange(nullptr);
+    delete m_progress.exchange(nullptr);
 }
 
 void KxPdfSinkThread::requestCancel()
 {
-    if (BGOperatrionProgress *sink = progress.load())
+    if (BGOperatrionProgress *sink = m_progress.load())
         sink->cancelRequested.store(true, std::memory_order_relaxed);
 }
 
@@ -22,6 +22,6 @@ bool KxPdfSinkThread::beginRun(IPdfDocument *&document)
     document = m_document;
     if (!document)
         return false;
-    delete progress.exchange(new BGOperatrionProgress(this));
+    delete m_progress.exchange(new BGOperatrionProgress(this));
     return true;
 }

@@ -22,7 +22,7 @@ public:
     // Asks the running core call to stop; nothing happens before the sink exists.
     void requestCancel();
     // The sink of the current run, or null before the first run; owned by the worker.
-    BGOperatrionProgress *progressSink() const { return progress.load(); }
+    BGOperatrionProgress *progressSink() const { return m_progress.load(); }
     // What the core answered to the run's call: read it after finished(). S_OK before a
     // run and when the run found no document to work on (its owner sees that itself).
     HRESULT status() const { return m_status.load(); }
@@ -36,7 +36,7 @@ protected:
 
 private:
     // Written on the worker's thread while the GUI thread may look for it to cancel.
-    std::atomic<BGOperatrionProgress *> progress{nullptr};
+    std::atomic<BGOperatrionProgress *> m_progress{nullptr};
     std::atomic<HRESULT> m_status{S_OK};
     IPdfDocument *m_document; // borrowed: the core's active document when the worker was made
 };

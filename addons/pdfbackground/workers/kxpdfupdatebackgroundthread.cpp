@@ -7,14 +7,14 @@
 
 KxPdfUpdateBackGroundThread::KxPdfUpdateBackGroundThread(BackgroundParams *record, const PageIndexList &pages,
                                                          QObject *parent)
-    : KxPdfSinkThread(parent), record(record), pages(pages)
+    : KxPdfSinkThread(parent), m_record(record), m_pages(pages)
 {
 }
 
 void KxPdfUpdateBackGroundThread::reportProgress(int value)
 {
     // Integer division rounds toward zero: 37 gives 18, -3 gives -1.
-    emit updateBGProgress(value / 2 + progressBase.load());
+    emit updateBGProgress(value / 2 + m_progressBase.load());
 }
 
 void KxPdfUpdateBackGroundThread::run()
@@ -22,7 +22,7 @@ void KxPdfUpdateBackGroundThread::run()
     IPdfDocument *document = nullptr;
     if (!beginRun(document))
         return;
-    progressBase = 0;
-    const std::vector<int32_t> vector(pages.cbegin(), pages.cend());
-    setStatus(document->updateBackground(record, vector, progressSink()));
+    m_progressBase = 0;
+    const std::vector<int32_t> vector(m_pages.cbegin(), m_pages.cend());
+    setStatus(document->updateBackground(m_record, vector, progressSink()));
 }

@@ -24,7 +24,7 @@ protected:
     void run() override;
 
 private:
-    BackgroundParams *record; // borrowed
-    PageIndexList pages;
-    std::atomic<int32_t> progressBase{0};
+    BackgroundParams *m_record; // borrowed
+    PageIndexList m_pages;
+    std::atomic<int32_t> m_progressBase{0};
 };
