@@ -355,8 +355,8 @@ bool CliOptions::readSettingsFile(QString *error)
         if ((sourceKey && (sourceGiven || !keyOfTheSource)) || m_settingNames.contains(QLatin1String(entry->name))
             || (entry->id == Id::Pages && pageKind))
             continue;
-        const bool file = entry->id == Id::Image || entry->id == Id::Pdf;
-        const QString given = file ? QDir(folder).filePath(value) : value;
+        const bool namesAFile = entry->id == Id::Image || entry->id == Id::Pdf;
+        const QString given = namesAFile ? QDir(folder).filePath(value) : value;
         if (!takeOption(*entry, given, &why)) {
             *error = QStringLiteral("the settings \"%1\" cannot be used: %2").arg(m_settingsPath, why);
             return false;

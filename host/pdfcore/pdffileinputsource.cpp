@@ -91,7 +91,7 @@ void PdfFileInputSource::rewind()
     m_offset = 0;
 }
 
-size_t PdfFileInputSource::read(char *buffer, size_t length)
+size_t PdfFileInputSource::read(char *out, size_t length)
 {
     last_offset = m_offset;
     size_t done = 0;
@@ -101,7 +101,7 @@ size_t PdfFileInputSource::read(char *buffer, size_t length)
             break;
         const size_t within = size_t(m_offset - block->start);
         const size_t n = std::min(length - done, block->bytes.size() - within);
-        std::memcpy(buffer + done, block->bytes.data() + within, n);
+        std::memcpy(out + done, block->bytes.data() + within, n);
         done += n;
         m_offset += qpdf_offset_t(n);
     }

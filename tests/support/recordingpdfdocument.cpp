@@ -181,34 +181,34 @@ bool RecordingPdfDocument::hasBackground(BackgroundParams *record, PDFBackground
     return onHasBackground ? onHasBackground(record) : false;
 }
 
-HRESULT RecordingPdfDocument::addBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+HRESULT RecordingPdfDocument::addBackground(BackgroundParams *record, const std::vector<int32_t> &pageList,
                                             PDFBackground::IProgress *progress)
 {
     log(QStringLiteral("addBackground"));
-    lastPages = pages;
+    lastPages = pageList;
     if (duringOperation)
         duringOperation(progress);
-    return onAddBackground ? onAddBackground(record, pages) : S_OK;
+    return onAddBackground ? onAddBackground(record, pageList) : S_OK;
 }
 
-HRESULT RecordingPdfDocument::addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pages,
+HRESULT RecordingPdfDocument::addBackgroundPreview(BackgroundParams *record, const std::vector<int32_t> &pageList,
                                                    PDFBackground::IProgress *)
 {
     log(QStringLiteral("addBackgroundPreview"));
-    lastPreviewPages = pages;
+    lastPreviewPages = pageList;
     if (onAddBackgroundPreview)
         onAddBackgroundPreview(record);
     return S_OK;
 }
 
-HRESULT RecordingPdfDocument::updateBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
+HRESULT RecordingPdfDocument::updateBackground(BackgroundParams *record, const std::vector<int32_t> &pageList,
                                                PDFBackground::IProgress *progress)
 {
     log(QStringLiteral("updateBackground"));
-    lastPages = pages;
+    lastPages = pageList;
     if (duringOperation)
         duringOperation(progress);
-    return onUpdateBackground ? onUpdateBackground(record, pages) : S_OK;
+    return onUpdateBackground ? onUpdateBackground(record, pageList) : S_OK;
 }
 
 bool RecordingPdfDocument::deleteBackground(BackgroundParams *record, const std::vector<int32_t> &pagesIn,
