@@ -3,6 +3,7 @@
 
 #include "cliexitcode.h"
 #include "clilikesource.h"
+#include "climessage.h"
 #include "clioptions.h"
 #include "clipicture.h"
 #include "clistopsignals.h"
@@ -22,12 +23,6 @@ CliBatch::CliBatch(const CliOptions &options, bool terminal)
     : m_options(options), m_several(options.inputs.size() > 1), m_terminal(terminal),
       m_counter(terminal && !options.quiet && m_several)
 {
-}
-
-void CliBatch::printMessage(const QString &message)
-{
-    std::fprintf(stderr, "pdfbackground: %s\n", message.toLocal8Bit().constData());
-    std::fflush(stderr);
 }
 
 int CliBatch::jobCount() const

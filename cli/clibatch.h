@@ -25,8 +25,6 @@ public:
     CliBatch(const CliOptions &options, bool terminal); // borrows options
     int run();
 
-    static void printMessage(const QString &message);
-
 private:
     int jobCount() const;
     // What every file shares, made ready once before the first one is touched: the

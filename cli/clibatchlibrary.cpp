@@ -2,12 +2,11 @@
 #include "clibatchlibrary.h"
 
 #include "cliexitcode.h"
+#include "climessage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
-
-#include <cstdio>
 
 int CliBatchLibrary::run(const CliOptions &options, bool terminal)
 {
@@ -16,8 +15,7 @@ int CliBatchLibrary::run(const CliOptions &options, bool terminal)
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/") + QLatin1String(kFileName)));
     const auto entry = reinterpret_cast<Entry>(library.resolve(kEntryName));
     if (!entry) {
-        std::fprintf(stderr, "pdfbackground: cannot load %s: %s\n", kFileName,
-                     library.errorString().toLocal8Bit().constData());
+        printMessage(QStringLiteral("cannot load %1: %2").arg(QLatin1String(kFileName), library.errorString()));
         return CliExitBadInput;
     }
     return entry(options, terminal);

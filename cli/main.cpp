@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clibatchlibrary.h"
 #include "cliexitcode.h"
+#include "climessage.h"
 #include "clioptions.h"
 
 #include <QCoreApplication>
@@ -23,11 +24,6 @@ QString argumentNotText(int argc, char *argv[])
             return QStringLiteral("\"%1\" is not valid text in this system's encoding; rename the file").arg(read);
     }
     return QString();
-}
-
-void printMessage(const QString &message)
-{
-    std::fprintf(stderr, "pdfbackground: %s\n", message.toLocal8Bit().constData());
 }
 
 } // namespace
