@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdfcore/backgroundpicture.h"
 
-#include "pdfcore/pdfpagesource.h"
-
 #include "pdfcore/jpegheader.h"
 #include "pdfcore/pdfimagecodec.h"
 #include "pdfcore/pictureorientation.h"
 #include "pdfcore/pngchunks.h"
+#include "pdfcore/recordhandles.h"
 #include "pdfcore/storedimage.h"
+#include "picture/pictureacceptance.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -16,23 +16,11 @@
 
 #include <atomic>
 #include <cstring>
-#include <unordered_set>
 
 namespace {
 
-std::atomic<int64_t> g_maxPixelBytes{int64_t(256) * 1024 * 1024};
-
-std::mutex &registryMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::unordered_set<void *> &registry()
-{
-    static std::unordered_set<void *> live;
-    return live;
-}
+// The bound the dialog and the command line check a picture file against before it comes here.
+std::atomic<int64_t> g_maxPixelBytes{PictureAcceptance::kMaxPixelBytes};
 
 bool fits(int64_t width, int64_t height)
 {
@@ -88,8 +76,8 @@ QSize fitting(const QSize &size, int side)
 
 BackgroundPicture *BackgroundPicture::registered(BackgroundPicture *picture)
 {
-    std::unique_lock lock(registryMutex());
-    registry().insert(picture);
+    RecordHandles::add(picture, RecordHandles::Kind::Picture,
+                       [](void *object) { delete static_cast<BackgroundPicture *>(object); });
     return picture;
 }
 
@@ -200,22 +188,13 @@ BackgroundPicture *BackgroundPicture::fromDocument(QPDF &pdf, QPDFObjectHandle i
 
 BackgroundPicture *BackgroundPicture::fromHandle(void *handle)
 {
-    std::unique_lock lock(registryMutex());
-    return registry().count(handle) ? static_cast<BackgroundPicture *>(handle) : nullptr;
+    return static_cast<BackgroundPicture *>(RecordHandles::find(handle, RecordHandles::Kind::Picture));
 }
 
 void BackgroundPicture::destroy(void *handle)
 {
-    {
-        std::unique_lock lock(registryMutex());
-        if (!registry().erase(handle)) {
-            // A record's handle may also be a PDF page source, released the same way.
-            lock.unlock();
-            PdfPageSource::destroy(handle);
-            return;
-        }
-    }
-    delete static_cast<BackgroundPicture *>(handle);
+    // A record's handle may also be a PDF page source: both are released alike.
+    RecordHandles::release(handle);
 }
 
 int64_t BackgroundPicture::maxPixelBytes()

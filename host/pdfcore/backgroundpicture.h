@@ -43,7 +43,7 @@ public:
     static void destroy(void *handle);
 
     // The largest pixel buffer a picture may have; a guard against pictures that would
-    // exhaust memory. 256 MiB unless changed.
+    // exhaust memory. PictureAcceptance::kMaxPixelBytes (256 MiB) unless a test changes it.
     static int64_t maxPixelBytes();
     static void setMaxPixelBytes(int64_t bytes);
 

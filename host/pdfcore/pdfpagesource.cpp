@@ -3,6 +3,7 @@
 
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfpagegeometry.h"
+#include "pdfcore/recordhandles.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,25 +13,12 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 
 QString tr(const char *text)
 {
     return QCoreApplication::translate("PdfPageSource", text);
-}
-
-std::mutex &registryMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::unordered_set<void *> &registry()
-{
-    static std::unordered_set<void *> live;
-    return live;
 }
 
 } // namespace
@@ -51,8 +39,8 @@ PdfPageSource::~PdfPageSource() = default;
 
 PdfPageSource *PdfPageSource::registered(PdfPageSource *source)
 {
-    std::lock_guard lock(registryMutex());
-    registry().insert(source);
+    RecordHandles::add(source, RecordHandles::Kind::PdfPageSource,
+                       [](void *object) { delete static_cast<PdfPageSource *>(object); });
     return source;
 }
 
@@ -164,18 +152,12 @@ PdfPageSource *PdfPageSource::fromDocument(QPDF &pdf, QPDFObjectHandle settings)
 
 PdfPageSource *PdfPageSource::fromHandle(void *handle)
 {
-    std::lock_guard lock(registryMutex());
-    return handle && registry().count(handle) ? static_cast<PdfPageSource *>(handle) : nullptr;
+    return static_cast<PdfPageSource *>(RecordHandles::find(handle, RecordHandles::Kind::PdfPageSource));
 }
 
 void PdfPageSource::destroy(void *handle)
 {
-    {
-        std::lock_guard lock(registryMutex());
-        if (!handle || !registry().erase(handle))
-            return;
-    }
-    delete static_cast<PdfPageSource *>(handle);
+    RecordHandles::release(handle);
 }
 
 int PdfPageSource::sourcePageFor(int targetPage) const
