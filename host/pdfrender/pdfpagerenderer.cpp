@@ -118,30 +118,35 @@ PdfPageRenderer::Source PdfPageRenderer::source()
     return m_poppler ? m_source : Source::None;
 }
 
-QImage PdfPageRenderer::renderLocked(int page, double xdpi, double ydpi, const QColor &paper, QString *errorMessage)
+std::unique_ptr<Poppler::Page> PdfPageRenderer::loadPage(int page, QString *errorMessage)
 {
     if (!ensureLoaded(errorMessage))
-        return QImage();
+        return nullptr;
     if (page < 0 || page >= m_poppler->numPages()) {
         setError(errorMessage, tr("There is no page %1.").arg(page + 1));
-        return QImage();
+        return nullptr;
     }
     std::unique_ptr<Poppler::Page> p(m_poppler->page(page));
-    if (!p) {
+    if (!p)
         setError(errorMessage, tr("Page %1 cannot be shown.").arg(page + 1));
-        return QImage();
-    }
+    return p;
+}
+
+QImage PdfPageRenderer::renderLocked(Poppler::Page &page, int index, double xdpi, double ydpi, const QColor &paper,
+                                     QString *errorMessage)
+{
     m_poppler->setPaperColor(paper);
-    QImage image = p->renderToImage(xdpi, ydpi);
+    QImage image = page.renderToImage(xdpi, ydpi);
     if (image.isNull())
-        setError(errorMessage, tr("Page %1 cannot be shown.").arg(page + 1));
+        setError(errorMessage, tr("Page %1 cannot be shown.").arg(index + 1));
     return image;
 }
 
 QImage PdfPageRenderer::render(int page, double dpi, QString *errorMessage)
 {
     std::unique_lock lock(m_mutex);
-    return renderLocked(page, dpi, dpi, Qt::white, errorMessage);
+    std::unique_ptr<Poppler::Page> p = loadPage(page, errorMessage);
+    return p ? renderLocked(*p, page, dpi, dpi, Qt::white, errorMessage) : QImage();
 }
 
 QImage PdfPageRenderer::renderToFit(int page, const QSizeF &target, const QColor &paper, bool keepAspect,
@@ -153,13 +158,7 @@ QImage PdfPageRenderer::renderToFit(int page, const QSizeF &target, const QColor
         setError(errorMessage, tr("The picture size is empty."));
         return QImage();
     }
-    if (!ensureLoaded(errorMessage))
-        return QImage();
-    if (page < 0 || page >= m_poppler->numPages()) {
-        setError(errorMessage, tr("There is no page %1.").arg(page + 1));
-        return QImage();
-    }
-    std::unique_ptr<Poppler::Page> p(m_poppler->page(page));
+    std::unique_ptr<Poppler::Page> p = loadPage(page, errorMessage);
     if (!p)
         return QImage();
     const QSizeF points = p->pageSizeF(); // as shown, /Rotate applied
@@ -169,7 +168,7 @@ QImage PdfPageRenderer::renderToFit(int page, const QSizeF &target, const QColor
     double ydpi = 72.0 * size.height() / points.height();
     if (keepAspect)
         xdpi = ydpi = std::min(xdpi, ydpi);
-    QImage rendered = renderLocked(page, xdpi, ydpi, paper, errorMessage);
+    QImage rendered = renderLocked(*p, page, xdpi, ydpi, paper, errorMessage);
     if (rendered.isNull())
         return rendered;
     if (rendered.size() == size)

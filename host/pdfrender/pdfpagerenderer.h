@@ -14,7 +14,8 @@
 class PdfDocument;
 namespace Poppler {
 class Document;
-}
+class Page;
+} // namespace Poppler
 
 // Renders pages of a PdfDocument's current state (changes included) with poppler.
 // The poppler copy is kept until the document's content changes. One renderer may be
@@ -46,7 +47,10 @@ private:
     bool ensureLoaded(QString *errorMessage);
     std::unique_ptr<Poppler::Document> loadCopy(const QByteArray &password, quint64 *revision, bool inMemory,
                                                 QString *errorMessage);
-    QImage renderLocked(int page, double xdpi, double ydpi, const QColor &paper, QString *errorMessage);
+    // Page `page` of the current state, or null with *errorMessage saying why.
+    std::unique_ptr<Poppler::Page> loadPage(int page, QString *errorMessage);
+    QImage renderLocked(Poppler::Page &page, int index, double xdpi, double ydpi, const QColor &paper,
+                        QString *errorMessage);
 
     std::mutex m_mutex;
     ComPtr<PdfDocument> m_document;
