@@ -18,6 +18,7 @@
 #include "workers/kxpdfbackgroundthread.h"
 #include "workers/kxpdfdeletebackgroundthread.h"
 #include "workers/kxpdfgetbackgroundthread.h"
+#include "workers/kxpdfworkerstart.h"
 #include "hostaccess/pdfcoreaccess.h"
 #include "dialog/kxpdfbackgrounddlg.h"
 #include "dialogs/ikdialogservice.h"
@@ -181,11 +182,9 @@ void KxPdfBackGroundCommand::startFind()
         setup->setOption(false);
     findingInProgress = true;
     findWorker = new KxPdfGetBackGroundThread(foundBackground.get(), this);
-    connect(findWorker, &KxPdfGetBackGroundThread::getBGProgress, this, &KxPdfBackGroundCommand::slotUpdateProgress);
     connect(findWorker, &KxPdfGetBackGroundThread::hasBackGround, this, &KxPdfBackGroundCommand::slotIsHasBackGround);
-    connect(findWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotFindBackGroundFinished);
-    connect(findWorker, &QThread::finished, findWorker, &QObject::deleteLater);
-    findWorker->start(QThread::InheritPriority);
+    startKxPdfWorker(findWorker.data(), &KxPdfGetBackGroundThread::getBGProgress, this,
+                     &KxPdfBackGroundCommand::slotUpdateProgress, &KxPdfBackGroundCommand::slotFindBackGroundFinished);
     progressWindow.window()->showWindow();
 }
 
@@ -339,13 +338,10 @@ void KxPdfBackGroundCommand::startDelete()
     if (ComPtr<IKDialogWindow> setup = progressWindow.setupInterface())
         setup->setOption(false);
     findingInProgress = false;
-    deleteWorker = new KxPdfDeleteBackGroundThread(foundBackground.get(), this);
-    connect(deleteWorker, &KxPdfDeleteBackGroundThread::deleteBGProgress, this,
-            &KxPdfBackGroundCommand::slotUpdateProgress);
-    connect(deleteWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotCloseProgressDialog);
-    connect(deleteWorker, &QThread::finished, this, &KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished);
-    connect(deleteWorker, &QThread::finished, deleteWorker, &QObject::deleteLater);
-    deleteWorker->start(QThread::InheritPriority);
+    deleteWorker = startKxPdfWorker(
+        new KxPdfDeleteBackGroundThread(foundBackground.get(), this), &KxPdfDeleteBackGroundThread::deleteBGProgress,
+        this, &KxPdfBackGroundCommand::slotUpdateProgress, &KxPdfBackGroundCommand::slotCloseProgressDialog,
+        &KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished);
     progressWindow.window()->setOption(true);
     progressWindow.window()->showWindow();
 }

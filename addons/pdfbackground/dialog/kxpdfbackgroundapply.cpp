@@ -3,6 +3,7 @@
 
 #include "workers/kxpdfaddbackgroundthread.h"
 #include "workers/kxpdfupdatebackgroundthread.h"
+#include "workers/kxpdfworkerstart.h"
 
 #include <QCoreApplication>
 
@@ -32,6 +33,15 @@ QString KxPdfBackGroundApply::runningText() const
                                 : dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "AddingBackGround..."));
 }
 
+template <class Worker>
+KxPdfSinkThread *KxPdfBackGroundApply::startWorker(Worker *worker, void (Worker::*progressSignal)(int))
+{
+    return startKxPdfWorker(worker, progressSignal, this, &KxPdfBackGroundApply::progress, [this, worker] {
+        m_status = worker->status();
+        emit finished();
+    });
+}
+
 void KxPdfBackGroundApply::start(BackgroundParams *record, const PageIndexList &pages)
 {
     const bool update = m_mode == UpdateMode;
@@ -44,23 +54,12 @@ void KxPdfBackGroundApply::start(BackgroundParams *record, const PageIndexList &
         setup->setText(runningText());
     }
     m_status = S_OK;
-    KxPdfSinkThread *worker = nullptr;
-    if (update) {
-        auto *w = new KxPdfUpdateBackGroundThread(record, pages, parent());
-        connect(w, &KxPdfUpdateBackGroundThread::updateBGProgress, this, &KxPdfBackGroundApply::progress);
-        worker = w;
-    } else {
-        auto *w = new KxPdfAddBackGroundThread(record, pages, parent());
-        connect(w, &KxPdfAddBackGroundThread::addBGProgress, this, &KxPdfBackGroundApply::progress);
-        worker = w;
-    }
-    m_worker = worker;
-    connect(worker, &QThread::finished, this, [this, worker] {
-        m_status = worker->status();
-        emit finished();
-    });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start(QThread::InheritPriority);
+    if (update)
+        m_worker = startWorker(new KxPdfUpdateBackGroundThread(record, pages, parent()),
+                               &KxPdfUpdateBackGroundThread::updateBGProgress);
+    else
+        m_worker = startWorker(new KxPdfAddBackGroundThread(record, pages, parent()),
+                               &KxPdfAddBackGroundThread::addBGProgress);
     m_window.window()->showWindow();
 }
 
