@@ -25,14 +25,14 @@ void AppendedInputSource::seek(qpdf_offset_t offset, int whence)
     m_offset = to;
 }
 
-size_t AppendedInputSource::read(char *buffer, size_t length)
+size_t AppendedInputSource::read(char *into, size_t length)
 {
     last_offset = m_offset;
     size_t done = 0;
     if (m_offset < m_baseLength) {
         const size_t want = size_t(std::min<qpdf_offset_t>(qpdf_offset_t(length), m_baseLength - m_offset));
         m_base->seek(m_offset, SEEK_SET);
-        done = m_base->read(buffer, want);
+        done = m_base->read(into, want);
         m_offset += qpdf_offset_t(done);
         if (done < want)
             return done; // the file is shorter than it was
@@ -41,7 +41,7 @@ size_t AppendedInputSource::read(char *buffer, size_t length)
         const qpdf_offset_t at = m_offset - m_baseLength;
         if (at < qpdf_offset_t(m_appended.size())) {
             const size_t more = std::min(length - done, m_appended.size() - size_t(at));
-            std::memcpy(buffer + done, m_appended.data() + at, more);
+            std::memcpy(into + done, m_appended.data() + at, more);
             done += more;
             m_offset += qpdf_offset_t(more);
         }

@@ -20,7 +20,7 @@ public:
     qpdf_offset_t tell() override { return m_offset; }
     void seek(qpdf_offset_t offset, int whence) override;
     void rewind() override { m_offset = 0; }
-    size_t read(char *buffer, size_t length) override;
+    size_t read(char *into, size_t length) override;
     void unreadCh(char ch) override;
 
 private:
