@@ -7,10 +7,15 @@
 #    side with farm-bench (medians and the ratio), and the probe's own per-page figure;
 #  - scrolling: the editor window scrolled from the first page to the last and back,
 #    thumbnails shown, with the longest time the user-interface thread kept its event
-#    loop waiting (the target is 50 ms at most).
+#    loop waiting (the target is 50 ms at most);
+#  - opening long documents: the editor from its start until page 1 is drawn, and its
+#    peak memory until then, at 10,000 and 100,000 pages (targets at 100,000: 1 s and
+#    600 MB), beside pdftoppm and mutool drawing page 1 of the same file; 200,000 pages
+#    must open. The files repeat a 4-page QPdfWriter document (qpdf --empty --pages).
 #
 #   bench/viewer.sh                   # RUNS=5 each
 #   RUNS=9 PAGES=200 bench/viewer.sh
+#   ONLY=open bench/viewer.sh         # the opening of long documents alone
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -50,8 +55,44 @@ compare() { # compare NAME PAGES DPI
   rm -f out/p*
 }
 
-compare "page view at 100 %" "$PAGES" "$VIEW_DPI"
-compare "thumbnails" 1000 "$THUMB_DPI"
+# The median of the NAME=value figures a command prints, over RUNS runs.
+median_of() { # median_of NAME COMMAND...
+  local name=$1
+  shift
+  for _ in $(seq "$RUNS"); do "$@" 2>/dev/null; done |
+    grep -o "$name=[0-9.]*" | cut -d= -f2 | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
 
-say "scrolling through 1000 pages and back, thumbnails shown"
-"$PROBE" scroll text.pdf 2> >(grep -v 'propagateSizeHints\|XDG_RUNTIME_DIR' >&2)
+make_long() { # make_long PAGES: open-PAGES.pdf, the 4-page seed repeated
+  [ -f seed.pdf ] || "$BUILD/out/bin/pdfbg_bench" text seed.pdf 4
+  if [ ! -f "open-$1.pdf" ]; then
+    # shellcheck disable=SC2046 # one argument per copy
+    qpdf --empty --pages $(yes seed.pdf | head -n $(($1 / 4))) -- "open-$1.pdf"
+  fi
+}
+
+open_long() { # open_long PAGES
+  local pages=$1 file=open-$1.pdf
+  make_long "$pages"
+  say "opening $pages pages: the editor until page 1 is drawn, against pdftoppm page 1"
+  farm-bench -n "$RUNS" --timeout 900 --vs "pdftoppm -r $VIEW_DPI -f 1 -l 1 $file out/p" -- "$PROBE" open "$file"
+  say "opening $pages pages: the editor until page 1 is drawn, against mutool draw page 1"
+  farm-bench -n "$RUNS" --timeout 900 --vs "mutool draw -q -r $VIEW_DPI -o out/m.png $file 1" -- "$PROBE" open "$file"
+  echo "editor pages=$pages first_page_ms=$(median_of first_page_ms "$PROBE" open "$file")" \
+    "peak_rss_mib=$(median_of peak_rss_mib "$PROBE" open "$file") (medians of $RUNS, from inside)"
+  rm -f out/p* out/m.png
+}
+
+if [ "${ONLY:-}" != open ]; then
+  compare "page view at 100 %" "$PAGES" "$VIEW_DPI"
+  compare "thumbnails" 1000 "$THUMB_DPI"
+
+  say "scrolling through 1000 pages and back, thumbnails shown"
+  "$PROBE" scroll text.pdf 2> >(grep -v 'propagateSizeHints\|XDG_RUNTIME_DIR' >&2)
+fi
+
+open_long 10000
+open_long 100000
+say "200000 pages must open"
+make_long 200000
+"$PROBE" open open-200000.pdf 2>/dev/null

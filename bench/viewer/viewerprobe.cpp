@@ -59,13 +59,14 @@ int openUntilFirstPage(const QString &path)
         return 1;
     const qint64 openedMs = g_sinceStart.elapsed();
     PageView *view = window.pageView();
+    // Looked at every few milliseconds: the view may have become idle inside the open.
     QEventLoop drawn;
-    auto check = [&] {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &drawn, [&] {
         if (view->pageCount() > 0 && view->isRenderingIdle())
             drawn.quit();
-    };
-    QObject::connect(view, &PageView::renderingIdle, &drawn, check);
-    QTimer::singleShot(0, &drawn, check);
+    });
+    poll.start(2);
     drawn.exec();
     const qint64 firstMs = g_sinceStart.elapsed();
     std::printf("open pages=%d window_ms=%lld opened_ms=%lld first_page_ms=%lld peak_rss_mib=%.1f\n", view->pageCount(),

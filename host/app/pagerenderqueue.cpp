@@ -53,7 +53,6 @@ bool PageRenderQueue::isBusy(Client client) const
 bool PageRenderQueue::takeNext(Job *job)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_drawing[m_current.client] = false;
     m_wake.wait(lock, [this] { return m_stop || !m_wanted[0].empty() || !m_wanted[1].empty(); });
     if (m_stop)
         return false;
@@ -72,6 +71,12 @@ void PageRenderQueue::run()
     while (takeNext(&job)) {
         QString error;
         const QImage image = m_renderer->render(job.request.page, job.request.dpi, &error);
+        // Done before the picture is handed over: a client that asks isBusy() on receiving
+        // its last picture must hear no, or it never learns that it is idle.
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_drawing[job.client] = false;
+        }
         // Handed over through the queue's own thread: a picture still on its way when the
         // queue goes is dropped with it, never delivered for a document that is gone.
         QMetaObject::invokeMethod(
