@@ -93,9 +93,21 @@ bool CliBatch::prepare(CliPicture *picture, CliLikeSource *like, int *code, QStr
     return true;
 }
 
+void CliBatch::printFailure(const QString &prefix, const QString &message) const
+{
+    const QStringList lines = message.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return;
+    printMessage(prefix + lines.first());
+    if (m_options.verbose) {
+        for (int i = 1; i < lines.size(); ++i)
+            printMessage(prefix + QStringLiteral("detail: ") + lines.at(i));
+    }
+}
+
 int CliBatch::failAll(int code, const QString &message)
 {
-    printMessage(message);
+    printFailure(QString(), message);
     if (!m_options.reportPath.isEmpty()) {
         for (const QString &input : m_options.inputs) {
             CliFileResult result;
@@ -171,7 +183,7 @@ void CliBatch::print(const CliFileResult &result)
             printMessage(prefix + QStringLiteral("warning: ") + warning);
     }
     if (!result.message.isEmpty())
-        printMessage(prefix + result.message);
+        printFailure(prefix, result.message);
     else if (m_options.verbose)
         printMessage(
             prefix

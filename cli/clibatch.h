@@ -34,6 +34,9 @@ private:
     template <class Done>
     void runJobs(const CliPicture *picture, const CliLikeSource *like, CliStopSignals *stop, Done done);
     void print(const CliFileResult &result);
+    // A failure's first line, ours; the lines below it (the library's own text) only
+    // with --verbose.
+    void printFailure(const QString &prefix, const QString &message) const;
     // A failure before any file: every input takes it, in the report too.
     int failAll(int code, const QString &message);
     // Puts the report in place; `worst` or, when it cannot be written, CliExitBadInput.

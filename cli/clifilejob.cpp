@@ -83,25 +83,15 @@ CliFileResult CliFileJob::run(const QString &input)
         m_result.seconds = double(clock.nsecsElapsed()) / 1e9;
         return m_result;
     }
-    QString error;
-    // qpdf reading a file seeks and reads once per object; from memory it does neither,
-    // which halves a show and saves a fifth of an add. Large files are read lazily so
-    // that memory stays bounded.
-    m_readInMemory = QFileInfo(input).size() <= kInMemoryLimit;
-    ComPtr<PdfDocument> document =
-        m_readInMemory ? PdfDocument::openInMemory(input, m_options.password, &error, &m_result.warnings)
-                       : PdfDocument::open(input, m_options.password, &error, &m_result.warnings);
-    if (!document)
-        m_result.exitCode = fail(CliExitBadInput, error);
-    else if (!lock.holdsFileAt(input))
-        m_result.exitCode = fail(CliExitBadInput, changedWhileWorkedOn());
-    else if (document->pageCount() <= 0)
-        m_result.exitCode = fail(CliExitBadInput, QStringLiteral("\"%1\" has no pages").arg(input));
-    else if (m_options.changesFiles() && document->isCertified())
+    // One file too large for the memory there is fails; the others go on.
+    try {
+        m_result.exitCode = openAndRun(input, lock);
+    } catch (const std::bad_alloc &) {
+        m_result.warnings.clear();
+        m_result.shown.clear();
         m_result.exitCode =
-            fail(CliExitBadInput, document->certifiedRefusal() + QStringLiteral(" Nothing was written."));
-    else
-        m_result.exitCode = runOn(document.get());
+            fail(CliExitBadInput, QStringLiteral("there is not enough memory to work on \"%1\"").arg(input));
+    }
     // What the stop cancelled is no failure of the file's.
     if (stopRequested() && m_result.exitCode != CliExitDone && m_result.output.isEmpty())
         m_result.exitCode = stopped(true);
@@ -126,6 +116,27 @@ int CliFileJob::claimTarget(CliInputLock *lock)
     if (m_writesBack && !lock->lock(m_result.input, &error))
         return fail(CliExitBadInput, error);
     return CliExitDone;
+}
+
+int CliFileJob::openAndRun(const QString &input, const CliInputLock &lock)
+{
+    QString error;
+    // qpdf reading a file seeks and reads once per object; from memory it does neither,
+    // which halves a show and saves a fifth of an add. Large files are read lazily so
+    // that memory stays bounded.
+    m_readInMemory = QFileInfo(input).size() <= kInMemoryLimit;
+    ComPtr<PdfDocument> document =
+        m_readInMemory ? PdfDocument::openInMemory(input, m_options.password, &error, &m_result.warnings)
+                       : PdfDocument::open(input, m_options.password, &error, &m_result.warnings);
+    if (!document)
+        return fail(CliExitBadInput, error);
+    if (!lock.holdsFileAt(input))
+        return fail(CliExitBadInput, changedWhileWorkedOn());
+    if (document->pageCount() <= 0)
+        return fail(CliExitBadInput, QStringLiteral("\"%1\" has no pages").arg(input));
+    if (m_options.changesFiles() && document->isCertified())
+        return fail(CliExitBadInput, document->certifiedRefusal() + QStringLiteral(" Nothing was written."));
+    return runOn(document.get());
 }
 
 int CliFileJob::runOn(PdfDocument *document)
@@ -186,11 +197,11 @@ int CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::vec
                                           .arg(pageCount));
         // A range without its end ("6-,7") reads as page 0: the grammar takes the text,
         // the document check refuses it.
-        PageIndexList indices;
-        if (!PageRangeText::isValid(m_options.pageText, pageCount, &indices))
+        if (!PageRangeText::isValid(m_options.pageText, pageCount))
             return fail(CliExitUsage, QStringLiteral("%1 \"%2\" names a page 0 or a range without its end")
                                           .arg(CliOptionTable::name(CliOptionId::Pages), m_options.pageText));
-        pages->assign(indices.begin(), indices.end());
+        // Each page once: a list naming pages many times over costs no more than the pages.
+        *pages = PageRangeText::distinctPages(m_options.pageText, pageCount);
         return CliExitDone;
     }
     // The custom pages of the found (or copied) background; pages that are gone since,
@@ -198,10 +209,7 @@ int CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::vec
     const QString text = record.pageRangeText.toQString();
     if (BackgroundConversion::pageSelection(record) != ApplyCustomPages || !PageRangeText::matchesGrammar(text))
         return CliExitDone;
-    for (int32_t index : PageRangeText::pages(text, pageCount)) {
-        if (index >= 0 && index < pageCount)
-            pages->push_back(index);
-    }
+    *pages = PageRangeText::distinctPages(text, pageCount);
     // No pages at all would mean every page to the core.
     if (pages->empty())
         return fail(CliExitNoBackground,
@@ -323,8 +331,37 @@ int CliFileJob::change(PdfDocument *document, bool update)
     case E_ACCESSDENIED:
         return fail(CliExitBadInput, withOwnerHint(QStringLiteral("\"%1\" is protected against changes").arg(input)));
     default:
-        return fail(CliExitBadInput, QStringLiteral("cannot change the pages of \"%1\"").arg(input));
+        return fail(CliExitBadInput, changeFailure(document));
     }
+}
+
+QString CliFileJob::changeFailure(PdfDocument *document) const
+{
+    const QString &input = m_result.input;
+    const PdfDocument::ChangeFailureReport failure = document->changeFailure();
+    const QString source =
+        m_options.pdf ? QStringLiteral("\"%1\"").arg(*m_options.pdf) : QStringLiteral("the PDF source");
+    QString message;
+    switch (failure.reason) {
+    case PdfDocument::ChangeFailure::Memory:
+        message = QStringLiteral("there is not enough memory to change \"%1\"").arg(input);
+        break;
+    case PdfDocument::ChangeFailure::SourceTooLarge:
+        message = wantsPdf() ? QStringLiteral("the page of %1 is too large to use as a background").arg(source)
+                             : QStringLiteral("the background of \"%1\" is too large to use").arg(input);
+        break;
+    case PdfDocument::ChangeFailure::ContentTooLarge:
+        message = QStringLiteral("a page of \"%1\" has content too large to change").arg(input);
+        break;
+    case PdfDocument::ChangeFailure::SourceUnreadable:
+        message = QStringLiteral("the page of %1 cannot be read, so it cannot be the background of \"%2\"")
+                      .arg(source, input);
+        break;
+    default:
+        message = QStringLiteral("cannot change the pages of \"%1\"").arg(input);
+        break;
+    }
+    return failure.detail.isEmpty() ? message : message + QLatin1Char('\n') + failure.detail;
 }
 
 int CliFileJob::remove(PdfDocument *document)
@@ -342,6 +379,8 @@ int CliFileJob::remove(PdfDocument *document)
     std::vector<int32_t> changed;
     const bool removed = document->deleteBackground(record.get(), pages, changed, &m_progress);
     m_progress.finish();
+    if (!removed && document->changeFailure().reason != PdfDocument::ChangeFailure::None)
+        return fail(CliExitBadInput, changeFailure(document));
     if (!removed)
         return fail(CliExitNoBackground,
                     QStringLiteral("\"%1\" has no background to remove%2")

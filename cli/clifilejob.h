@@ -49,6 +49,7 @@ private:
     // The file a change is written to: refused when it is no regular file or is
     // write-protected; locked for the run when it is the input itself.
     int claimTarget(CliInputLock *lock);
+    int openAndRun(const QString &input, const CliInputLock &lock);
     int runOn(PdfDocument *document);
     int change(PdfDocument *document, bool update);
     int remove(PdfDocument *document);
@@ -70,6 +71,8 @@ private:
     int stopped(bool started);
     bool stopRequested() const;
     QString changedWhileWorkedOn() const;
+    // The one-line reason a change failed, the library's text on a line below it.
+    QString changeFailure(PdfDocument *document) const;
 
     const CliOptions &m_options;
     const CliPicture *m_picture;

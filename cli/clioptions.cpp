@@ -12,10 +12,37 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
 using Id = CliOptionId;
+
+constexpr qint64 kSettingsReadLimit = qint64(64) << 20;
+
+// What a path names when it is no regular file, in words for a message; empty for a
+// regular file or a link to one, and for a path that does not exist (the open says so).
+// Asked before a file is opened: a named pipe would block the open, a device never ends.
+QString notARegularFile(const QString &path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    switch (fs::status(fs::path(QFile::encodeName(path).toStdString()), error).type()) {
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+    case fs::file_type::none:
+        return QString();
+    case fs::file_type::directory:
+        return QStringLiteral("is a folder, not a file");
+    case fs::file_type::fifo:
+        return QStringLiteral("is a named pipe, not a file");
+    case fs::file_type::character:
+    case fs::file_type::block:
+        return QStringLiteral("is a device, not a file");
+    default:
+        return QStringLiteral("is not a regular file");
+    }
+}
 
 struct IntRange
 {
@@ -319,9 +346,14 @@ bool CliOptions::readFilesFrom(QString *error)
     if (m_filesFrom.isEmpty())
         return true;
     QFile file;
-    const bool opened = m_filesFrom == QLatin1String("-")
-                            ? file.open(stdin, QIODevice::ReadOnly)
-                            : (file.setFileName(m_filesFrom), file.open(QIODevice::ReadOnly));
+    const bool fromStdin = m_filesFrom == QLatin1String("-");
+    const QString notAFile = fromStdin ? QString() : notARegularFile(m_filesFrom);
+    if (!notAFile.isEmpty()) {
+        *error = QStringLiteral("cannot read the list \"%1\": it %2").arg(m_filesFrom, notAFile);
+        return false;
+    }
+    const bool opened = fromStdin ? file.open(stdin, QIODevice::ReadOnly)
+                                  : (file.setFileName(m_filesFrom), file.open(QIODevice::ReadOnly));
     if (!opened) {
         *error = QStringLiteral("cannot read the list \"%1\": %2").arg(m_filesFrom, file.errorString());
         return false;
@@ -331,14 +363,27 @@ bool CliOptions::readFilesFrom(QString *error)
 
 bool CliOptions::readSettingsFile(QString *error)
 {
+    QString why = notARegularFile(m_settingsPath);
+    if (!why.isEmpty()) {
+        *error = QStringLiteral("cannot read the settings \"%1\": it %2").arg(m_settingsPath, why);
+        return false;
+    }
     QFile file(m_settingsPath);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read the settings \"%1\": %2").arg(m_settingsPath, file.errorString());
         return false;
     }
+    // Settings are a few hundred bytes; a page list of a million ranges is still far
+    // below this. Whatever is larger is no settings file.
+    const QByteArray json = file.read(kSettingsReadLimit + 1);
+    if (json.size() > kSettingsReadLimit) {
+        *error = QStringLiteral("the settings \"%1\" cannot be used: the file is larger than %2 MiB")
+                     .arg(m_settingsPath)
+                     .arg(kSettingsReadLimit >> 20);
+        return false;
+    }
     CliSettingsJson::Settings settings;
-    QString why;
-    if (!CliSettingsJson::fromJson(file.readAll(), &settings, &why)) {
+    if (!CliSettingsJson::fromJson(json, &settings, &why)) {
         *error = QStringLiteral("the settings \"%1\" cannot be used: %2").arg(m_settingsPath, why);
         return false;
     }

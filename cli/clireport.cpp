@@ -31,7 +31,7 @@ void CliReport::add(const CliFileResult &result)
         {QStringLiteral("input"), result.input},
         {QStringLiteral("output"), result.output.isEmpty() ? QJsonValue() : QJsonValue(result.output)},
         {QStringLiteral("status"), result.exitCode},
-        {QStringLiteral("message"), result.message},
+        {QStringLiteral("message"), result.message.section(QLatin1Char('\n'), 0, 0)}, // ours, not the library's
         {QStringLiteral("seconds"), result.seconds},
     };
     m_records += m_records.isEmpty() ? "\n  " : ",\n  ";

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <csignal>
 #include <cstdio>
 
 #include <unistd.h>
@@ -26,10 +27,25 @@ QString argumentNotText(int argc, char *argv[])
     return QString();
 }
 
+bool g_verbose = false;
+
+// What Qt's picture readers pass on from libjpeg and libpng ("Corrupt JPEG data", "iCCP:
+// known incorrect sRGB profile") is their detail of a file we report in our own words:
+// shown only with --verbose.
+void libraryMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (g_verbose || type == QtFatalMsg)
+        printMessage(QStringLiteral("detail: ") + text);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Past a file size limit (ulimit -f) a write fails with EFBIG and is reported as a
+    // failed write, the input left as it was; the signal's default would end the run
+    // without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pdfbackground"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PDFBG_VERSION));
@@ -41,6 +57,8 @@ int main(int argc, char *argv[])
         printMessage(QStringLiteral("try \"pdfbackground --help\""));
         return CliExitUsage;
     }
+    g_verbose = options.verbose;
+    qInstallMessageHandler(libraryMessage);
     if (options.command == CliOptions::Command::Help) {
         std::fputs(CliOptions::helpText().toUtf8().constData(), stdout);
         return CliExitDone;

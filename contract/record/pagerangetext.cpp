@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagerangetext.h"
 
-#include <QStringList>
-
 #include <algorithm>
 
 namespace {
@@ -103,35 +101,60 @@ bool hasChainedRanges(const QString &text)
     return false;
 }
 
-// The items of the text with every em-dash range mark made a hyphen.
-QStringList items(const QString &text)
+// One item of the text as written: pages low..high (1-based; 0 where a number is not one),
+// a single page being low == high with `range` false.
+struct Span
 {
-    QStringList parts{QString()};
-    for (QChar c : text) {
-        if (isComma(c))
-            parts.append(QString());
-        else
-            parts.last().append(c);
-    }
+    int low = 0;
+    int high = 0;
+    bool range = false;
+};
+
+// An item with every em-dash range mark made a hyphen.
+QString normalizedItem(QString part)
+{
     const QString emDash(kEmDash);
-    for (QString &part : parts) {
-        part.replace(emDash + emDash, QStringLiteral("-"));
-        part.replace(emDash, QStringLiteral("-"));
+    part.replace(emDash + emDash, QStringLiteral("-"));
+    part.replace(emDash, QStringLiteral("-"));
+    return part;
+}
+
+// Calls `visit` with each item of the text, in order; a text ending in a comma has an
+// empty last item. One item is held at a time, however many the text has.
+template <class Visit>
+void forEachItem(const QString &text, Visit visit)
+{
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || isComma(text[i])) {
+            visit(normalizedItem(text.mid(start, i - start)));
+            start = i + 1;
+        }
     }
-    return parts;
 }
 
 // An item as its two ends; a single page is a range of one. False for an item
 // without a range mark.
 bool rangeEnds(const QString &item, int *low, int *high)
 {
-    const QStringList ends = item.split(QLatin1Char('-'), Qt::KeepEmptyParts);
-    if (ends.size() != 2)
+    const int hyphen = item.indexOf(QLatin1Char('-'));
+    if (hyphen < 0 || item.indexOf(QLatin1Char('-'), hyphen + 1) >= 0)
         return false;
-    const int a = pageNumber(ends.at(0)), b = pageNumber(ends.at(1));
+    const int a = pageNumber(item.left(hyphen)), b = pageNumber(item.mid(hyphen + 1));
     *low = std::min(a, b);
     *high = std::max(a, b);
     return true;
+}
+
+Span spanOf(const QString &item)
+{
+    int low = 0, high = 0;
+    if (rangeEnds(item, &low, &high))
+        return {low, high, true};
+    // Only the first seven characters are read, and any dash among them makes the
+    // number 0: hyphens stand in for em dashes here too.
+    const int page = pageNumber(item);
+    return {page, page, false};
 }
 
 } // namespace
@@ -146,30 +169,46 @@ bool matchesGrammar(const QString &text)
 PageIndexList pages(const QString &text, int pageCount)
 {
     PageIndexList list;
-    for (const QString &item : items(text)) {
-        int low = 0, high = 0;
-        if (rangeEnds(item, &low, &high)) {
-            for (int page = low; page <= high; ++page) {
-                list.append(page - 1);
-                if (page > pageCount)
-                    break;
-            }
-        } else {
-            // Only the first seven characters are read, and any dash among them makes the
-            // number 0: hyphens stand in for em dashes here too.
-            list.append(pageNumber(item) - 1);
+    forEachItem(text, [&](const QString &item) {
+        const Span span = spanOf(item);
+        if (!span.range) {
+            list.append(span.low - 1);
+            return;
         }
-    }
+        for (int page = span.low; page <= span.high; ++page) {
+            list.append(page - 1);
+            if (page > pageCount)
+                break;
+        }
+    });
     return list;
+}
+
+std::vector<int32_t> distinctPages(const QString &text, int pageCount)
+{
+    std::vector<std::pair<int, int>> inside; // 0-based, clamped to the document
+    forEachItem(text, [&](const QString &item) {
+        const Span span = spanOf(item);
+        const int first = std::max(span.low, 1) - 1;
+        const int last = std::min(span.high, pageCount) - 1;
+        if (first <= last)
+            inside.emplace_back(first, last);
+    });
+    std::sort(inside.begin(), inside.end());
+    std::vector<int32_t> out;
+    int next = 0; // the first page not yet given
+    for (const auto &[first, last] : inside) {
+        for (int page = std::max(first, next); page <= last; ++page)
+            out.push_back(page);
+        next = std::max(next, last + 1);
+    }
+    return out;
 }
 
 int highestPage(const QString &text)
 {
     int highest = 0;
-    for (const QString &item : items(text)) {
-        int low = 0, high = 0;
-        highest = std::max(highest, rangeEnds(item, &low, &high) ? high : pageNumber(item));
-    }
+    forEachItem(text, [&highest](const QString &item) { highest = std::max(highest, spanOf(item).high); });
     return highest;
 }
 
@@ -177,11 +216,18 @@ bool isValid(const QString &text, int pageCount, PageIndexList *out)
 {
     if (!matchesGrammar(text))
         return false;
-    const PageIndexList list = pages(text, pageCount);
-    if (out)
-        *out = list;
-    return std::all_of(list.cbegin(), list.cend(),
-                       [pageCount](int32_t index) { return index >= 0 && index < pageCount; });
+    if (out) {
+        *out = pages(text, pageCount);
+        return std::all_of(out->cbegin(), out->cend(),
+                           [pageCount](int32_t index) { return index >= 0 && index < pageCount; });
+    }
+    // The same answer as every entry of pages() lying in the document, without the list.
+    bool valid = true;
+    forEachItem(text, [&](const QString &item) {
+        const Span span = spanOf(item);
+        valid = valid && span.low >= 1 && span.high <= pageCount;
+    });
+    return valid;
 }
 
 } // namespace PageRangeText

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 // The grammar of the custom page text ("1,3,5-9"), shared by the settings dialog and the
 // command line. Items are separated by "," or the full-width "，"; an item is a page
 // number, or two joined by "-" or one or two em dashes "—". Page numbers are 1-based,
@@ -22,11 +25,17 @@ bool matchesGrammar(const QString &text);
 // invalid, and "1-9999999" stays a short list.
 PageIndexList pages(const QString &text, int pageCount);
 
+// The pages the text names that the document has, 0-based, ascending, each once: at most
+// `pageCount` entries whatever the text repeats. For a reader to whom order and
+// repetition mean nothing (the core puts one background on a page however often named).
+std::vector<int32_t> distinctPages(const QString &text, int pageCount);
+
 // The highest page number the text names (its numbers read as pages() reads them).
 int highestPage(const QString &text);
 
 // matchesGrammar() and every page of pages() within a document of `pageCount` pages.
-// *pages (when given) receives the list whenever the grammar matches.
+// *pages (when given) receives the list whenever the grammar matches; without it no
+// list is made, so the answer costs nothing per page.
 bool isValid(const QString &text, int pageCount, PageIndexList *pages = nullptr);
 
 } // namespace PageRangeText

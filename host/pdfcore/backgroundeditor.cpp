@@ -105,15 +105,33 @@ std::string BackgroundEditor::placeResource(QPDFObjectHandle resources, const ch
         dict = QPDFObjectHandle::newDictionary();
         m_journal.replaceKey(resources, category, dict);
     }
-    for (int n = 0;; ++n) {
+    // Many pages share one resource dictionary, and with a cycle through many source pages
+    // it takes many forms: what this editor placed there is remembered, so a page finds
+    // its name without a search through every name placed before.
+    PlacedNames *placed = resources.isIndirect() && object.isIndirect()
+                              ? &m_placed[{resources.getObjGen(), std::string(category)}]
+                              : nullptr;
+    if (placed) {
+        auto found = placed->names.find(object.getObjGen());
+        if (found != placed->names.end())
+            return found->second;
+    }
+    auto remember = [placed, &object](const std::string &name, int n) {
+        if (placed) {
+            placed->names.emplace(object.getObjGen(), name);
+            placed->next = n + 1;
+        }
+        return name;
+    };
+    for (int n = placed ? placed->next : 0;; ++n) {
         const std::string name = prefix + std::to_string(n);
         if (!dict.hasKey(name)) {
             m_journal.replaceKey(dict, name, object);
-            return name;
+            return remember(name, n);
         }
         // Pages sharing a resource dictionary find it there already.
         if (dict.getKey(name).isSameObjectAs(object))
-            return name;
+            return remember(name, n);
     }
 }
 
@@ -233,10 +251,12 @@ BackgroundEditor::Outcome BackgroundEditor::addPageSource(const BackgroundParams
         paintFirst(page, form, state, m, &streams);
         m_progress.report(i + 1, selected.size());
     }
-    // Every form names all the pages imported, so a find on any page can keep them all.
-    for (auto &[sourcePage, form] : forms) {
-        (void)sourcePage;
-        source.describeIn(BackgroundForms::ourSettings(form), importer.forms());
+    // Every form names all the pages imported, so a find on any page can keep them all:
+    // in the settings they share (see pageBackgroundForm), which a cycle through N pages
+    // would otherwise hold N times over.
+    if (!forms.empty()) {
+        source.describeIn(BackgroundForms::ourSettings(forms.begin()->second),
+                          m_journal.makeIndirect(PdfPageSource::formList(importer.forms())));
     }
     return Outcome::Done;
 }
@@ -252,6 +272,13 @@ QPDFObjectHandle BackgroundEditor::pageBackgroundForm(const BackgroundParams &re
         return QPDFObjectHandle();
     const QSizeF size = importer.size(sourcePage);
     QPDFObjectHandle form = m_forms.make(record, nullptr, size.width(), size.height(), page);
+    // The settings are the same for every source page: the forms share one copy of them,
+    // so that a background cycling through many pages does not hold them once a page.
+    if (made->empty()) {
+        form.getDict().replaceKey("/PieceInfo", m_journal.makeIndirect(form.getDict().getKey("/PieceInfo")));
+    } else {
+        form.getDict().replaceKey("/PieceInfo", made->begin()->second.getDict().getKey("/PieceInfo"));
+    }
     made->emplace(sourcePage, form);
     return form;
 }

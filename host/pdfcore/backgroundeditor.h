@@ -86,6 +86,14 @@ private:
     BackgroundProgress m_progress;
     QString m_documentPath;
     PdfEditJournal m_journal;
+    // What placeResource() put in an indirect resource dictionary, by the dictionary and
+    // the category: the name of each object placed, and the number to try next.
+    struct PlacedNames
+    {
+        std::map<QPDFObjGen, std::string> names;
+        int next = 0;
+    };
+    std::map<std::pair<QPDFObjGen, std::string>, PlacedNames> m_placed;
     BackgroundPageScan m_scan;
     BackgroundGroups m_groups; // made after the journal it writes through
     BackgroundForms m_forms;   // made after the groups it uses

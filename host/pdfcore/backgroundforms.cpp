@@ -22,6 +22,10 @@ namespace {
 
 const char kOurPiece[] = "/PdfBackground";
 const char kConventionPiece[] = "/ADBE_CompoundType";
+// The settings XML is a few hundred bytes, the painting of our form a few dozen: what
+// decodes to more is not ours to read whole.
+constexpr size_t kSettingsLimit = size_t(1) << 20;
+constexpr size_t kPaintingLimit = size_t(64) << 10;
 
 QPDFObjectHandle pdfDate()
 {
@@ -59,7 +63,8 @@ int paintedOrientation(QPDFObjectHandle form, QPDFObjectHandle image)
         return 1;
     QByteArray content;
     try {
-        content = PdfStreamReader::bytes(form);
+        // The one painting operation is a few dozen bytes; longer content is another's.
+        content = PdfStreamReader::bytes(form, kPaintingLimit);
     } catch (const std::exception &) {
         return 1;
     }
@@ -164,7 +169,7 @@ void BackgroundForms::readRecord(QPDFObjectHandle form, BackgroundParams *record
         QPDFObjectHandle settings = pieces.getKey(kConventionPiece).getKey("/DocSettings");
         if (settings.isStream()) {
             try {
-                read = BackgroundSettingsCodec::fromXml(PdfStreamReader::bytes(settings), record);
+                read = BackgroundSettingsCodec::fromXml(PdfStreamReader::bytes(settings, kSettingsLimit), record);
             } catch (const std::exception &) {
                 read = false;
             }

@@ -54,6 +54,8 @@ BackgroundPageScan::StreamScan &BackgroundPageScan::scan(QPDFObjectHandle stream
         if (!complete) {
             try {
                 bytes = PdfStreamReader::bytes(stream);
+            } catch (const PdfStreamReader::TooLarge &) {
+                entry.startOnly = true; // the sequence that opens it is in its start
             } catch (const std::exception &) {
                 bytes.clear();
             }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pdfcore/backgroundartifactscanner.h"
+#include "pdfcore/pdfstreamreader.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -20,6 +21,15 @@ public:
         BackgroundArtifactScanner::Result scan;
         QPDFObjectHandle replacement; // the stream without its sequences, once made
         bool hasReplacement = false;
+        // The stream decodes past PdfStreamReader::kContentLimit: only its start was
+        // scanned, which tells a find what it paints but cannot be cut from the rest.
+        bool startOnly = false;
+    };
+
+    // A page's content that would have to be rewritten decodes past the bound.
+    struct ContentTooLarge : PdfStreamReader::TooLarge
+    {
+        ContentTooLarge() : PdfStreamReader::TooLarge(PdfStreamReader::kContentLimit) {}
     };
 
     static std::vector<QPDFObjectHandle> contentStreams(QPDFObjectHandle page);

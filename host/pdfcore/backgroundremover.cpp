@@ -78,6 +78,9 @@ BackgroundOutcome BackgroundRemover::remove(const std::vector<int> &selected, st
                 kept.push_back(stream);
                 continue;
             }
+            // Cut from its start alone, the rest of the page's content would be lost.
+            if (s.startOnly)
+                throw BackgroundPageScan::ContentTooLarge();
             found = true;
             xobjects.insert(s.scan.xobjects.begin(), s.scan.xobjects.end());
             states.insert(s.scan.graphicsStates.begin(), s.scan.graphicsStates.end());

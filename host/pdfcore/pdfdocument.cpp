@@ -7,8 +7,10 @@
 #include "pdfcore/appendedinputsource.h"
 #include "pdfcore/atomicfilewriter.h"
 #include "pdfcore/backgroundeditor.h"
+#include "pdfcore/backgroundpagescan.h"
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfchangedobjects.h"
+#include "pdfcore/pdfstreamreader.h"
 #include "pdfcore/pdfcoredocument.h"
 #include "pdfcore/pdfdocumentnotifier.h"
 #include "pdfcore/pdffileinputsource.h"
@@ -17,6 +19,7 @@
 #include "pdfcore/pdftaskmonitor.h"
 #include "pdfcore/pdfundohistory.h"
 #include "pdfcore/devicepipeline.h"
+#include "pdfcore/regularfile.h"
 #include "pdfcore/reproducibleoutput.h"
 
 #include "record/backgroundparams.h"
@@ -64,6 +67,19 @@ QString detailOf(const std::exception &e)
             return QString::fromStdString(detail);
     }
     return QString::fromLocal8Bit(e.what());
+}
+
+// Our message, then the library's own text on a line of its own: a reader that shows one
+// line shows ours, the library's is there for whoever asks for the detail.
+QString withDetail(const QString &message, const std::exception &e)
+{
+    const QString detail = detailOf(e);
+    return detail.isEmpty() ? message : message + QLatin1Char('\n') + detail;
+}
+
+QString notEnoughMemory(const QString &path)
+{
+    return tr("There is not enough memory to open \"%1\".").arg(displayName(path));
 }
 
 void setError(QString *out, const QString &text)
@@ -181,29 +197,47 @@ QByteArray writeToMemory(QPDF &pdf, bool forRendering)
     return bytes;
 }
 
-// Whether a node above the pages carries an attribute they inherit. Most files keep
-// them on the pages; pushing them down would only cost time on every open.
-bool pageTreeHandsDown(QPDF &pdf)
+// What the open needs to know of the page tree before qpdf walks it: whether a node above
+// the pages carries an attribute they inherit (most files keep them on the pages; pushing
+// them down would only cost time on every open), and how deep its nodes nest. Walked here
+// without recursion, since qpdf's own walks recurse once per level.
+struct PageTreeShape
 {
-    std::vector<QPDFObjectHandle> todo{pdf.getRoot().getKey("/Pages")};
+    bool handsDown = false;
+    int depth = 0; // levels of /Pages nodes on the longest path from the root
+};
+
+PageTreeShape pageTreeShape(QPDF &pdf)
+{
+    PageTreeShape shape;
+    std::vector<std::pair<QPDFObjectHandle, int>> todo{{pdf.getRoot().getKey("/Pages"), 1}};
     std::set<QPDFObjGen> seen;
     while (!todo.empty()) {
-        QPDFObjectHandle node = todo.back();
+        auto [node, level] = todo.back();
         todo.pop_back();
         if (!node.isDictionary() || (node.isIndirect() && !seen.insert(node.getObjGen()).second))
             continue;
         QPDFObjectHandle kids = node.getKey("/Kids");
         if (!kids.isArray())
             continue; // a page
+        shape.depth = std::max(shape.depth, level);
+        if (shape.depth > PdfDocument::kPageTreeDepthLimit)
+            return shape; // refused whatever lies below
         for (const char *key : {"/Resources", "/MediaBox", "/CropBox", "/Rotate"}) {
             if (node.hasKey(key))
-                return true;
+                shape.handsDown = true;
         }
         for (auto &kid : kids.aitems())
-            todo.push_back(kid);
+            todo.emplace_back(kid, level + 1);
     }
-    return false;
+    return shape;
 }
+
+// A page tree nested deeper than any document needs: qpdf's walks would run out of stack.
+struct PageTreeTooDeep : std::runtime_error
+{
+    PageTreeTooDeep() : std::runtime_error("page tree too deep") {}
+};
 
 std::shared_ptr<QPDF> loadPdf(const QString &path, const QByteArray *data, const QString &password)
 {
@@ -223,7 +257,10 @@ std::shared_ptr<QPDF> loadPdf(const QString &path, const QByteArray *data, const
         pdf->getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
     // Every page then carries its own boxes and resources, so pages can be changed and
     // measured one by one. Reading the page tree also finds most damage now, not later.
-    if (pageTreeHandsDown(*pdf))
+    const PageTreeShape shape = pageTreeShape(*pdf);
+    if (shape.depth > PdfDocument::kPageTreeDepthLimit)
+        throw PageTreeTooDeep();
+    if (shape.handsDown)
         QPDFPageDocumentHelper(*pdf).pushInheritedAttributesToPage();
     pdf->getAllPages();
     return pdf;
@@ -300,6 +337,12 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         *needsPassword = false;
     // Taken before the first byte is read: a change made while we read counts as a change.
     const PdfFileStamp stampBeforeReading = PdfFileStamp::of(path);
+    // A pipe would block the open for ever, a device never ends: neither is read.
+    QString notAFile;
+    if (!RegularFile::check(path, &notAFile)) {
+        setError(errorMessage, tr("Cannot open \"%1\": it %2.").arg(displayName(path), notAFile));
+        return nullptr;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         // Qt reads bytes of a name that are not text in the system's encoding as U+FFFD,
@@ -320,7 +363,7 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
             setError(errorMessage, tr("\"%1\" is not a PDF file.").arg(displayName(path)));
         else
             setError(errorMessage,
-                     tr("\"%1\" is damaged and cannot be repaired: %2").arg(displayName(path), detailOf(e)));
+                     withDetail(tr("\"%1\" is damaged and cannot be repaired.").arg(displayName(path)), e));
     };
 
     auto doc = ComPtr<PdfDocument>::adopt(new PdfDocument());
@@ -328,6 +371,14 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         doc->m_backing = std::move(data);
     try {
         doc->m_pdf = loadPdf(path, inMemory ? &doc->m_backing : nullptr, password);
+    } catch (const PageTreeTooDeep &) {
+        setError(errorMessage, tr("\"%1\" is refused: its pages are nested more than %2 levels deep.")
+                                   .arg(displayName(path))
+                                   .arg(kPageTreeDepthLimit));
+        return nullptr;
+    } catch (const std::bad_alloc &) {
+        setError(errorMessage, notEnoughMemory(path));
+        return nullptr;
     } catch (const QPDFExc &e) {
         if (e.getErrorCode() == qpdf_e_password) {
             if (needsPassword)
@@ -388,14 +439,23 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
                 warnings->append(tr("\"%1\" was damaged and has been repaired: %2")
                                      .arg(displayName(path), QString::fromStdString(w.getMessageDetail())));
         }
+    } catch (const std::bad_alloc &) {
+        setError(errorMessage, notEnoughMemory(path));
+        return nullptr;
     } catch (const std::exception &e) {
-        setError(errorMessage, tr("\"%1\" is damaged and cannot be repaired: %2").arg(displayName(path), detailOf(e)));
+        setError(errorMessage, withDetail(tr("\"%1\" is damaged and cannot be repaired.").arg(displayName(path)), e));
         return nullptr;
     }
     doc->m_path = QFileInfo(path).absoluteFilePath();
     doc->m_fileStamp = stampBeforeReading;
     doc->m_password = password;
     return doc;
+}
+
+PdfDocument::ChangeFailureReport PdfDocument::changeFailure() const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changeFailure;
 }
 
 QString PdfDocument::filePath() const
@@ -946,6 +1006,7 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
     if (!record)
         return E_POINTER;
     std::unique_lock lock(m_mutex);
+    m_changeFailure = {};
     // qpdf would write whatever we ask; the file's owner said no.
     if (!modifyAllowed())
         return E_ACCESSDENIED;
@@ -971,8 +1032,22 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
             outcome = editor.add(*record, BackgroundEditor::selectPages(*record, pages, count));
         if (outcome == BackgroundEditor::Outcome::Nothing && removed)
             outcome = BackgroundEditor::Outcome::Done;
-    } catch (const std::exception &) {
+    } catch (const std::bad_alloc &) {
         editor.journal().rollback();
+        m_changeFailure = {ChangeFailure::Memory, QString()};
+        return E_OUTOFMEMORY;
+    } catch (const BackgroundPageScan::ContentTooLarge &e) {
+        editor.journal().rollback();
+        m_changeFailure = {ChangeFailure::ContentTooLarge, detailOf(e)};
+        return E_FAIL;
+    } catch (const PdfStreamReader::TooLarge &e) {
+        editor.journal().rollback();
+        m_changeFailure = {ChangeFailure::SourceTooLarge, detailOf(e)};
+        return E_FAIL;
+    } catch (const std::exception &e) {
+        editor.journal().rollback();
+        m_changeFailure = {record->sourceType == 2 ? ChangeFailure::SourceUnreadable : ChangeFailure::Damaged,
+                           detailOf(e)};
         return E_FAIL;
     }
     switch (outcome) {
@@ -1020,6 +1095,7 @@ bool PdfDocument::deleteBackground(BackgroundParams *record, const std::vector<i
     const std::vector<int32_t> requested = pagesIn;
     pagesOut.clear();
     std::unique_lock lock(m_mutex);
+    m_changeFailure = {};
     if (!modifyAllowed())
         return false;
     const BackgroundParams allPages;
@@ -1033,8 +1109,17 @@ bool PdfDocument::deleteBackground(BackgroundParams *record, const std::vector<i
             editor.journal().rollback();
             return false;
         }
-    } catch (const std::exception &) {
+    } catch (const BackgroundPageScan::ContentTooLarge &e) {
         editor.journal().rollback();
+        m_changeFailure = {ChangeFailure::ContentTooLarge, detailOf(e)};
+        return false;
+    } catch (const std::bad_alloc &) {
+        editor.journal().rollback();
+        m_changeFailure = {ChangeFailure::Memory, QString()};
+        return false;
+    } catch (const std::exception &e) {
+        editor.journal().rollback();
+        m_changeFailure = {ChangeFailure::Damaged, detailOf(e)};
         return false;
     }
     trackChanges(&editor.journal());

@@ -38,8 +38,15 @@ class PdfUndoHistory;
 class PdfDocument : public KUnknownImpl<IPdfDocument>
 {
 public:
-    // Opens `path`; null and a readable *errorMessage when it is not a PDF, is damaged
-    // beyond repair or needs a password that was not given. A file qpdf had to repair
+    // A page tree nested deeper is refused when the file is opened: qpdf walks the tree
+    // recursively, and some twenty thousand levels run it out of stack. Real documents
+    // nest a handful of levels.
+    static constexpr int kPageTreeDepthLimit = 5000;
+
+    // Opens `path`; null and a readable *errorMessage when it is not a regular file, not a
+    // PDF, damaged beyond repair, nested too deep, too large for the memory there is, or
+    // needs a password that was not given. The message's first line is ours; a second one,
+    // when there is one, is qpdf's own text. A file qpdf had to repair
     // opens, with what it repaired in *warnings. qpdf reads pages lazily from the file.
     // *needsPassword (when given) tells whether a password was what it lacked.
     static ComPtr<PdfDocument> open(const QString &path, const QString &password, QString *errorMessage,
@@ -49,6 +56,22 @@ public:
                                             QStringList *warnings);
 
     QString filePath() const;
+    // Why the last add, update or delete failed (E_FAIL, E_OUTOFMEMORY, false), and the
+    // library's own text of it; None after one that did not fail, or found nothing to do.
+    enum class ChangeFailure {
+        None,
+        Memory,           // not enough memory
+        SourceTooLarge,   // a stream of the background's source decodes past the bound
+        SourceUnreadable, // the page of the PDF source cannot be read
+        ContentTooLarge,  // a page's content to rewrite decodes past the bound
+        Damaged,          // the document's own objects cannot be changed
+    };
+    struct ChangeFailureReport
+    {
+        ChangeFailure reason = ChangeFailure::None;
+        QString detail;
+    };
+    ChangeFailureReport changeFailure() const;
     bool isModified() const;
     // Writes the document to `path` through a temporary file beside it, renamed over the
     // target only when complete; `path` may be the file the document came from. On
@@ -209,6 +232,7 @@ private:
     std::optional<IncrementalUpdateWriter::Base> m_updateBase;
     QByteArray m_appended;                        // updates appended to m_backing's file since
     std::unique_ptr<PdfChangedObjects> m_changed; // since m_updateBase was written
+    ChangeFailureReport m_changeFailure; // of the last add, update or delete; under m_mutex
     std::atomic<bool> m_modified{false};
     std::atomic<quint64> m_revision{1};
     std::shared_ptr<std::atomic<bool>> m_saving;

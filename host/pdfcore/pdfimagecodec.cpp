@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdfcore/pdfimagecodec.h"
 
+#include "pdfcore/pdfstreamreader.h"
 #include "pdfcore/jpegheader.h"
 #include "pdfcore/pngchunks.h"
 
@@ -16,6 +17,9 @@
 #include <stdexcept>
 
 namespace {
+
+// The most a decoded picture may take as 32-bit pixels, as for a picture file.
+constexpr qint64 kMaxPixelBytes = qint64(256) * 1024 * 1024;
 
 struct ColorSpace
 {
@@ -58,8 +62,8 @@ bool readColorSpace(QPDFObjectHandle cs, ColorSpace *out, bool allowIndexed = tr
         if (lookup.isString()) {
             out->lookup = lookup.getStringValue();
         } else if (lookup.isStream()) {
-            std::shared_ptr<Buffer> data = lookup.getStreamData(qpdf_dl_all);
-            out->lookup.assign(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
+            // No palette has more than 256 entries of four components.
+            out->lookup = PdfStreamReader::decodedStart(lookup, 256 * 4, qpdf_dl_all);
         } else {
             return false;
         }
@@ -326,9 +330,9 @@ QImage tolerantJpeg(QPDFObjectHandle stream, const ColorSpace &cs, int w, int h)
     }
 }
 
-} // namespace
-
-QImage PdfImageCodec::decode(QPDFObjectHandle stream)
+// The pixels of an image stream; its soft mask too when `withMask` (a mask's own mask
+// means nothing, and a mask naming itself would never end).
+QImage decodeImage(QPDFObjectHandle stream, bool withMask)
 {
     if (!stream.isStream())
         return QImage();
@@ -345,16 +349,20 @@ QImage PdfImageCodec::decode(QPDFObjectHandle stream)
     ColorSpace cs;
     if (!readColorSpace(dict.getKey("/ColorSpace"), &cs))
         return QImage();
-    std::shared_ptr<Buffer> data;
-    try {
-        data = stream.getStreamData(qpdf_dl_all);
-    } catch (const std::exception &) {
-        return tolerantJpeg(stream, cs, w, h);
-    }
+    // The pixels decoded must fit the bound a picture file has, and only as many bytes as
+    // the declared size needs are decoded: a small stream may inflate without end.
+    if (qint64(w) * qint64(h) * 4 > kMaxPixelBytes)
+        return QImage();
     const bool indexed = !cs.lookup.empty();
     const int samples = indexed ? 1 : cs.components;
     const size_t rowBytes = (size_t(w) * size_t(samples) * size_t(bits) + 7) / 8;
-    if (data->getSize() < rowBytes * size_t(h))
+    std::string data;
+    try {
+        data = PdfStreamReader::decodedStart(stream, rowBytes * size_t(h), qpdf_dl_all);
+    } catch (const std::exception &) {
+        return tolerantJpeg(stream, cs, w, h);
+    }
+    if (data.size() < rowBytes * size_t(h))
         return QImage();
     QImage out(w, h, QImage::Format_ARGB32);
     if (out.isNull())
@@ -364,7 +372,7 @@ QImage PdfImageCodec::decode(QPDFObjectHandle stream)
     const auto *palette = reinterpret_cast<const unsigned char *>(cs.lookup.data());
     unsigned char pixel[4];
     for (int y = 0; y < h; ++y) {
-        const unsigned char *line = data->getBuffer() + rowBytes * size_t(y);
+        const auto *line = reinterpret_cast<const unsigned char *>(data.data()) + rowBytes * size_t(y);
         auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
             for (int c = 0; c < samples; ++c) {
@@ -385,8 +393,8 @@ QImage PdfImageCodec::decode(QPDFObjectHandle stream)
         }
     }
     QPDFObjectHandle smask = dict.getKey("/SMask");
-    if (smask.isStream()) {
-        QImage alpha = decode(smask);
+    if (withMask && smask.isStream()) {
+        QImage alpha = decodeImage(smask, false);
         if (!alpha.isNull()) {
             if (alpha.size() != out.size())
                 alpha = alpha.scaled(out.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -399,4 +407,11 @@ QImage PdfImageCodec::decode(QPDFObjectHandle stream)
         }
     }
     return out;
+}
+
+} // namespace
+
+QImage PdfImageCodec::decode(QPDFObjectHandle stream)
+{
+    return decodeImage(stream, true);
 }

@@ -55,12 +55,9 @@ QPDFObjectHandle PdfPageImporter::copyOfOwnPage(int page)
     // copyForeignObject refuses objects of the same document, and is not needed: the copy
     // paints the page's content as it is now and shares the page's fonts and images.
     QPDFObjectHandle pageObject = m_target.getAllPages().at(size_t(page));
+    // The form's data is the page's content as it is now: the page is about to paint its
+    // background first, which a form following its /Contents would then paint itself.
     QPDFObjectHandle form = PdfPageSource::uprightForm(pageObject);
-    // The helper's content follows the page's /Contents whenever it is written; the page
-    // is about to paint its background first, which would then paint itself.
-    std::shared_ptr<Buffer> content = form.getStreamData(qpdf_dl_generalized);
-    form.replaceStreamData(std::string(reinterpret_cast<const char *>(content->getBuffer()), content->getSize()),
-                           QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     // Its resources are the helper's copy of the page's (qpdf copies direct sub-objects),
     // so what the page's resources get later does not reach the form.
     return form;

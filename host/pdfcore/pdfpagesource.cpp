@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdfcore/pdfpagesource.h"
 
+#include "pdfcore/pdfstreamreader.h"
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfpagegeometry.h"
 #include "pdfcore/recordhandles.h"
@@ -216,18 +217,23 @@ QPDFObjectHandle PdfPageSource::pageForm(int sourcePage)
     return form;
 }
 
-void PdfPageSource::describeIn(QPDFObjectHandle settings, const std::map<int, QPDFObjectHandle> &forms) const
+void PdfPageSource::describeIn(QPDFObjectHandle settings, QPDFObjectHandle formList) const
 {
     settings.replaceKey("/SourceFile", QPDFObjectHandle::newUnicodeString(m_path.toStdString()));
     settings.replaceKey("/SourcePage", QPDFObjectHandle::newInteger(m_page));
     settings.replaceKey("/SourceMapping", QPDFObjectHandle::newInteger(int(m_mapping)));
     settings.replaceKey("/SourcePageCount", QPDFObjectHandle::newInteger(m_pageCount));
+    settings.replaceKey("/SourceForms", formList);
+}
+
+QPDFObjectHandle PdfPageSource::formList(const std::map<int, QPDFObjectHandle> &forms)
+{
     std::vector<QPDFObjectHandle> items;
     if (!forms.empty())
         items.resize(size_t(forms.rbegin()->first + 1), QPDFObjectHandle::newNull());
     for (const auto &[page, form] : forms)
         items[size_t(page)] = form;
-    settings.replaceKey("/SourceForms", QPDFObjectHandle::newArray(items));
+    return QPDFObjectHandle::newArray(items);
 }
 
 QPDFObjectHandle PdfPageSource::storedForm(QPDF &target, int sourcePage) const
@@ -247,11 +253,35 @@ QPDFObjectHandle PdfPageSource::storedForm(QPDF &target, int sourcePage) const
     return plainForm ? form : QPDFObjectHandle();
 }
 
+namespace {
+
+// The page's content as one stream's data, as qpdf's page-to-form helper would give it,
+// but decoded within the bound: the helper decodes every content stream whole.
+std::string boundedContent(QPDFObjectHandle page)
+{
+    std::string content;
+    for (QPDFObjectHandle stream : QPDFPageObjectHelper(page).getPageContents()) {
+        if (!stream.isStream())
+            continue;
+        if (content.size() >= PdfStreamReader::kContentLimit)
+            throw PdfStreamReader::TooLarge(PdfStreamReader::kContentLimit);
+        content +=
+            PdfStreamReader::decoded(stream, PdfStreamReader::kContentLimit - content.size(), qpdf_dl_specialized);
+        content += '\n';
+    }
+    return content;
+}
+
+} // namespace
+
 QPDFObjectHandle PdfPageSource::uprightForm(QPDFObjectHandle page)
 {
     // The helper's own /Rotate handling turns about the box's origin and its BBox is the
     // TrimBox; the reader shows the CropBox, turned, so both are set here.
     QPDFObjectHandle form = QPDFPageObjectHelper(page).getFormXObjectForPage(false);
+    // Its data is the page's content as it is now, read once, within the bound. (The
+    // helper's own data would follow the page's /Contents whenever it is written.)
+    form.replaceStreamData(boundedContent(page), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     const PdfPageGeometry g = PdfPageGeometry::of(page);
     double m[6];
     g.viewToUser(m);

@@ -64,9 +64,13 @@ public:
     // applied. The file is opened if it is not yet; an empty size when it cannot be.
     QSizeF pageSize(int sourcePage);
 
-    // Writes the file, page, mapping and `forms` (the imported form of each source page,
-    // by 0-based page) into a background form's settings dictionary.
-    void describeIn(QPDFObjectHandle settings, const std::map<int, QPDFObjectHandle> &forms) const;
+    // Writes the file, page, mapping and `formList` (made by formList()) into a
+    // background form's settings dictionary. Every form of one background is given the
+    // same list, made indirect once, so the file holds it once.
+    void describeIn(QPDFObjectHandle settings, QPDFObjectHandle formList) const;
+    // The imported form of each source page (by 0-based page, null where none) as the
+    // array describeIn() writes.
+    static QPDFObjectHandle formList(const std::map<int, QPDFObjectHandle> &forms);
     // The form `target` already paints for source page `sourcePage`, when this source was
     // found in `target`; otherwise null.
     QPDFObjectHandle storedForm(QPDF &target, int sourcePage) const;
@@ -77,7 +81,8 @@ public:
     // opened if it is not yet; null when it cannot be (or has fewer pages by now).
     QPDFObjectHandle pageForm(int sourcePage);
     // A form, in `page`'s own document, that draws the page as its reader sees it: the
-    // visible box at (0,0)-(view size), /Rotate turned; its content follows the page's.
+    // visible box at (0,0)-(view size), /Rotate turned; its content is the page's as it
+    // is now, decoded within PdfStreamReader::kContentLimit (TooLarge beyond).
     static QPDFObjectHandle uprightForm(QPDFObjectHandle page);
     // Held while copying from pageForm()'s document.
     std::recursive_mutex &mutex() const { return m_mutex; }

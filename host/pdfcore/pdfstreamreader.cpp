@@ -108,25 +108,98 @@ bool plainOrFlate(QPDFObjectHandle dict, bool *flate)
     return true;
 }
 
+// Keeps what qpdf's filters give it up to a limit, then ends the piping by throwing.
+class LimitedSink final : public Pipeline
+{
+public:
+    struct Full : std::runtime_error
+    {
+        Full() : std::runtime_error("limit reached") {}
+    };
+
+    explicit LimitedSink(size_t limit) : Pipeline("bounded stream", nullptr), m_limit(limit) {}
+
+    void write(unsigned char const *data, size_t len) override
+    {
+        const size_t room = m_limit - m_bytes.size();
+        m_bytes.append(reinterpret_cast<const char *>(data), std::min(room, len));
+        if (len > room) {
+            m_full = true;
+            throw Full();
+        }
+    }
+    void finish() override {}
+
+    std::string &bytes() { return m_bytes; }
+    bool full() const { return m_full; }
+
+private:
+    size_t m_limit;
+    bool m_full = false;
+    std::string m_bytes;
+};
+
+// Pipes the decoded stream into `sink`; true when it was decoded to its end, false when
+// the sink filled up first. Throws when the stream cannot be decoded.
+bool pipeDecoded(QPDFObjectHandle stream, LimitedSink &sink, qpdf_stream_decode_level_e level)
+{
+    bool filtered = false;
+    bool ended = false;
+    try {
+        ended = stream.pipeStreamData(&sink, &filtered, 0, level, true, false);
+    } catch (const LimitedSink::Full &) {
+        return false;
+    }
+    if (sink.full())
+        return false;
+    if (!filtered)
+        throw std::runtime_error("the stream's filters cannot be undone");
+    if (!ended)
+        throw std::runtime_error("the stream's data is damaged");
+    return true;
+}
+
 } // namespace
 
-QByteArray PdfStreamReader::bytes(QPDFObjectHandle stream)
+PdfStreamReader::TooLarge::TooLarge(size_t limit)
+    : std::runtime_error("the stream decodes to more than " + std::to_string(limit >> 20) + " MiB")
 {
-    std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
-    return QByteArray(reinterpret_cast<const char *>(data->getBuffer()), int(data->getSize()));
+}
+
+std::string PdfStreamReader::decoded(QPDFObjectHandle stream, size_t limit, qpdf_stream_decode_level_e level)
+{
+    LimitedSink sink(limit);
+    if (!pipeDecoded(stream, sink, level))
+        throw TooLarge(limit);
+    return std::move(sink.bytes());
+}
+
+std::string PdfStreamReader::decodedStart(QPDFObjectHandle stream, size_t limit, qpdf_stream_decode_level_e level)
+{
+    LimitedSink sink(limit);
+    pipeDecoded(stream, sink, level);
+    return std::move(sink.bytes());
+}
+
+QByteArray PdfStreamReader::bytes(QPDFObjectHandle stream, size_t limit)
+{
+    const std::string data = decoded(stream, limit, qpdf_dl_generalized);
+    return QByteArray(data.data(), int(data.size()));
 }
 
 QByteArray PdfStreamReader::start(QPDFObjectHandle stream, int limit, bool *complete)
 {
     bool flate = false;
     if (!plainOrFlate(stream.getDict(), &flate)) {
-        QByteArray all;
+        // Other filters are qpdf's to undo, stopped past the start as well.
         try {
-            all = bytes(stream);
+            const std::string start = decodedStart(stream, size_t(limit) + 1, qpdf_dl_generalized);
+            *complete = int(start.size()) <= limit;
+            return QByteArray(start.data(), std::min(int(start.size()), limit));
         } catch (const std::exception &) {
+            *complete = true;
+            return QByteArray();
         }
-        *complete = true;
-        return all;
     }
     StreamStartSink sink(limit, flate);
     try {

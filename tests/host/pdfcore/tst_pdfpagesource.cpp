@@ -533,11 +533,12 @@ private slots:
         const QString added = path("letter4-added.pdf");
         QVERIFY(doc->save(added, nullptr));
         QVERIFY(QFile::remove(path("gone.pdf")));
-        // Other tools read the settings XML: it names the file and the page.
+        // Other tools read the settings XML: it names the file and the page, once for the
+        // two forms of the cycle, which share their settings.
         QCOMPARE(countOf(added, "<SourceFile type=\"\" name=\""
                                     + QFile::encodeName(QFileInfo(path("gone.pdf")).absoluteFilePath())
                                     + "\" page=\"1\"/>"),
-                 2);
+                 1);
 
         ComPtr<PdfDocument> reopened = PdfDocument::open(added, QString(), nullptr, nullptr);
         QVERIFY(reopened);
