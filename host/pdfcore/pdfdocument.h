@@ -232,7 +232,7 @@ private:
     std::optional<IncrementalUpdateWriter::Base> m_updateBase;
     QByteArray m_appended;                        // updates appended to m_backing's file since
     std::unique_ptr<PdfChangedObjects> m_changed; // since m_updateBase was written
-    ChangeFailureReport m_changeFailure; // of the last add, update or delete; under m_mutex
+    ChangeFailureReport m_changeFailure;          // of the last add, update or delete; under m_mutex
     std::atomic<bool> m_modified{false};
     std::atomic<quint64> m_revision{1};
     std::shared_ptr<std::atomic<bool>> m_saving;
