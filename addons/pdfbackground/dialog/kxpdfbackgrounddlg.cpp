@@ -15,10 +15,7 @@
 #include "record/pagerangetext.h"
 
 #include "interfaces/ipdfdocument.h"
-#include "shell/ikview.h"
 #include "shell/kshadowborder.h"
-#include "shell/kxapplication.h"
-#include "shell/kxmainwindow.h"
 
 #include <QCheckBox>
 #include <QIcon>
@@ -111,12 +108,11 @@ void KxPdfBackGroundDlg::setupControls()
     ui.prepareControls(this);
     ui.labelExample->setText(tr("example:1,3,5-9"));
 
-    KxMainWindow *window = KxApplication::findRelativeMainWindowX(this);
-    IKView *view = window ? window->getActiveCoreView() : nullptr;
-    m_document = view ? view->pdfDocument() : nullptr;
-    if (!m_document)
+    IPdfDocument *document = coreDocument();
+    if (!document)
         return;
-    m_pageCount = m_document->pageCount();
+    // Pages are neither added nor removed while the dialog is open: counted once.
+    m_pageCount = document->pageCount();
 
     ui.labelPageCount->setText(tr(" /%1").arg(m_pageCount));
     ui.totalPapeCountLabel->setText(tr(" /%1").arg(m_pageCount));
@@ -278,28 +274,24 @@ bool KxPdfBackGroundDlg::isInputPagesValid()
     if (!PageRangeText::matchesGrammar(m_form->inputpage->text()))
         return false;
     parseInputPages();
-    IPdfDocument *document = coreDocument();
-    if (!document)
+    if (!coreDocument())
         return false;
-    const int32_t count = document->pageCount();
+    const int32_t count = m_pageCount;
     return std::all_of(m_pageIndexList.cbegin(), m_pageIndexList.cend(),
                        [count](int32_t index) { return index >= 0 && index < count; });
 }
 
 void KxPdfBackGroundDlg::parseInputPages()
 {
-    IPdfDocument *document = coreDocument();
-    m_pageIndexList = PageRangeText::pages(m_form->inputpage->text(), document ? document->pageCount() : m_pageCount);
+    m_pageIndexList = PageRangeText::pages(m_form->inputpage->text(), m_pageCount);
     m_form->btnOk->setEnabled(true);
 }
 
 void KxPdfBackGroundDlg::fillPageSelection(BackgroundParams &record)
 {
     const auto kind = ApplyRangeKind(m_form->applyComboBox->currentIndex());
-    IPdfDocument *document = coreDocument();
-    const int count = kind == ApplyEvenPages && document ? document->pageCount() : m_pageCount;
     record.pageRangeText.clear();
-    setPageSelection(record, kind, count, m_form->inputpage->text());
+    setPageSelection(record, kind, m_pageCount, m_form->inputpage->text());
 }
 
 void KxPdfBackGroundDlg::updatePageNavigationState()
@@ -382,7 +374,7 @@ void KxPdfBackGroundDlg::showEvent(QShowEvent *event)
 
 void KxPdfBackGroundDlg::preparePreviewDocument()
 {
-    m_preview->preparePage(m_document, m_currentPreviewPage);
+    m_preview->preparePage(coreDocument(), m_currentPreviewPage);
 }
 
 void KxPdfBackGroundDlg::getPreviewImage(bool applyBackground)
@@ -491,8 +483,7 @@ void KxPdfBackGroundDlg::insertBackGround()
 {
     if (m_applying)
         return;
-    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
-    if (!service || !service->activeDocument())
+    if (!coreDocument())
         return;
     QHash<QString, QString> parameters{{QStringLiteral("win_operate"), QStringLiteral("confirm")}};
     recordUsageEvent(UsageEvent::WinOperate, parameters);
@@ -513,8 +504,7 @@ void KxPdfBackGroundDlg::insertBackGround()
 
 void KxPdfBackGroundDlg::startApply()
 {
-    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
-    IPdfDocument *document = service ? service->activeDocument() : nullptr;
+    IPdfDocument *document = coreDocument();
     if (!document)
         return;
     KxPdfBackGroundDlgForm &ui = *m_form;
@@ -530,7 +520,7 @@ void KxPdfBackGroundDlg::startApply()
         return;
     BackgroundParams *record = chosenRecord();
 
-    if (!m_apply->prepareWindow(service.get()))
+    if (!m_apply->prepareWindow(m_service.get()))
         return;
 
     document->notifyBackgroundChangeStarting(true);
@@ -565,9 +555,8 @@ void KxPdfBackGroundDlg::slotSavePdfFinished()
     recordUsageEvent(UsageEvent::Settings, settings);
     m_form->btnOk->setEnabled(true);
 
-    ComPtr<IPdfCoreService> service = PdfCoreAccess::service();
-    if (service) {
-        IPdfDocument *document = service->activeDocument();
+    if (m_service) {
+        IPdfDocument *document = coreDocument();
         if (!document) {
             // The dialog stays open; the refresh held back during the apply is due now.
             if (m_preview->isPending())
@@ -576,8 +565,7 @@ void KxPdfBackGroundDlg::slotSavePdfFinished()
         }
         if (m_mode == UpdateMode)
             document->notifyExistingBackgroundReplaced();
-        PdfCoreAccess::notifyAllPagesChanged(document, document->pageCount());
-        service.reset();
+        PdfCoreAccess::notifyAllPagesChanged(document, m_pageCount);
     }
     closeDialog();
 }

@@ -140,7 +140,8 @@ private:
     void reportApplyFailure(HRESULT status);
     // The record the preview and the apply use for the current source.
     BackgroundParams *chosenRecord();
-    // The PDF core's active document; null without a core or document.
+    // The one document the dialog works on: the core's active document, asked each time
+    // because the core may close it while the dialog is open; null without a core or document.
     IPdfDocument *coreDocument() const;
 
     std::unique_ptr<KxPdfBackGroundDlgForm> m_form; // owned; the widgets are Qt children
@@ -148,8 +149,8 @@ private:
     BackgroundParams *m_existing;    // borrowed from the command
     BackgroundRecordPtr m_ownRecord; // owned; its picture goes back to the core
     ComPtr<IUnknown> m_heldService;  // held for the dialog's life
+    // Held: the core, asked once.
     ComPtr<IPdfCoreService> m_service;
-    IPdfDocument *m_document = nullptr;              // borrowed: the active view's document
     KxPdfBackGroundFileSource m_fileSource{*m_form}; // owned: the chosen picture or PDF file
     int32_t m_pageCount = 0;
     int32_t m_currentPreviewPage = 0;
