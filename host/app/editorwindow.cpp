@@ -395,6 +395,11 @@ void EditorWindow::showDocument(ComPtr<PdfDocument> document)
     updateCommands();
 }
 
+QString EditorWindow::displayName()
+{
+    return tr("PDF Editor");
+}
+
 void EditorWindow::refreshState()
 {
     const bool open = bool(m_document);
@@ -402,7 +407,7 @@ void EditorWindow::refreshState()
         setWindowTitle(tr("%1[*] - PDF Editor").arg(QFileInfo(m_document->filePath()).fileName()));
         setWindowModified(m_document->isModified());
     } else {
-        setWindowTitle(tr("PDF Editor"));
+        setWindowTitle(displayName());
         setWindowModified(false);
     }
     m_saveAction->setEnabled(open);

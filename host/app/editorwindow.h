@@ -44,6 +44,11 @@ public:
                           QWidget *parent = nullptr);
     ~EditorWindow() override;
 
+    // The program's name as its windows show it, in the user's language: the
+    // application's display name, which titles the host's prompts and ends every window
+    // title. Set once the catalogues are installed.
+    static QString displayName();
+
     // Opens `path` in place of the current document. False, with a message shown, when it
     // cannot be opened (the current document stays) or the user keeps the current one.
     bool openFile(const QString &path);

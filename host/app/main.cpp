@@ -164,6 +164,8 @@ int main(int argc, char **argv)
     if (qtTexts.load(QLocale(KAppTranslators::uiLocaleName()), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
+    // Prompts and window titles carry this name rather than the program file's.
+    QGuiApplication::setApplicationDisplayName(EditorWindow::displayName());
     // Usage statistics stay on this machine and are off unless the host configuration turns them on.
     KDcInfoC statistics;
     KCoreApplication::setDcInfo(&statistics);

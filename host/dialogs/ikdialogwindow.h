@@ -31,3 +31,10 @@ constexpr int32_t kDialogKindOpenFile = 0x3000;
 constexpr int32_t kPromptAnswerConfirm = 6;
 constexpr int32_t kPromptAnswerDecline = 2;
 constexpr int32_t kPromptAnswerClosed = 8;
+
+// The optional "Icon" entry of a prompt request names the prompt's icon. Without it a
+// prompt with a declining button asks (question) and one without tells (information).
+constexpr const char *kPromptIconKey = "Icon";
+constexpr const char *kPromptIconInformation = "information";
+constexpr const char *kPromptIconWarning = "warning";
+constexpr const char *kPromptIconQuestion = "question";

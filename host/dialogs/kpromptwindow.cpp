@@ -38,6 +38,18 @@ QPushButton *makeButton(const QString &text, const QString &hotKey, QWidget *par
     return button;
 }
 
+// The icon a request names; a name we do not know, or none, goes by the buttons.
+QStyle::StandardPixmap iconFor(const QString &name, bool asks)
+{
+    if (name == QLatin1String(kPromptIconWarning))
+        return QStyle::SP_MessageBoxWarning;
+    if (name == QLatin1String(kPromptIconQuestion))
+        return QStyle::SP_MessageBoxQuestion;
+    if (name == QLatin1String(kPromptIconInformation))
+        return QStyle::SP_MessageBoxInformation;
+    return asks ? QStyle::SP_MessageBoxQuestion : QStyle::SP_MessageBoxInformation;
+}
+
 } // namespace
 
 KPromptWindow::KPromptWindow(IROStringsMap *request, QWidget *parent) : m_parent(parent)
@@ -52,6 +64,7 @@ KPromptWindow::KPromptWindow(IROStringsMap *request, QWidget *parent) : m_parent
     m_showCancel = r.isTrue(QStringLiteral("ShowCancel"));
     // A note with one button: closing it is the same as pressing that button.
     m_closeConfirms = r.isTrue(QStringLiteral("DisCloseAndConfirmTips"));
+    m_icon = iconFor(r.value(QLatin1String(kPromptIconKey)), m_showCancel);
     m_title = QApplication::applicationDisplayName();
 }
 
@@ -84,7 +97,8 @@ int32_t KPromptWindow::showWindow()
     dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto icon = new QLabel(&dialog);
-    icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setPixmap(dialog.style()->standardIcon(m_icon, nullptr, &dialog).pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
     auto message = new QLabel(m_text, &dialog);
     message->setObjectName(QStringLiteral("message"));

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStyle>
 
 class QDialog;
 class QWidget;
@@ -14,7 +15,8 @@ struct IROStringsMap;
 
 // A small modal message window with a confirming and an optional declining button,
 // built from the request map. showWindow() runs it and answers 6 (confirm), 2 (decline)
-// or 8 (closed without a choice).
+// or 8 (closed without a choice). Its title is the application's display name; its
+// icon is the one the request's "Icon" entry names (see ikdialogwindow.h).
 class KPromptWindow : public KUnknownImpl<IKDialogWindow>
 {
 public:
@@ -32,6 +34,8 @@ public:
 
     // The dialog while it runs (tests and automation look at it); null otherwise.
     QDialog *dialog() const { return m_dialog; }
+    // The standard icon the prompt shows.
+    QStyle::StandardPixmap icon() const { return m_icon; }
 
 private:
     QString m_title;
@@ -43,6 +47,7 @@ private:
     bool m_showOk = true;
     bool m_showCancel = false;
     bool m_closeConfirms = false;
+    QStyle::StandardPixmap m_icon = QStyle::SP_MessageBoxInformation;
     QPointer<QWidget> m_parent;
     QPointer<QDialog> m_dialog;
 };

@@ -23,6 +23,7 @@
 #include "support/letterheadfixture.h"
 #include "support/modaldialogwatcher.h"
 #include "support/pdffixtures.h"
+#include "support/picturefixtures.h"
 #include "support/renderercheck.h"
 #include "support/testhostconfig.h"
 
@@ -33,10 +34,12 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -150,6 +153,8 @@ private slots:
     void pictureBoundMatchesTheCore();
     void jpegPickedInTheDialogIsSavedByteForByte();
     void letterheadPickedInTheDialogIsSavedAndFoundAgain();
+    void refusedPictureIsToldByName_data();
+    void refusedPictureIsToldByName();
 
 private:
     // Picks `picture` as the source through the host's own file dialog, as a user would.
@@ -175,6 +180,8 @@ private:
 void TestAddUpdateFlows::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // As the editor starts: the prompts carry this name.
+    QGuiApplication::setApplicationDisplayName(EditorWindow::displayName());
     QString error;
     QVERIFY2(m_host.start(&error), qPrintable(error));
 }
@@ -522,6 +529,73 @@ void TestAddUpdateFlows::letterheadPickedInTheDialogIsSavedAndFoundAgain()
     QCOMPARE(file, QFileInfo(letterhead).absoluteFilePath());
     QCOMPARE(sheet, 2);
     reopened->releasePicture(&found);
+}
+
+// A picture the dialog refuses is told in the host's own prompt: the file's name and the
+// reason, a warning icon, the program's name as the title; the earlier picture stays.
+void TestAddUpdateFlows::refusedPictureIsToldByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QLocale locale;
+    // 12000 x 8000 needs 384 MB as 32-bit pixels, in a file of a few hundred kilobytes.
+    QTest::newRow("over the pixel limit")
+        << "huge.png" << PictureFixtures::bilevelPng(QSize(12000, 8000))
+        << QStringLiteral("\"huge.png\" is %1 × %2 pixels, more than the %3 million pixels a background picture may "
+                          "have.")
+               .arg(locale.toString(12000), locale.toString(8000),
+                    locale.toString(PictureAcceptance::kMaxPixelBytes / 4 / 1e6, 'f', 1));
+    QTest::newRow("text named .png") << "notes.png" << QByteArray("just some text\n")
+                                     << "\"notes.png\" is not a picture that can be read.";
+    QTest::newRow("empty file") << "empty.png" << QByteArray() << "\"empty.png\" is empty.";
+}
+
+void TestAddUpdateFlows::refusedPictureIsToldByName()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QVERIFY(!openSample(QStringLiteral("refusal-%1.pdf").arg(QTest::currentDataTag())).isEmpty());
+    const QString earlier = m_dir.filePath(QStringLiteral("earlier.png"));
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QVERIFY(small.save(earlier, "PNG"));
+    const QString refused = m_dir.filePath(name);
+    QFile file(refused);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+
+    QString shownText, shownTitle;
+    QImage shownIcon, warningIcon;
+    bool checked = false;
+    int prompts = 0;
+    QVERIFY(runDialog(QStringLiteral("AddBackGround_Insert"), [&](QWidget *dialog) {
+        QVERIFY(choosePicture(dialog, earlier));
+        ModalDialogWatcher watcher([&](QWidget *modal) {
+            if (modal->objectName() != QLatin1String("KPromptWindow"))
+                return;
+            ++prompts;
+            shownTitle = modal->windowTitle();
+            shownText = modal->findChild<QLabel *>(QStringLiteral("message"))->text();
+            shownIcon = modal->findChild<QLabel *>(QStringLiteral("icon"))->pixmap(Qt::ReturnByValue).toImage();
+            warningIcon =
+                modal->style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, modal).pixmap(32, 32).toImage();
+            modal->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+        });
+        QVERIFY(!choosePicture(dialog, refused));
+        QCOMPARE(prompts, 1);
+        QCOMPARE(QDir::fromNativeSeparators(dialog->findChild<QLineEdit *>(QStringLiteral("filePathLineEdit"))->text()),
+                 earlier);
+        checked = true;
+    }));
+    QVERIFY(checked);
+    QCOMPARE(shownText, message);
+    QCOMPARE(shownTitle, QStringLiteral("PDF Editor"));
+    QVERIFY(!warningIcon.isNull());
+    QCOMPARE(shownIcon, warningIcon);
+    m_window.reset();
 }
 
 QTEST_MAIN(TestAddUpdateFlows)

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QHash>
 #include <QPainter>
+#include <QtEndian>
 #include <QVector>
 
 #include <vector>
@@ -14,6 +15,45 @@
 #endif
 
 namespace PictureFixtures {
+
+namespace {
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk;
+    char length[4];
+    qToBigEndian<quint32>(quint32(data.size()), length);
+    chunk.append(length, 4);
+    const QByteArray body = QByteArray(type, 4) + data;
+    chunk.append(body);
+    // CRC-32 of type and data, as PNG has it.
+    quint32 crc = 0xFFFFFFFFu;
+    for (char byte : body) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    char sum[4];
+    qToBigEndian<quint32>(crc ^ 0xFFFFFFFFu, sum);
+    chunk.append(sum, 4);
+    return chunk;
+}
+
+} // namespace
+
+QByteArray bilevelPng(const QSize &size)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(size.width()), header.data());
+    qToBigEndian<quint32>(quint32(size.height()), header.data() + 4);
+    header[8] = 1; // bit depth
+    header[9] = 0; // greyscale
+    const int rowBytes = 1 + (size.width() + 7) / 8;
+    const QByteArray raw(rowBytes * size.height(), '\0'); // filter 0, black pixels
+    const QByteArray zlib = qCompress(raw, 9).mid(4);     // without Qt's length prefix
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib)
+           + pngChunk("IEND", QByteArray());
+}
 
 QImage halves(const QSize &size)
 {

@@ -33,5 +33,8 @@ QByteArray cmykJpeg(const QImage &image);
 QByteArray withExifOrientation(const QByteArray &jpeg, int orientation);
 // One of each of the above at `size`.
 QList<Picture> all(const QSize &size);
+// A valid black-and-white PNG of `size`: a small file whose picture needs far more memory
+// than its bytes suggest.
+QByteArray bilevelPng(const QSize &size);
 
 } // namespace PictureFixtures

@@ -156,7 +156,7 @@ bool KxPdfBackGroundFileSource::collectPdfPage(IPdfDocument *document, Backgroun
     showPageField(false);
     clearPath();
     if (document)
-        KHostPrompt::showTip(message, QCoreApplication::translate("KxPdfBackGroundDlg", "&Comfirm"));
+        KHostPrompt::showWarning(message, QCoreApplication::translate("KxPdfBackGroundDlg", "&Comfirm"));
     return false;
 }
 

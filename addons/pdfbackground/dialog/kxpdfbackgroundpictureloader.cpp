@@ -196,5 +196,5 @@ void KxPdfBackGroundPictureLoader::showTip(const char *message)
 
 void KxPdfBackGroundPictureLoader::showRefusal(const QString &message)
 {
-    KHostPrompt::showTip(message, dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "&Comfirm")));
+    KHostPrompt::showWarning(message, dialogText(QT_TRANSLATE_NOOP("KxPdfBackGroundDlg", "&Comfirm")));
 }

@@ -28,14 +28,29 @@ bool KHostPrompt::run(const Entries &entries, int32_t *answer)
     return true;
 }
 
-void KHostPrompt::showTip(const QString &message, const QString &buttonText)
+namespace {
+
+void showNote(const QString &message, const QString &buttonText, const char *icon)
 {
     int32_t answer = 0;
-    run({{QStringLiteral("Tips"), message},
-         {QStringLiteral("OKTips"), buttonText},
-         {QStringLiteral("OKHotKey"), QStringLiteral("C")},
-         {QStringLiteral("DisCloseAndConfirmTips"), QStringLiteral("true")}},
-        &answer);
+    KHostPrompt::run({{QStringLiteral("Tips"), message},
+                      {QStringLiteral("OKTips"), buttonText},
+                      {QStringLiteral("OKHotKey"), QStringLiteral("C")},
+                      {QStringLiteral("DisCloseAndConfirmTips"), QStringLiteral("true")},
+                      {QLatin1String(kPromptIconKey), QLatin1String(icon)}},
+                     &answer);
+}
+
+} // namespace
+
+void KHostPrompt::showTip(const QString &message, const QString &buttonText)
+{
+    showNote(message, buttonText, kPromptIconInformation);
+}
+
+void KHostPrompt::showWarning(const QString &message, const QString &buttonText)
+{
+    showNote(message, buttonText, kPromptIconWarning);
 }
 
 void KHostPrompt::tellFailure(const QString &what, HRESULT status, const QString &buttonText, const QString &hotKey)
@@ -43,7 +58,8 @@ void KHostPrompt::tellFailure(const QString &what, HRESULT status, const QString
     int32_t answer = 0;
     run({{QStringLiteral("Tips"), what + QLatin1Char(' ') + failureReason(status)},
          {QStringLiteral("OKTips"), buttonText},
-         {QStringLiteral("OKHotKey"), hotKey}},
+         {QStringLiteral("OKHotKey"), hotKey},
+         {QLatin1String(kPromptIconKey), QLatin1String(kPromptIconWarning)}},
         &answer);
 }
 

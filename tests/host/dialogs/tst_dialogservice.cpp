@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QtTest>
 
 namespace {
@@ -49,17 +50,27 @@ void TestDialogService::promptAnswers_data()
     QTest::addColumn<QString>("action");      // "ok", "cancel", "escape", "hotkey:X"
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("hasCancel");
+    QTest::addColumn<int>("icon"); // QStyle::StandardPixmap
     const QStringList replace = {"Tips",       "Replace it?", "OKTips",     "Replace", "OKHotKey",     "R",
                                  "ShowCancel", "true",        "CancelTips", "Keep",    "CancelHotKey", "C"};
-    QTest::newRow("confirm") << replace << "ok" << 6 << true;
-    QTest::newRow("decline") << replace << "cancel" << 2 << true;
-    QTest::newRow("closed without a choice") << replace << "escape" << 8 << true;
-    QTest::newRow("confirm by access key") << replace << "hotkey:R" << 6 << true;
-    QTest::newRow("decline by access key") << replace << "hotkey:C" << 2 << true;
+    const int question = QStyle::SP_MessageBoxQuestion, information = QStyle::SP_MessageBoxInformation,
+              warning = QStyle::SP_MessageBoxWarning;
+    QTest::newRow("confirm") << replace << "ok" << 6 << true << question;
+    QTest::newRow("decline") << replace << "cancel" << 2 << true << question;
+    QTest::newRow("closed without a choice") << replace << "escape" << 8 << true << question;
+    QTest::newRow("confirm by access key") << replace << "hotkey:R" << 6 << true << question;
+    QTest::newRow("decline by access key") << replace << "hotkey:C" << 2 << true << question;
     const QStringList note = {"Tips", "Nothing to do.",         "OKTips", "OK", "OKHotKey",
                               "C",    "DisCloseAndConfirmTips", "true"};
-    QTest::newRow("a note closed is a note confirmed") << note << "escape" << 6 << false;
-    QTest::newRow("one button") << QStringList{"Tips", "Nothing.", "OKTips", "OK"} << "ok" << 6 << false;
+    QTest::newRow("a note closed is a note confirmed") << note << "escape" << 6 << false << information;
+    QTest::newRow("one button") << QStringList{"Tips", "Nothing.", "OKTips", "OK"} << "ok" << 6 << false << information;
+    QTest::newRow("a note that warns") << note + QStringList{"Icon", "warning"} << "ok" << 6 << false << warning;
+    QTest::newRow("a question that warns")
+        << replace + QStringList{"Icon", "warning"} << "cancel" << 2 << true << warning;
+    QTest::newRow("a named information icon")
+        << replace + QStringList{"Icon", "information"} << "ok" << 6 << true << information;
+    QTest::newRow("an unknown icon goes by the buttons")
+        << note + QStringList{"Icon", "sparkles"} << "ok" << 6 << false << information;
 }
 
 void TestDialogService::promptAnswers()
@@ -68,6 +79,10 @@ void TestDialogService::promptAnswers()
     QFETCH(QString, action);
     QFETCH(int, answer);
     QFETCH(bool, hasCancel);
+    QFETCH(int, icon);
+    // The prompt's title is the program's display name, not its file name.
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Display Name"));
     KROStringsMapImpl map;
     for (int i = 0; i + 1 < request.size(); i += 2)
         map.add(request[i], request[i + 1]);
@@ -75,11 +90,15 @@ void TestDialogService::promptAnswers()
     QCOMPARE(m_service.createDialog(kDialogKindPrompt, &map, 0, 0, nullptr, object.put()), S_OK);
     ComPtr<IKDialogWindow> prompt = ComPtr<IKDialogWindow>::query(object.get());
     QVERIFY(prompt);
-
-    QString shownText, okText;
+    QString shownText, okText, title;
+    QImage shownIcon, expectedIcon;
     bool cancelShown = false;
     ModalDialogWatcher watcher([&](QWidget *dialog) {
         shownText = dialog->findChild<QLabel *>("message")->text();
+        title = dialog->windowTitle();
+        shownIcon = dialog->findChild<QLabel *>("icon")->pixmap(Qt::ReturnByValue).toImage();
+        expectedIcon =
+            dialog->style()->standardIcon(QStyle::StandardPixmap(icon), nullptr, dialog).pixmap(32, 32).toImage();
         auto ok = dialog->findChild<QPushButton *>("okButton");
         auto cancel = dialog->findChild<QPushButton *>("cancelButton");
         okText = ok ? ok->text() : QString();
@@ -98,10 +117,15 @@ void TestDialogService::promptAnswers()
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, this, [&prompt] { prompt->closeWindow(); });
     guard.start(5000);
-    QCOMPARE(prompt->showWindow(), answer);
+    const int32_t given = prompt->showWindow();
+    QGuiApplication::setApplicationDisplayName(displayName);
+    QCOMPARE(given, answer);
     QCOMPARE(shownText, request[1]);
     QCOMPARE(okText, request[3]);
     QCOMPARE(cancelShown, hasCancel);
+    QCOMPARE(title, QStringLiteral("Display Name"));
+    QVERIFY(!expectedIcon.isNull());
+    QCOMPARE(shownIcon, expectedIcon);
 }
 
 void TestDialogService::progressWindowKeepsStateAndIsModal()

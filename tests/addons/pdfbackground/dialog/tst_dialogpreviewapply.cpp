@@ -44,43 +44,6 @@ namespace {
 
 using Entries = QVector<QPair<QString, QString>>;
 
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray chunk;
-    char length[4];
-    qToBigEndian<quint32>(quint32(data.size()), length);
-    chunk.append(length, 4);
-    const QByteArray body = QByteArray(type, 4) + data;
-    chunk.append(body);
-    // CRC-32 of type and data, as PNG has it.
-    quint32 crc = 0xFFFFFFFFu;
-    for (char byte : body) {
-        crc ^= quint8(byte);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    char sum[4];
-    qToBigEndian<quint32>(crc ^ 0xFFFFFFFFu, sum);
-    chunk.append(sum, 4);
-    return chunk;
-}
-
-// A valid black-and-white PNG of the given size: a small file whose picture needs far
-// more memory than its bytes suggest.
-QByteArray bilevelPng(int width, int height)
-{
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(quint32(width), header.data());
-    qToBigEndian<quint32>(quint32(height), header.data() + 4);
-    header[8] = 1; // bit depth
-    header[9] = 0; // greyscale
-    const int rowBytes = 1 + (width + 7) / 8;
-    const QByteArray raw(rowBytes * height, '\0');    // filter 0, black pixels
-    const QByteArray zlib = qCompress(raw, 9).mid(4); // without Qt's length prefix
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib)
-           + pngChunk("IEND", QByteArray());
-}
-
 QByteArray encoded(const QImage &image, const char *format)
 {
     QByteArray bytes;
@@ -528,11 +491,12 @@ void TestDialogPreviewApply::pictureDecodedByContent_data()
     // 12000 x 8000 needs 384 MB as 32-bit pixels: more than the core takes.
     const QLocale locale;
     QTest::newRow("small file, huge picture")
-        << "huge.png" << bilevelPng(12000, 8000) << QSize()
+        << "huge.png" << PictureFixtures::bilevelPng(QSize(12000, 8000)) << QSize()
         << QStringLiteral("\"huge.png\" is %1 × %2 pixels, more than the %3 million pixels a background picture may "
                           "have.")
                .arg(locale.toString(12000), locale.toString(8000), locale.toString(67.1, 'f', 1));
-    QTest::newRow("large enough picture") << "wide.png" << bilevelPng(8000, 8000) << QSize(8000, 8000) << "";
+    QTest::newRow("large enough picture")
+        << "wide.png" << PictureFixtures::bilevelPng(QSize(8000, 8000)) << QSize(8000, 8000) << "";
 }
 
 void TestDialogPreviewApply::pictureDecodedByContent()

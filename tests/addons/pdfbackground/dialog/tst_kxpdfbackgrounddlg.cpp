@@ -511,12 +511,14 @@ void TestKxPdfBackGroundDlg::lostPictureIsReportedAndPreviewsWhite()
     QTRY_COMPARE(m_dialogs->prompts.size(), 1);
     QCOMPARE(m_dialogs->promptKeys(0),
              (QStringList{QStringLiteral("Tips"), QStringLiteral("OKTips"), QStringLiteral("OKHotKey"),
-                          QStringLiteral("DisCloseAndConfirmTips")}));
+                          QStringLiteral("DisCloseAndConfirmTips"), QStringLiteral("Icon")}));
     QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Tips")),
              QStringLiteral("Image Data Is Null.Please select file source again."));
     QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("OKTips")), QStringLiteral("&Comfirm"));
     QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("OKHotKey")), QStringLiteral("C"));
     QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("DisCloseAndConfirmTips")), QStringLiteral("true"));
+    // A lost picture is a warning, not a question.
+    QCOMPARE(m_dialogs->promptValue(0, QStringLiteral("Icon")), QStringLiteral("warning"));
     QVERIFY(child<QLineEdit>(dialog.get(), "filePathLineEdit")->text().isEmpty());
     QCOMPARE(collected(dialog.get()).sourceType, 0u);
     QCOMPARE(collected(dialog.get()).red, 1.0f);
