@@ -18,6 +18,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -111,6 +112,89 @@ bool writeTextPdf(const QString &path, int pages)
             painter.drawText(area.left(), y, sentence(random, 12 + random.bounded(4)));
     }
     return painter.end();
+}
+
+namespace {
+
+// A JPEG of random noise about `bytes` long: encoded once small to learn how many bytes a
+// pixel takes, then at the size that gives.
+QByteArray noiseJpeg(quint32 seed, qint64 bytes, int *side)
+{
+    QRandomGenerator random(seed);
+    auto encode = [&](int n) {
+        QImage image(n, n, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = random.generate() | 0xff000000u;
+        }
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 90);
+        return jpeg;
+    };
+    const int probe = 256;
+    const double perPixel = double(encode(probe).size()) / (probe * probe);
+    *side = std::max(16, int(std::sqrt(double(bytes) / perPixel)));
+    return encode(*side);
+}
+
+} // namespace
+
+bool writeScanned(const QString &path, int pages, int megabytes, int distinct)
+{
+    QFile file(path);
+    if (pages < 1 || distinct < 1 || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::vector<QByteArray> pictures;
+    std::vector<int> sides;
+    for (int i = 0; i < distinct; ++i) {
+        int side = 0;
+        pictures.push_back(noiseJpeg(quint32(i + 1), qint64(megabytes) << 20, &side));
+        sides.push_back(side);
+    }
+    // Objects: 1 catalog, 2 pages; per page 3 objects: page, content, image.
+    std::vector<qint64> offsets;
+    auto object = [&](const QByteArray &head, const QByteArray &data = QByteArray(), bool stream = false) {
+        offsets.push_back(file.pos());
+        QByteArray text = QByteArray::number(qint64(offsets.size())) + " 0 obj\n" + head;
+        if (stream)
+            text += "\nstream\n";
+        file.write(text);
+        if (stream) {
+            file.write(data);
+            file.write("\nendstream");
+        }
+        file.write("\nendobj\n");
+    };
+    file.write("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n");
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    QByteArray kids;
+    for (int p = 0; p < pages; ++p)
+        kids += QByteArray::number(3 + 3 * p) + " 0 R ";
+    object("<< /Type /Pages /Count " + QByteArray::number(pages) + " /Kids [ " + kids + "] >>");
+    for (int p = 0; p < pages; ++p) {
+        const int first = 3 + 3 * p;
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + QByteArray::number(first + 1)
+               + " 0 R /Resources << /XObject << /Im0 " + QByteArray::number(first + 2) + " 0 R >> >> >>");
+        const QByteArray content = "q 612 0 0 792 0 0 cm /Im0 Do Q";
+        object("<< /Length " + QByteArray::number(content.size()) + " >>", content, true);
+        const QByteArray &jpeg = pictures[size_t(p % distinct)];
+        const QByteArray side = QByteArray::number(sides[size_t(p % distinct)]);
+        object("<< /Type /XObject /Subtype /Image /Width " + side + " /Height " + side
+                   + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length "
+                   + QByteArray::number(jpeg.size()) + " >>",
+               jpeg, true);
+    }
+    const qint64 xref = file.pos();
+    QByteArray table = "xref\n0 " + QByteArray::number(qint64(offsets.size()) + 1) + "\n0000000000 65535 f\r\n";
+    for (qint64 offset : offsets)
+        table += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n\r\n";
+    table += "trailer\n<< /Size " + QByteArray::number(qint64(offsets.size()) + 1) + " /Root 1 0 R >>\nstartxref\n"
+             + QByteArray::number(xref) + "\n%%EOF\n";
+    file.write(table);
+    return file.error() == QFile::NoError && file.flush();
 }
 
 int writeDocument(const QString &path, int chapters)

@@ -23,6 +23,10 @@ bool writeScreenshot(const QString &path, int width, int height);
 // One page of `width` x `height` points: a colour fill, or `picture` fitted to it. The
 // background page the peers are given.
 bool writeBackgroundPage(const QString &path, double width, double height, const QString &colorOrPicture);
+// A scan: `pages` pages, each one JPEG of random noise of about `megabytes` MB (noise is
+// what keeps a JPEG that large), `distinct` different pictures in turn, every page an image
+// object of its own. Written straight to the file, so memory stays small at any size.
+bool writeScanned(const QString &path, int pages, int megabytes, int distinct);
 // Prints "pages N streams M": the page count and the number of distinct content stream
 // objects the pages draw (M < N when pages share their content).
 bool printSharing(const QString &path);

@@ -13,7 +13,8 @@ int usage()
 {
     std::fputs("usage: pdfbg_bench text OUT PAGES | document OUT CHAPTERS | repeat IN OUT TIMES\n"
                "       | photo OUT.jpg W H | screenshot OUT.png W H | bgpage OUT W H #RRGGBB|PICTURE | sharing PDF\n"
-               "       | preview PAGE.pdf PHOTO PHOTOPAGE.pdf RUNS | letterhead OUT PAGES\n",
+               "       | preview PAGE.pdf PHOTO PHOTOPAGE.pdf RUNS | letterhead OUT PAGES\n"
+               "       | scanned OUT PAGES MEGABYTES DISTINCT\n",
                stderr);
     return 2;
 }
@@ -47,6 +48,8 @@ int main(int argc, char *argv[])
         ok = BenchInputs::writeBackgroundPage(a[2], a[3].toDouble(), a[4].toDouble(), a[5]);
     } else if (what == "sharing" && a.size() == 3) {
         ok = BenchInputs::printSharing(a[2]);
+    } else if (what == "scanned" && a.size() == 6) {
+        ok = BenchInputs::writeScanned(a[2], a[3].toInt(), a[4].toInt(), a[5].toInt());
     } else if (what == "letterhead" && a.size() == 4) {
         ok = LetterheadFixture::write(a[2], a[3].toInt());
     } else if (what == "preview" && a.size() == 6) {

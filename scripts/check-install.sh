@@ -87,6 +87,7 @@ if [ -x "$prefix/bin/pdfbackground" ]; then
     }
     check "completion offers the commands" bash -c '[ "$(tr "\n" " " <<<"$1")" = "update " ]' _ "$(complete_words up)"
     check "completion offers the options" grep -qx -- --output-dir <<<"$(complete_words add x.pdf --output-d)"
+    check "completion offers --incremental" grep -qx -- --incremental <<<"$(complete_words add x.pdf --incr)"
     check "completion offers an option's choices" bash -c '[ "$(tr "\n" " " <<<"$1")" = "top " ]' _ \
       "$(complete_words add x.pdf --valign t)"
   fi

@@ -21,15 +21,48 @@ bool takeSame(std::vector<QPDFObjectHandle> *direct, const QPDFObjectHandle &con
 
 PdfChangedObjects::PdfChangedObjects(QPDF &pdf, int firstNewId) : m_pdf(pdf), m_firstNewId(firstNewId) {}
 
+int PdfChangedObjects::firstNewIdOf(QPDF &pdf)
+{
+    const std::map<QPDFObjGen, QPDFXRefEntry> table = pdf.getXRefTable();
+    return table.empty() ? 1 : table.rbegin()->first.getObj() + 1;
+}
+
+bool PdfChangedObjects::holds(QPDFObjectHandle holder, const QPDFObjectHandle &dict)
+{
+    std::vector<QPDFObjectHandle> todo{holder.isStream() ? holder.getDict() : holder};
+    while (!todo.empty()) {
+        QPDFObjectHandle item = todo.back();
+        todo.pop_back();
+        if (item.isSameObjectAs(dict))
+            return true;
+        if (item.isDictionary()) {
+            for (auto &[key, value] : item.ditems()) {
+                if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
+                    todo.push_back(value);
+            }
+        } else if (item.isArray()) {
+            for (auto &value : item.aitems()) {
+                if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
+                    todo.push_back(value);
+            }
+        }
+    }
+    return false;
+}
+
 void PdfChangedObjects::add(const PdfEditJournal &journal)
 {
     std::vector<QPDFObjectHandle> direct;
     std::vector<QPDFObjectHandle> holders;
+    // A change names a page, then its own resources: the indirect dictionary named last
+    // is nearly always the one a direct dictionary sits in.
+    QPDFObjectHandle last;
     for (const QPDFObjectHandle &dict : journal.changedDictionaries()) {
         if (dict.isIndirect()) {
+            last = dict;
             if (m_touched.insert(dict.getObjGen()).second)
                 holders.push_back(dict);
-        } else {
+        } else if (!last.isInitialized() || !holds(last, dict)) {
             direct.push_back(dict);
         }
     }

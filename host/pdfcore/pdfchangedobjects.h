@@ -19,6 +19,9 @@ class PdfChangedObjects
 public:
     // `pdf` is borrowed. Objects from `firstNewId` on were not in the file.
     PdfChangedObjects(QPDF &pdf, int firstNewId);
+    // The first id qpdf gives a new object of a document just read: one past its file's
+    // cross-reference entries. (qpdf's own count reads every object of the file first.)
+    static int firstNewIdOf(QPDF &pdf);
 
     // Adds what `journal` touches, done or undone: call it while its dictionaries are in
     // the document, after it is done and before each undo or redo.
@@ -33,6 +36,8 @@ private:
     // Finds the indirect objects whose direct parts include dictionaries of `direct`
     // (removing each found), searching `holders` and what they hold directly.
     void addHolders(const std::vector<QPDFObjectHandle> &holders, std::vector<QPDFObjectHandle> *direct);
+    // Whether `dict` is `holder` or one of its direct parts.
+    static bool holds(QPDFObjectHandle holder, const QPDFObjectHandle &dict);
 
     QPDF &m_pdf; // borrowed
     int m_firstNewId;

@@ -410,7 +410,7 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         const PdfSignatureState signature = PdfSignatureState::of(pdf);
         doc->m_signed = signature.isSigned();
         doc->m_certified = signature.isCertified();
-        doc->m_changed = std::make_unique<PdfChangedObjects>(pdf, int(pdf.getObjectCount()) + 1);
+        doc->m_changed = std::make_unique<PdfChangedObjects>(pdf, PdfChangedObjects::firstNewIdOf(pdf));
         if (inMemory) {
             QBuffer bytes(&doc->m_backing);
             bytes.open(QIODevice::ReadOnly);

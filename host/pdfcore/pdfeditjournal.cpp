@@ -158,17 +158,11 @@ void PdfEditJournal::letGo(PdfUnusedObjects &unused)
 
 std::vector<QPDFObjectHandle> PdfEditJournal::changedDictionaries() const
 {
+    // In the order of the changes, a run of entries on one dictionary named once.
     std::vector<QPDFObjectHandle> dicts;
-    std::set<QPDFObjGen> indirect;
     for (const Entry &e : m_entries) {
-        // A step names the same page many times; a direct dictionary is told apart by
-        // identity, and a run of entries on one dictionary is the usual case.
-        if (e.dict.isIndirect()) {
-            if (indirect.insert(e.dict.getObjGen()).second)
-                dicts.push_back(e.dict);
-        } else if (dicts.empty() || !dicts.back().isSameObjectAs(e.dict)) {
+        if (dicts.empty() || !dicts.back().isSameObjectAs(e.dict))
             dicts.push_back(e.dict);
-        }
     }
     return dicts;
 }

@@ -49,7 +49,7 @@ public:
     QPDF &pdf() const { return *m_pdf; }
 
     // For an incremental save: the dictionaries whose keys the operation changed (direct
-    // ones too), once each, and the objects it made.
+    // ones too), in the order of the changes, and the objects it made.
     std::vector<QPDFObjectHandle> changedDictionaries() const;
     const std::vector<QPDFObjGen> &createdObjects() const { return m_created; }
 
