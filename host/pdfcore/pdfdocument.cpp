@@ -292,6 +292,19 @@ std::string writtenForm(QPDFObjectHandle object)
 // How much of a file is copied at a time when an update is written with a copy of it.
 constexpr qint64 kCopyChunk = qint64(4) << 20;
 
+// qpdf's warnings since the last look, less its type warnings: those it gives when the
+// core asks what is no dictionary for a key (a page without /Resources asked for its
+// /XObject), which say nothing of the file's bytes. Looking clears them.
+std::vector<QPDFExc> damageWarnings(QPDF &pdf)
+{
+    std::vector<QPDFExc> damage;
+    for (QPDFExc &w : pdf.getWarnings()) {
+        if (w.getErrorCode() != qpdf_e_object)
+            damage.push_back(std::move(w));
+    }
+    return damage;
+}
+
 } // namespace
 
 PdfDocument::PdfDocument()
@@ -428,14 +441,15 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         }
         // qpdf reads past junk before the header without a word (and warns when it finds no
         // header at all); either way the file was damaged.
-        doc->m_repaired = header != 0 || pdf.anyWarnings();
+        const std::vector<QPDFExc> damage = damageWarnings(pdf);
+        doc->m_repaired = header != 0 || !damage.empty();
         if (warnings) {
             if (header > 0)
                 warnings->append(
                     tr("\"%1\" was damaged and has been repaired: %2 bytes before the PDF header were skipped")
                         .arg(displayName(path))
                         .arg(header));
-            for (const QPDFExc &w : pdf.getWarnings())
+            for (const QPDFExc &w : damage)
                 warnings->append(tr("\"%1\" was damaged and has been repaired: %2")
                                      .arg(displayName(path), QString::fromStdString(w.getMessageDetail())));
         }
@@ -500,8 +514,7 @@ bool PdfDocument::save(const QString &path, QString *errorMessage)
     if (incremental)
         done = saveIncrementally(path, errorMessage);
     else
-        done = m_repaired || m_pdf->anyWarnings() ? saveReadBack(path, errorMessage)
-                                                  : writeAtomically(*m_pdf, path, true, errorMessage);
+        done = wasRepaired() ? saveReadBack(path, errorMessage) : writeAtomically(*m_pdf, path, true, errorMessage);
     m_saving->store(false);
     // Written anew, the file numbers its objects as qpdf chose: no update can follow it.
     if (done && !incremental)
@@ -528,6 +541,14 @@ void PdfDocument::setIncremental(bool incremental)
     m_incremental = incremental;
 }
 
+bool PdfDocument::wasRepaired() const
+{
+    // Damage met reading an object on demand counts as damage met when opening.
+    if (!damageWarnings(*m_pdf).empty())
+        m_repaired = true;
+    return m_repaired;
+}
+
 bool PdfDocument::isSigned() const
 {
     return m_signed;
@@ -548,7 +569,7 @@ QString PdfDocument::incrementalRefusal() const
                         : tr("\"%1\" is encrypted: a change to it is written only as a whole new file, not as an "
                              "incremental update; nothing was written.")
                               .arg(name);
-    if (m_repaired || m_pdf->anyWarnings())
+    if (wasRepaired())
         return tr("\"%1\" was damaged and repaired when it was read: a change cannot be appended to it%2; nothing "
                   "was written.")
             .arg(name, m_signed ? tr(" without breaking its signature") : QString());

@@ -197,6 +197,8 @@ private:
     bool saveIncrementally(const QString &path, QString *errorMessage);
     // Why the document cannot be saved incrementally; empty when it can.
     QString incrementalRefusal() const;
+    // Whether qpdf repaired damage, opening the file or reading an object of it since.
+    bool wasRepaired() const;
     // The update read back with the file it follows: false, with *why, when qpdf had to
     // repair it, found other pages, or read an object other than was written.
     bool updateReadsBack(const QByteArray &update, const std::set<QPDFObjGen> &written, QString *why);
@@ -223,7 +225,7 @@ private:
     int32_t m_permissionMode = 0;
     uint32_t m_permissionFlags = 0xFFFFFFFFu;
     int32_t m_sigFlags = 0;
-    bool m_repaired = false; // qpdf repaired damage when the file was opened
+    mutable bool m_repaired = false; // qpdf repaired damage reading the file (see wasRepaired)
     bool m_signed = false;
     bool m_certified = false;
     bool m_incremental = false; // asked for by setIncremental

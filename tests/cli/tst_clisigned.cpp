@@ -35,6 +35,7 @@ class TestCliSigned : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void signedKeepsItsSignature_data();
     void signedKeepsItsSignature();
     void signedQuietSaysNothing();
     void certifiedIsRefused_data();
@@ -45,7 +46,8 @@ private slots:
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
-    QString m_signed; // two pages, signed once
+    QString m_signed;     // two pages, signed once
+    QString m_signedBare; // one page without /Resources, signed once
 };
 
 void TestCliSigned::initTestCase()
@@ -62,12 +64,28 @@ void TestCliSigned::initTestCase()
     QVERIFY2(signing.sign(plain, m_signed, &why), qPrintable(why));
     const QString report = signing.verify(m_signed);
     QVERIFY2(SigningFixture::allValid(report), qPrintable(report));
+    const QString bare = path("bare.pdf");
+    QVERIFY(PdfFixtures::writeWithoutResources(bare));
+    m_signedBare = path("signed-bare.pdf");
+    QVERIFY2(signing.sign(bare, m_signedBare, &why), qPrintable(why));
+}
+
+void TestCliSigned::signedKeepsItsSignature_data()
+{
+    QTest::addColumn<bool>("bare");
+    QTest::newRow("text pages") << false;
+    // The core asks a page for its resources' entries: qpdf's warnings about a missing
+    // dictionary are no damage that would forbid an update.
+    QTest::newRow("a page without resources") << true;
 }
 
 void TestCliSigned::signedKeepsItsSignature()
 {
+    QFETCH(bool, bare);
+    const QString input = bare ? m_signedBare : m_signed;
+    const QString tag = bare ? QStringLiteral("bare-") : QString();
     const SigningFixture signing(m_dir.path());
-    const QByteArray signedBytes = bytesOf(m_signed);
+    const QByteArray signedBytes = bytesOf(input);
     auto check = [&](const QString &file, const Run &run) {
         if (run.exitCode != 0)
             return describe(run);
@@ -83,18 +101,18 @@ void TestCliSigned::signedKeepsItsSignature()
         QString qpdf;
         return PdfFixtures::qpdfCheck(file, &qpdf) ? QString() : qpdf;
     };
-    const QString added = path("signed-added.pdf");
-    QCOMPARE(check(added, cli({"add", m_signed, "--color", "ff0000", "-o", added})), QString());
+    const QString added = path(tag + "signed-added.pdf");
+    QCOMPARE(check(added, cli({"add", input, "--color", "ff0000", "-o", added})), QString());
     QCOMPARE(RendererCheck::mismatches(added, 1, {{kBlankSpot, QColor(255, 0, 0), "added"}}), QString());
 
-    const QString updated = path("signed-updated.pdf");
+    const QString updated = path(tag + "signed-updated.pdf");
     QCOMPARE(check(updated, cli({"update", added, "--color", "0000ff", "-o", updated})), QString());
     QVERIFY(bytesOf(updated).startsWith(bytesOf(added)));
-    QCOMPARE(RendererCheck::mismatches(updated, 2, {{kBlankSpot, QColor(0, 0, 255), "updated"}}), QString());
+    QCOMPARE(RendererCheck::mismatches(updated, bare ? 1 : 2, {{kBlankSpot, QColor(0, 0, 255), "updated"}}), QString());
     const Run shown = cli({"show", updated});
     QVERIFY2(shown.out.contains("#0000FF"), qPrintable(describe(shown)));
 
-    const QString removed = path("signed-removed.pdf");
+    const QString removed = path(tag + "signed-removed.pdf");
     QVERIFY(QFile::copy(updated, removed));
     QCOMPARE(check(removed, cli({"remove", removed, "--in-place"})), QString());
     QVERIFY(bytesOf(removed).startsWith(bytesOf(updated)));

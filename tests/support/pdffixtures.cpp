@@ -133,6 +133,18 @@ bool writeWithSigFlags(const QString &path, int sigFlags)
     return write(pdf, path);
 }
 
+bool writeWithoutResources(const QString &path)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, 400, 400)));
+    page.replaceKey("/Contents", pdf.newStream("0 0 1 rg 20 20 60 60 re f"));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    return write(pdf, path);
+}
+
 bool writeWithObjectStreams(const QString &in, const QString &out)
 {
     try {

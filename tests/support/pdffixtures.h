@@ -33,6 +33,9 @@ bool writeEncrypted(const QString &in, const QString &out, const QString &userPa
                     bool allowModify);
 // One page whose catalog has an AcroForm with /SigFlags `sigFlags`.
 bool writeWithSigFlags(const QString &path, int sigFlags);
+// One page with no /Resources at all (nothing it draws needs one): a blue square near
+// its lower left corner.
+bool writeWithoutResources(const QString &path);
 // A copy of `in` whose objects sit in object streams, with an xref stream (as qpdf
 // --object-streams=generate writes it).
 bool writeWithObjectStreams(const QString &in, const QString &out);
