@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 CliBatch::CliBatch(const CliOptions &options, bool terminal)
@@ -47,6 +48,11 @@ int CliBatch::run()
     int code = CliExitDone;
     if (!prepare(&picture, &like, &code, &error))
         return failAll(code, error);
+    if (m_options.verbose && m_options.image && jobCount() > 1)
+        printMessage(QStringLiteral("%1 jobs share one copy of the picture \"%2\", made once (memory for one picture, "
+                                    "not one a job)")
+                         .arg(jobCount())
+                         .arg(picture.path()));
 
     int worst = CliExitDone;
     int done = 0;
@@ -149,17 +155,28 @@ void CliBatch::runJobs(const CliPicture *picture, const CliLikeSource *like, Cli
     std::atomic<int> next{0};
     std::mutex mutex;
     std::condition_variable ready;
+    auto work = [&] {
+        CliFileJob job(m_options, picture, like, m_several, false, stop);
+        for (int i = next++; i < inputs.size(); i = next++) {
+            CliFileResult result = job.run(inputs[i]);
+            std::lock_guard lock(mutex);
+            waiting.emplace(i, std::move(result));
+            ready.notify_one();
+        }
+    };
     std::vector<std::thread> workers;
     for (int w = 0; w < jobs; ++w) {
-        workers.emplace_back([&] {
-            CliFileJob job(m_options, picture, like, m_several, false, stop);
-            for (int i = next++; i < inputs.size(); i = next++) {
-                CliFileResult result = job.run(inputs[i]);
-                std::lock_guard lock(mutex);
-                waiting.emplace(i, std::move(result));
-                ready.notify_one();
-            }
-        });
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error &) {
+            break; // the system gives no more threads: the ones there are do the work
+        }
+    }
+    if (workers.empty()) {
+        work();
+        for (int i = 0; i < inputs.size(); ++i)
+            done(waiting.extract(i).mapped());
+        return;
     }
     for (int i = 0; i < inputs.size(); ++i) {
         std::unique_lock lock(mutex);

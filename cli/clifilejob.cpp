@@ -217,11 +217,14 @@ int CliFileJob::pagesFor(const BackgroundParams &record, int pageCount, std::vec
     return CliExitDone;
 }
 
-int CliFileJob::attachPicture(PdfDocument *document, BackgroundParams *record)
+int CliFileJob::attachPicture(PdfDocument *document, BackgroundRecordPtr &record)
 {
-    const HRESULT attached = m_picture->attachTo(document, record);
-    if (attached == S_OK)
+    const HRESULT attached = m_picture->attachTo(document, record.get());
+    if (attached == S_OK) {
+        // The picture is every job's: the record only borrows it.
+        record.get_deleter().lentPicture = m_picture->lentPicture();
         return CliExitDone;
+    }
     const QString name = m_picture->path();
     switch (attached) {
     case E_INVALIDARG:
@@ -310,7 +313,7 @@ int CliFileJob::change(PdfDocument *document, bool update)
         if (attached != CliExitDone)
             return attached;
     } else if (m_options.image) {
-        if (attachPicture(document, record.get()) != CliExitDone)
+        if (attachPicture(document, record) != CliExitDone)
             return CliExitBadInput;
     } else if (record->sourceType == SourceTypeColour && record->imageData) {
         document->releasePicture(record.get()); // a colour replaces the found picture

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cliprogressbar.h"
+#include "record/backgroundrecordptr.h"
 
 #include <QByteArray>
 #include <QString>
@@ -58,7 +59,7 @@ private:
     // Else the failure, already recorded: a --pages list past the end (usage), or custom
     // pages of which this file has none (nothing to do).
     int pagesFor(const BackgroundParams &record, int pageCount, std::vector<int32_t> *pages);
-    int attachPicture(PdfDocument *document, BackgroundParams *record);
+    int attachPicture(PdfDocument *document, BackgroundRecordPtr &record);
     // Whether the record is to show a PDF page given now (--pdf, --pdf-page, --pdf-pages).
     bool wantsPdf() const;
     // Gives `record` the PDF page: the file and page given, else the ones it shows now.

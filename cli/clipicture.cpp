@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clipicture.h"
 
-#include "interfaces/ipdfbackgroundsources.h"
 #include "interfaces/ipdfdocument.h"
+#include "pdfcore/backgroundpicture.h"
 #include "picture/pictureacceptance.h"
-
-#include "base/comptr.h"
+#include "record/backgroundparams.h"
 
 #include <QSize>
 
@@ -37,10 +36,30 @@ bool CliPicture::load(const QString &path, QString *error)
     return false;
 }
 
+CliPicture::~CliPicture()
+{
+    BackgroundPicture::destroy(m_picture);
+}
+
 HRESULT CliPicture::attachTo(IPdfDocument *document, BackgroundParams *record) const
 {
-    ComPtr<IPdfBackgroundSources> sources = ComPtr<IPdfBackgroundSources>::query(document);
-    if (!sources)
-        return E_NOINTERFACE;
-    return sources->attachPictureFile(record, m_bytes, nullptr, nullptr);
+    if (!record)
+        return E_POINTER;
+    std::call_once(m_made, [this] {
+        HRESULT status = E_INVALIDARG;
+        m_picture = BackgroundPicture::fromFile(m_bytes, &status);
+        m_status = m_picture ? S_OK : status;
+    });
+    if (!m_picture)
+        return m_status; // the record keeps what it had
+    if (record->imageData != m_picture)
+        document->releasePicture(record);
+    record->imageData = m_picture;
+    return S_OK;
+}
+
+void *CliPicture::lentPicture() const
+{
+    // Read after call_once in the same job, or null when no job has placed it yet.
+    return m_picture;
 }

@@ -56,6 +56,8 @@ BackgroundPageScan::StreamScan &BackgroundPageScan::scan(QPDFObjectHandle stream
                 bytes = PdfStreamReader::bytes(stream);
             } catch (const PdfStreamReader::TooLarge &) {
                 entry.startOnly = true; // the sequence that opens it is in its start
+            } catch (const std::bad_alloc &) {
+                throw; // no memory is no answer: taken for "no background" it would lose one
             } catch (const std::exception &) {
                 bytes.clear();
             }

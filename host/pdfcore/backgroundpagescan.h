@@ -21,7 +21,7 @@ public:
         BackgroundArtifactScanner::Result scan;
         QPDFObjectHandle replacement; // the stream without its sequences, once made
         bool hasReplacement = false;
-        // The stream decodes past PdfStreamReader::kContentLimit: only its start was
+        // The stream decodes past PdfStreamReader::contentLimit(): only its start was
         // scanned, which tells a find what it paints but cannot be cut from the rest.
         bool startOnly = false;
     };
@@ -29,7 +29,7 @@ public:
     // A page's content that would have to be rewritten decodes past the bound.
     struct ContentTooLarge : PdfStreamReader::TooLarge
     {
-        ContentTooLarge() : PdfStreamReader::TooLarge(PdfStreamReader::kContentLimit) {}
+        ContentTooLarge() : PdfStreamReader::TooLarge(PdfStreamReader::contentLimit()) {}
     };
 
     static std::vector<QPDFObjectHandle> contentStreams(QPDFObjectHandle page);

@@ -260,13 +260,13 @@ namespace {
 std::string boundedContent(QPDFObjectHandle page)
 {
     std::string content;
+    const size_t limit = PdfStreamReader::contentLimit();
     for (QPDFObjectHandle stream : QPDFPageObjectHelper(page).getPageContents()) {
         if (!stream.isStream())
             continue;
-        if (content.size() >= PdfStreamReader::kContentLimit)
-            throw PdfStreamReader::TooLarge(PdfStreamReader::kContentLimit);
-        content +=
-            PdfStreamReader::decoded(stream, PdfStreamReader::kContentLimit - content.size(), qpdf_dl_specialized);
+        if (content.size() >= limit)
+            throw PdfStreamReader::TooLarge(limit);
+        content += PdfStreamReader::decoded(stream, limit - content.size(), qpdf_dl_specialized);
         content += '\n';
     }
     return content;

@@ -82,7 +82,7 @@ public:
     QPDFObjectHandle pageForm(int sourcePage);
     // A form, in `page`'s own document, that draws the page as its reader sees it: the
     // visible box at (0,0)-(view size), /Rotate turned; its content is the page's as it
-    // is now, decoded within PdfStreamReader::kContentLimit (TooLarge beyond).
+    // is now, decoded within PdfStreamReader::contentLimit() (TooLarge beyond).
     static QPDFObjectHandle uprightForm(QPDFObjectHandle page);
     // Held while copying from pageForm()'s document.
     std::recursive_mutex &mutex() const { return m_mutex; }

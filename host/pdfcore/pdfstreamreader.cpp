@@ -7,6 +7,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -122,7 +124,13 @@ public:
     void write(unsigned char const *data, size_t len) override
     {
         const size_t room = m_limit - m_bytes.size();
-        m_bytes.append(reinterpret_cast<const char *>(data), std::min(room, len));
+        try {
+            m_bytes.append(reinterpret_cast<const char *>(data), std::min(room, len));
+        } catch (const std::bad_alloc &) {
+            // qpdf takes any exception of a pipeline for damage; this one is reported as what it is.
+            m_outOfMemory = true;
+            throw;
+        }
         if (len > room) {
             m_full = true;
             throw Full();
@@ -132,10 +140,12 @@ public:
 
     std::string &bytes() { return m_bytes; }
     bool full() const { return m_full; }
+    bool outOfMemory() const { return m_outOfMemory; }
 
 private:
     size_t m_limit;
     bool m_full = false;
+    bool m_outOfMemory = false;
     std::string m_bytes;
 };
 
@@ -150,6 +160,8 @@ bool pipeDecoded(QPDFObjectHandle stream, LimitedSink &sink, qpdf_stream_decode_
     } catch (const LimitedSink::Full &) {
         return false;
     }
+    if (sink.outOfMemory())
+        throw std::bad_alloc();
     if (sink.full())
         return false;
     if (!filtered)
@@ -181,6 +193,25 @@ std::string PdfStreamReader::decodedStart(QPDFObjectHandle stream, size_t limit,
     return std::move(sink.bytes());
 }
 
+namespace {
+std::atomic<size_t> g_contentLimit{PdfStreamReader::kContentLimit};
+} // namespace
+
+size_t PdfStreamReader::contentLimit()
+{
+    return g_contentLimit.load();
+}
+
+void PdfStreamReader::setContentLimit(size_t bytes)
+{
+    g_contentLimit.store(bytes);
+}
+
+QByteArray PdfStreamReader::bytes(QPDFObjectHandle stream)
+{
+    return bytes(stream, contentLimit());
+}
+
 QByteArray PdfStreamReader::bytes(QPDFObjectHandle stream, size_t limit)
 {
     const std::string data = decoded(stream, limit, qpdf_dl_generalized);
@@ -196,6 +227,8 @@ QByteArray PdfStreamReader::start(QPDFObjectHandle stream, int limit, bool *comp
             const std::string start = decodedStart(stream, size_t(limit) + 1, qpdf_dl_generalized);
             *complete = int(start.size()) <= limit;
             return QByteArray(start.data(), std::min(int(start.size()), limit));
+        } catch (const std::bad_alloc &) {
+            throw; // not the stream's fault: the caller's to report
         } catch (const std::exception &) {
             *complete = true;
             return QByteArray();
@@ -204,6 +237,8 @@ QByteArray PdfStreamReader::start(QPDFObjectHandle stream, int limit, bool *comp
     StreamStartSink sink(limit, flate);
     try {
         stream.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, true, false);
+    } catch (const std::bad_alloc &) {
+        throw;
     } catch (const std::exception &) {
         if (!sink.truncated())
             return QByteArray();

@@ -26,10 +26,15 @@ public:
     // The most a content stream (of a page, of a form, of a page imported as a form) may
     // decode to; no page we put a background under needs more.
     static constexpr size_t kContentLimit = size_t(256) << 20;
+    // The limit in force: kContentLimit unless a fuzz program lowers it, so that the
+    // memory an input may cost it stays near its own size.
+    static size_t contentLimit();
+    static void setContentLimit(size_t bytes);
 
-    // All of the decoded data, at most `limit` bytes (TooLarge beyond); qpdf's exception
-    // for a stream it cannot decode.
-    static QByteArray bytes(QPDFObjectHandle stream, size_t limit = kContentLimit);
+    // All of the decoded data, at most contentLimit() or `limit` bytes (TooLarge beyond);
+    // qpdf's exception for a stream it cannot decode.
+    static QByteArray bytes(QPDFObjectHandle stream);
+    static QByteArray bytes(QPDFObjectHandle stream, size_t limit);
     // The same at any decode level (qpdf_dl_all undoes picture filters too).
     static std::string decoded(QPDFObjectHandle stream, size_t limit, qpdf_stream_decode_level_e level);
     // The first `limit` bytes decoded at `level`, all of them when fewer; decoding stops

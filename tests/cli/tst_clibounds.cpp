@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,6 +73,33 @@ private:
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QString m_simple; // a two-page PDF
+
+    // m_simple with a red background of ours whose stream on each page (the artifact
+    // that paints it) goes on with spaces to `decodedBytes`, stored in a few KB.
+    bool writeLongBackground(const QString &out, qint64 decodedBytes)
+    {
+        const QString plain = path(QStringLiteral("long-plain.pdf"));
+        if (cli({QStringLiteral("add"), m_simple, QStringLiteral("--color"), QStringLiteral("ff0000"),
+                 QStringLiteral("-o"), plain})
+                .exitCode
+            != 0)
+            return false;
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(plain).constData());
+        for (QPDFObjectHandle page : pdf.getAllPages()) {
+            QPDFObjectHandle artifact = page.getKey("/Contents").getArrayItem(0);
+            const std::shared_ptr<Buffer> data = artifact.getStreamData();
+            const QByteArray start(reinterpret_cast<const char *>(data->getBuffer()), int(data->getSize()));
+            artifact.replaceStreamData(HostileFixtures::nestedFlateBomb(start, decodedBytes).toStdString(),
+                                       QPDFObjectHandle::parse("[/FlateDecode /FlateDecode]"),
+                                       QPDFObjectHandle::newNull());
+        }
+        const QByteArray name = QFile::encodeName(out);
+        QPDFWriter writer(pdf, name.constData());
+        writer.setCompressStreams(false);
+        writer.write();
+        return true;
+    }
 
 private slots:
     void initTestCase()
@@ -239,25 +268,7 @@ private slots:
         } else {
             // A background of ours whose stream on the page (the artifact that paints it)
             // goes on for gigabytes after it.
-            const QString plain = path(QStringLiteral("bomb-plain.pdf"));
-            QVERIFY(cli({QStringLiteral("add"), m_simple, QStringLiteral("--color"), QStringLiteral("ff0000"),
-                         QStringLiteral("-o"), plain})
-                        .exitCode
-                    == 0);
-            QPDF pdf;
-            pdf.processFile(QFile::encodeName(plain).constData());
-            for (QPDFObjectHandle page : pdf.getAllPages()) {
-                QPDFObjectHandle artifact = page.getKey("/Contents").getArrayItem(0);
-                const std::shared_ptr<Buffer> data = artifact.getStreamData();
-                const QByteArray start(reinterpret_cast<const char *>(data->getBuffer()), int(data->getSize()));
-                artifact.replaceStreamData(HostileFixtures::nestedFlateBomb(start, inflated).toStdString(),
-                                           QPDFObjectHandle::parse("[/FlateDecode /FlateDecode]"),
-                                           QPDFObjectHandle::newNull());
-            }
-            const QByteArray name = QFile::encodeName(bomb);
-            QPDFWriter writer(pdf, name.constData());
-            writer.setCompressStreams(false);
-            writer.write();
+            QVERIFY(writeLongBackground(bomb, inflated));
             arguments << command << bomb;
             if (command != QLatin1String("show"))
                 arguments << QStringLiteral("-o") << out;
@@ -306,6 +317,86 @@ private slots:
         const MeasuredRun::Result shown = cli({QStringLiteral("show"), out});
         QVERIFY2(shown.exitCode == 0 && shown.out.contains("\"pdfPages\": \"" + mapping.toUtf8() + "\""),
                  qPrintable(MeasuredRun::describe(shown)));
+    }
+
+    // A file that needs more memory than the run may have fails alone, with one line;
+    // the files before and after it are done. Its background's stream decodes to 200
+    // MiB, within the bound of what is read, which the run's address space cannot hold.
+    void notEnoughMemoryFailsOneFile()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address space of a sanitized run cannot be bounded");
+#endif
+        const QString heavy = path(QStringLiteral("heavy.pdf"));
+        QVERIFY(writeLongBackground(heavy, qint64(200) << 20));
+        const QString light = path(QStringLiteral("light.pdf"));
+        const QString lighter = path(QStringLiteral("lighter.pdf"));
+        for (const QString &file : {light, lighter})
+            QVERIFY(writeLongBackground(file, 4096));
+        const QByteArray before = bytesOf(heavy);
+        const QString out = path(QStringLiteral("memory-out"));
+        MeasuredRun::Limits limits;
+        limits.addressSpaceBytes = 400LL << 20;
+        const MeasuredRun::Result run = cli({QStringLiteral("remove"), light, heavy, lighter, QStringLiteral("--jobs"),
+                                             QStringLiteral("2"), QStringLiteral("--output-dir"), out},
+                                            limits);
+        QVERIFY2(run.finished && run.signal == 0 && run.exitCode == 3, qPrintable(MeasuredRun::describe(run)));
+        QVERIFY2(run.err.contains(QLatin1String("heavy.pdf: there is not enough memory"))
+                     && run.err.count(QLatin1Char('\n')) == 1,
+                 qPrintable(run.err));
+        QCOMPARE(bytesOf(heavy), before);
+        QVERIFY(!QFileInfo::exists(QDir(out).filePath(QStringLiteral("heavy.pdf"))));
+        for (const QString &name : {QStringLiteral("light.pdf"), QStringLiteral("lighter.pdf")}) {
+            const QVector<QByteArray> contents = PdfFixtures::pageContents(QDir(out).filePath(name));
+            QCOMPARE(contents.size(), 2);
+            for (const QByteArray &content : contents)
+                QVERIFY2(!content.contains("/Artifact"), content.left(200).constData());
+        }
+    }
+
+    // Every job decoded a picture with transparency for itself: 8192 x 8192 pixels took
+    // 256 MiB each, four jobs 2.1 GB, where one copy serves them all.
+    void pictureSharedByJobs()
+    {
+        const QString picture = path(QStringLiteral("big.png"));
+        {
+            QImage image(8192, 8192, QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    row[x] = qRgba(x & 0xff, (y >> 5) & 0xff, 0x40, (x >> 5) & 0xff);
+            }
+            QImageWriter writer(picture, "png");
+            QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
+        }
+        QStringList arguments{QStringLiteral("add")};
+        for (int i = 0; i < 4; ++i) {
+            const QString input = path(QStringLiteral("shared-%1.pdf").arg(i));
+            QVERIFY(PdfFixtures::writeSimple(input, 1));
+            arguments << input;
+        }
+        const QString out = path(QStringLiteral("shared-out"));
+        arguments << QStringLiteral("--image") << picture << QStringLiteral("--jobs") << QStringLiteral("4")
+                  << QStringLiteral("--output-dir") << out << QStringLiteral("--verbose");
+        const MeasuredRun::Result run = cli(arguments);
+        QVERIFY2(run.finished && run.exitCode == 0, qPrintable(MeasuredRun::describe(run)));
+        QVERIFY2(run.err.contains(QStringLiteral("4 jobs share one copy of the picture \"%1\"").arg(picture)),
+                 qPrintable(run.err));
+        QVERIFY2(run.peakKiB < 900 * kMiB, qPrintable(MeasuredRun::describe(run)));
+        for (int i = 0; i < 4; ++i) {
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(QDir(out).filePath(QStringLiteral("shared-%1.pdf").arg(i))).constData());
+            int pictures = 0;
+            for (QPDFObjectHandle object : pdf.getAllObjects()) {
+                if (!object.isStream() || !object.getDict().getKey("/Subtype").isNameAndEquals("/Image")
+                    || !object.getDict().getKey("/SMask").isStream())
+                    continue;
+                ++pictures;
+                QCOMPARE(object.getDict().getKey("/Width").getIntValue(), 8192);
+                QCOMPARE(object.getDict().getKey("/SMask").getDict().getKey("/Height").getIntValue(), 8192);
+            }
+            QCOMPARE(pictures, 1);
+        }
     }
 
     // Past a file size limit the kernel sent SIGXFSZ, which ended the run without a word.
