@@ -125,15 +125,17 @@ int CliFileJob::openAndRun(const QString &input, const CliInputLock &lock)
     // which halves a show and saves a fifth of an add. Large files are read lazily so
     // that memory stays bounded.
     m_readInMemory = QFileInfo(input).size() <= kInMemoryLimit;
-    ComPtr<PdfDocument> document =
-        m_readInMemory ? PdfDocument::openInMemory(input, m_options.password, &error, &m_result.warnings)
-                       : PdfDocument::open(input, m_options.password, &error, &m_result.warnings);
+    // A show reads pages only up to the first with a background.
+    const bool onlyReads = m_options.command == CliOptions::Command::Show;
+    ComPtr<PdfDocument> document = PdfDocument::open(
+        input, m_options.password, onlyReads ? PdfDocument::Purpose::ToRead : PdfDocument::Purpose::ToChange,
+        m_readInMemory, &error, &m_result.warnings);
     if (!document)
         return fail(CliExitBadInput, error);
     if (!lock.holdsFileAt(input))
         return fail(CliExitBadInput, changedWhileWorkedOn());
-    if (document->pageCount() <= 0)
-        return fail(CliExitBadInput, QStringLiteral("\"%1\" has no pages").arg(input));
+    if (!onlyReads && document->pageCount() <= 0)
+        return fail(CliExitBadInput, noPages());
     if (m_options.changesFiles() && document->isCertified())
         return fail(CliExitBadInput, document->certifiedRefusal() + QStringLiteral(" Nothing was written."));
     return runOn(document.get());
@@ -174,6 +176,11 @@ int CliFileJob::stopped(bool started)
     fail(128 + signal, started ? QStringLiteral("stopped by %1 before anything was written").arg(name)
                                : QStringLiteral("not started: the run was stopped by %1").arg(name));
     return 128 + signal;
+}
+
+QString CliFileJob::noPages() const
+{
+    return QStringLiteral("\"%1\" has no pages").arg(m_result.input);
 }
 
 QString CliFileJob::changedWhileWorkedOn() const
@@ -397,6 +404,9 @@ int CliFileJob::show(PdfDocument *document)
     m_progress.start("finding");
     const bool found = document->hasBackground(record.get(), &m_progress);
     m_progress.finish();
+    // Only a file without a background is read to its last page.
+    if (!found && document->pageCount() <= 0)
+        return fail(CliExitBadInput, document->pageTreeRefusal().isEmpty() ? noPages() : document->pageTreeRefusal());
     if (!found)
         return fail(CliExitNoBackground, QStringLiteral("\"%1\" has no background").arg(m_result.input));
     CliSettingsJson::Source source;

@@ -71,6 +71,7 @@ private:
     // The run was asked to stop before this file was written: it is left as it was.
     int stopped(bool started);
     bool stopRequested() const;
+    QString noPages() const;
     QString changedWhileWorkedOn() const;
     // The one-line reason a change failed, the library's text on a line below it.
     QString changeFailure(PdfDocument *document) const;

@@ -9,6 +9,7 @@
 #include "pdfcore/pdfpagegeometry.h"
 #include "pdfcore/pdfpageimporter.h"
 #include "pdfcore/pdfpagesource.h"
+#include "pdfcore/pdfpagewalk.h"
 
 #include "record/backgroundparams.h"
 
@@ -59,40 +60,62 @@ BackgroundEditor::Outcome BackgroundEditor::find(BackgroundParams *record)
         if (m_progress.cancelled())
             return Outcome::Cancelled;
         QPDFObjectHandle page = pages[i];
-        std::set<std::string> names;
-        bool found = false;
-        for (const QPDFObjectHandle &stream : m_scan.candidateStreams(page)) {
-            const BackgroundPageScan::StreamScan &s = m_scan.scan(stream);
-            if (s.scan.found) {
-                found = true;
-                names.insert(s.scan.xobjects.begin(), s.scan.xobjects.end());
-            }
-        }
-        m_progress.report(i + 1, pages.size());
-        if (!found)
-            continue;
-        QPDFObjectHandle xobjects = page.getKey("/Resources").getKey("/XObject");
-        QPDFObjectHandle form;
-        for (const std::string &name : names) {
-            QPDFObjectHandle x = xobjects.isDictionary() ? xobjects.getKey(name) : QPDFObjectHandle();
-            if (x.isStream() && x.getDict().getKey("/Subtype").isName()
-                && x.getDict().getKey("/Subtype").getName() == "/Form") {
-                form = x;
-                if (BackgroundForms::isBackgroundForm(x))
-                    break;
-            }
-        }
-        if (form.isInitialized()) {
-            m_forms.readRecord(form, record);
-        } else {
-            BackgroundSettingsCodec::resetToDefaults(record);
-            BackgroundPicture::destroy(record->imageData);
-            record->imageData = nullptr;
-        }
-        m_progress.report(pages.size(), pages.size());
-        return Outcome::Done;
+        const bool found = readPage(page, page.getKey("/Resources"), record);
+        m_progress.report(found ? pages.size() : i + 1, pages.size());
+        if (found)
+            return Outcome::Done;
     }
     return Outcome::Nothing;
+}
+
+BackgroundEditor::Outcome BackgroundEditor::find(BackgroundParams *record, PdfPageWalk &walk)
+{
+    QPDFObjectHandle page;
+    QPDFObjectHandle resources;
+    for (size_t done = 1; walk.next(&page, &resources); ++done) {
+        if (m_progress.cancelled())
+            return Outcome::Cancelled;
+        const size_t total = std::max(done, walk.statedCount());
+        const bool found = readPage(page, resources, record);
+        m_progress.report(found ? total : done, total);
+        if (found)
+            return Outcome::Done;
+    }
+    return Outcome::Nothing;
+}
+
+bool BackgroundEditor::readPage(QPDFObjectHandle page, QPDFObjectHandle resources, BackgroundParams *record)
+{
+    std::set<std::string> names;
+    bool found = false;
+    for (const QPDFObjectHandle &stream : m_scan.candidateStreams(page, resources)) {
+        const BackgroundPageScan::StreamScan &s = m_scan.scan(stream);
+        if (s.scan.found) {
+            found = true;
+            names.insert(s.scan.xobjects.begin(), s.scan.xobjects.end());
+        }
+    }
+    if (!found)
+        return false;
+    QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
+    QPDFObjectHandle form;
+    for (const std::string &name : names) {
+        QPDFObjectHandle x = xobjects.isDictionary() ? xobjects.getKey(name) : QPDFObjectHandle();
+        if (x.isStream() && x.getDict().getKey("/Subtype").isName()
+            && x.getDict().getKey("/Subtype").getName() == "/Form") {
+            form = x;
+            if (BackgroundForms::isBackgroundForm(x))
+                break;
+        }
+    }
+    if (form.isInitialized()) {
+        m_forms.readRecord(form, record);
+    } else {
+        BackgroundSettingsCodec::resetToDefaults(record);
+        BackgroundPicture::destroy(record->imageData);
+        record->imageData = nullptr;
+    }
+    return true;
 }
 
 // Not QPDFObjectHandle::getUniqueResourceName: pages sharing a resource dictionary must

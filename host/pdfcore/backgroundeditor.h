@@ -21,6 +21,7 @@
 struct BackgroundParams;
 class BackgroundPicture;
 class PdfPageImporter;
+class PdfPageWalk;
 class PdfPageSource;
 
 // Finds, adds and removes page backgrounds in a qpdf document, in the form described
@@ -63,6 +64,8 @@ public:
 
     // Fills *record (and attaches the picture) from the first page with a background.
     Outcome find(BackgroundParams *record);
+    // The same, reading pages through `walk` only up to that page.
+    Outcome find(BackgroundParams *record, PdfPageWalk &walk);
     Outcome add(const BackgroundParams &record, const std::vector<int> &pages);
     // *changed gets the pages whose content changed.
     Outcome remove(const std::vector<int> &pages, std::vector<int32_t> *changed);
@@ -70,6 +73,8 @@ public:
     PdfEditJournal &journal() { return m_journal; }
 
 private:
+    // Fills *record from `page` (with `resources`) when it shows a background.
+    bool readPage(QPDFObjectHandle page, QPDFObjectHandle resources, BackgroundParams *record);
     QPDFObjectHandle makeOpacityState(const BackgroundParams &record);
     // Paints `form` through `state` with `m` first on `page`; pages with the same painting
     // share one stream of `streams`.

@@ -37,7 +37,12 @@ std::vector<QPDFObjectHandle> BackgroundPageScan::contentStreams(QPDFObjectHandl
 
 std::vector<QPDFObjectHandle> BackgroundPageScan::candidateStreams(QPDFObjectHandle page)
 {
-    return mayHoldBackground(page) ? contentStreams(page) : std::vector<QPDFObjectHandle>();
+    return candidateStreams(page, page.getKey("/Resources"));
+}
+
+std::vector<QPDFObjectHandle> BackgroundPageScan::candidateStreams(QPDFObjectHandle page, QPDFObjectHandle resources)
+{
+    return mayHoldBackground(resources) ? contentStreams(page) : std::vector<QPDFObjectHandle>();
 }
 
 BackgroundPageScan::StreamScan &BackgroundPageScan::scan(QPDFObjectHandle stream)
@@ -67,9 +72,8 @@ BackgroundPageScan::StreamScan &BackgroundPageScan::scan(QPDFObjectHandle stream
     return m_scans.emplace(stream.getObjGen(), std::move(entry)).first->second;
 }
 
-bool BackgroundPageScan::mayHoldBackground(QPDFObjectHandle page)
+bool BackgroundPageScan::mayHoldBackground(QPDFObjectHandle resources)
 {
-    QPDFObjectHandle resources = page.getKey("/Resources");
     if (!resources.isDictionary())
         return false;
     // Pages sharing a resource dictionary are answered once, and alike: a removal on

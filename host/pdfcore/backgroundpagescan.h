@@ -36,10 +36,12 @@ public:
     // The page's content streams when its resources hold a Form XObject, which every
     // background paints (ours and the other convention's alike); none otherwise.
     std::vector<QPDFObjectHandle> candidateStreams(QPDFObjectHandle page);
+    // The same for a page whose resources are given (inherited from a node above it).
+    std::vector<QPDFObjectHandle> candidateStreams(QPDFObjectHandle page, QPDFObjectHandle resources);
     StreamScan &scan(QPDFObjectHandle stream);
 
 private:
-    bool mayHoldBackground(QPDFObjectHandle page);
+    bool mayHoldBackground(QPDFObjectHandle resources);
 
     std::map<QPDFObjGen, StreamScan> m_scans;
     std::map<QPDFObjGen, bool> m_resourceVerdicts; // by indirect /Resources

@@ -15,6 +15,7 @@
 #include "pdfcore/pdfdocumentnotifier.h"
 #include "pdfcore/pdffileinputsource.h"
 #include "pdfcore/pdfpagegeometry.h"
+#include "pdfcore/pdfpagewalk.h"
 #include "pdfcore/pdfsignaturestate.h"
 #include "pdfcore/pdftaskmonitor.h"
 #include "pdfcore/pdfundohistory.h"
@@ -80,6 +81,13 @@ QString withDetail(const QString &message, const std::exception &e)
 QString notEnoughMemory(const QString &path)
 {
     return tr("There is not enough memory to open \"%1\".").arg(displayName(path));
+}
+
+QString pageTreeTooDeep(const QString &path)
+{
+    return tr("\"%1\" is refused: its pages are nested more than %2 levels deep.")
+        .arg(displayName(path))
+        .arg(PdfDocument::kPageTreeDepthLimit);
 }
 
 void setError(QString *out, const QString &text)
@@ -239,7 +247,7 @@ struct PageTreeTooDeep : std::runtime_error
     PageTreeTooDeep() : std::runtime_error("page tree too deep") {}
 };
 
-std::shared_ptr<QPDF> loadPdf(const QString &path, const QByteArray *data, const QString &password)
+std::shared_ptr<QPDF> readPdf(const QString &path, const QByteArray *data, const QString &password)
 {
     auto pdf = std::make_shared<QPDF>();
     // Warnings are collected and shown to the user, not printed.
@@ -255,15 +263,19 @@ std::shared_ptr<QPDF> loadPdf(const QString &path, const QByteArray *data, const
     // back only by reconstruction, which need not find the same pages.
     if (!pdf->getTrailer().hasKey("/Size"))
         pdf->getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
-    // Every page then carries its own boxes and resources, so pages can be changed and
-    // measured one by one. Reading the page tree also finds most damage now, not later.
-    const PageTreeShape shape = pageTreeShape(*pdf);
+    return pdf;
+}
+
+// Every page then carries its own boxes and resources, so pages can be changed and
+// measured one by one. Reading the page tree also finds most damage now, not later.
+void readyPageTree(QPDF &pdf)
+{
+    const PageTreeShape shape = pageTreeShape(pdf);
     if (shape.depth > PdfDocument::kPageTreeDepthLimit)
         throw PageTreeTooDeep();
     if (shape.handsDown)
-        QPDFPageDocumentHelper(*pdf).pushInheritedAttributesToPage();
-    pdf->getAllPages();
-    return pdf;
+        QPDFPageDocumentHelper(pdf).pushInheritedAttributesToPage();
+    pdf.getAllPages();
 }
 
 // Where an update to the file would go, read from its end; unset when it names no
@@ -275,6 +287,20 @@ std::optional<IncrementalUpdateWriter::Base> updateBaseOf(QIODevice *file)
     if (!IncrementalUpdateWriter::readBase(file, &base, &why))
         return std::nullopt;
     return base;
+}
+
+// The same for the file at `path`, or its bytes when they were read into memory.
+std::optional<IncrementalUpdateWriter::Base> updateBaseOf(const QString &path, QByteArray *bytes)
+{
+    if (bytes) {
+        QBuffer buffer(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return updateBaseOf(&buffer);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return updateBaseOf(&file);
 }
 
 // A non-stream object as it is written; a stream by its dictionary without the keys an
@@ -334,16 +360,22 @@ PdfDocument::~PdfDocument()
 ComPtr<PdfDocument> PdfDocument::open(const QString &path, const QString &password, QString *errorMessage,
                                       QStringList *warnings, bool *needsPassword)
 {
-    return openWith(path, password, false, errorMessage, warnings, needsPassword);
+    return openWith(path, password, Purpose::ToChange, false, errorMessage, warnings, needsPassword);
+}
+
+ComPtr<PdfDocument> PdfDocument::open(const QString &path, const QString &password, Purpose purpose, bool inMemory,
+                                      QString *errorMessage, QStringList *warnings)
+{
+    return openWith(path, password, purpose, inMemory, errorMessage, warnings);
 }
 
 ComPtr<PdfDocument> PdfDocument::openInMemory(const QString &path, const QString &password, QString *errorMessage,
                                               QStringList *warnings)
 {
-    return openWith(path, password, true, errorMessage, warnings);
+    return openWith(path, password, Purpose::ToChange, true, errorMessage, warnings);
 }
 
-ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &password, bool inMemory,
+ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &password, Purpose purpose, bool inMemory,
                                           QString *errorMessage, QStringList *warnings, bool *needsPassword)
 {
     if (needsPassword)
@@ -380,14 +412,17 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
     };
 
     auto doc = ComPtr<PdfDocument>::adopt(new PdfDocument());
+    doc->m_purpose = purpose;
     if (inMemory)
         doc->m_backing = std::move(data);
     try {
-        doc->m_pdf = loadPdf(path, inMemory ? &doc->m_backing : nullptr, password);
+        doc->m_pdf = readPdf(path, inMemory ? &doc->m_backing : nullptr, password);
+        if (purpose == Purpose::ToChange) {
+            readyPageTree(*doc->m_pdf);
+            doc->m_pageTreeLoaded = true;
+        }
     } catch (const PageTreeTooDeep &) {
-        setError(errorMessage, tr("\"%1\" is refused: its pages are nested more than %2 levels deep.")
-                                   .arg(displayName(path))
-                                   .arg(kPageTreeDepthLimit));
+        setError(errorMessage, pageTreeTooDeep(path));
         return nullptr;
     } catch (const std::bad_alloc &) {
         setError(errorMessage, notEnoughMemory(path));
@@ -423,15 +458,10 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         const PdfSignatureState signature = PdfSignatureState::of(pdf);
         doc->m_signed = signature.isSigned();
         doc->m_certified = signature.isCertified();
-        doc->m_changed = std::make_unique<PdfChangedObjects>(pdf, PdfChangedObjects::firstNewIdOf(pdf));
-        if (inMemory) {
-            QBuffer bytes(&doc->m_backing);
-            bytes.open(QIODevice::ReadOnly);
-            doc->m_updateBase = updateBaseOf(&bytes);
-        } else {
-            QFile again(path);
-            if (again.open(QIODevice::ReadOnly))
-                doc->m_updateBase = updateBaseOf(&again);
+        // A document only read needs no record of changes, nor where an update would go.
+        if (purpose == Purpose::ToChange) {
+            doc->m_changed = std::make_unique<PdfChangedObjects>(pdf, PdfChangedObjects::firstNewIdOf(pdf));
+            doc->m_updateBase = updateBaseOf(path, inMemory ? &doc->m_backing : nullptr);
         }
         QPDFObjectHandle acroForm = pdf.getRoot().getKey("/AcroForm");
         if (acroForm.isDictionary()) {
@@ -596,7 +626,7 @@ bool PdfDocument::saveIncrementally(const QString &path, QString *errorMessage)
     IncrementalUpdateWriter::Base next;
     int size = 0;
     try {
-        changed = m_changed->all();
+        changed = m_changed ? m_changed->all() : std::set<QPDFObjGen>();
         // The xref stream's own id is one qpdf gives out, so no later object takes it.
         const int xrefStreamId =
             m_updateBase->xrefStream ? m_pdf->makeIndirectObject(QPDFObjectHandle::newNull()).getObjectID() : 0;
@@ -625,7 +655,8 @@ bool PdfDocument::saveIncrementally(const QString &path, QString *errorMessage)
     try {
         // The next update's trailer declares at least as many objects as this one's.
         m_pdf->getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(size));
-        m_changed->reset(int(m_pdf->getObjectCount()) + 1);
+        if (m_changed)
+            m_changed->reset(int(m_pdf->getObjectCount()) + 1);
     } catch (const std::exception &) {
         m_updateBase.reset();
     }
@@ -664,8 +695,8 @@ bool PdfDocument::updateReadsBack(const QByteArray &update, const std::set<QPDFO
             *why = QString::fromStdString(back.getWarnings().front().getMessageDetail());
             return false;
         }
-        if (pages != m_pdf->getAllPages().size()) {
-            *why = tr("%1 pages instead of %2").arg(pages).arg(m_pdf->getAllPages().size());
+        if (pages != this->pages().size()) {
+            *why = tr("%1 pages instead of %2").arg(pages).arg(this->pages().size());
             return false;
         }
     } catch (const std::exception &e) {
@@ -739,7 +770,7 @@ bool PdfDocument::saveReadBack(const QString &path, QString *errorMessage)
     QByteArray bytes;
     int pages = 0;
     try {
-        pages = int(m_pdf->getAllPages().size());
+        pages = int(this->pages().size());
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         writePdf(*m_pdf, &buffer, true);
@@ -837,7 +868,7 @@ bool PdfDocument::canUndo() const
 
 void PdfDocument::trackChanges(const PdfEditJournal *change)
 {
-    if (!change)
+    if (!change || !m_changed)
         return;
     try {
         m_changed->add(*change);
@@ -908,6 +939,8 @@ void PdfDocument::afterHistoryStep()
 
 bool PdfDocument::modifyAllowed()
 {
+    if (m_purpose == Purpose::ToRead)
+        return false;
     // A certification signature allows no change of the pages' content, at any level.
     if (m_certified)
         return false;
@@ -923,7 +956,7 @@ int32_t PdfDocument::pageCount()
 {
     std::unique_lock lock(m_mutex);
     try {
-        return int32_t(m_pdf->getAllPages().size());
+        return int32_t(pages().size());
     } catch (const std::exception &) {
         return 0;
     }
@@ -936,7 +969,7 @@ HRESULT PdfDocument::extractPages(const std::vector<int32_t> &pageNumbers, const
         return E_INVALIDARG;
     std::unique_lock lock(m_mutex);
     try {
-        const std::vector<QPDFObjectHandle> &pages = m_pdf->getAllPages();
+        const std::vector<QPDFObjectHandle> &pages = this->pages();
         for (int32_t n : pageNumbers) {
             if (n < 1 || size_t(n) > pages.size())
                 return E_INVALIDARG;
@@ -1015,10 +1048,44 @@ bool PdfDocument::hasBackground(BackgroundParams *record, PDFBackground::IProgre
     std::unique_lock lock(m_mutex);
     try {
         BackgroundEditor editor(*m_pdf, progress);
-        return editor.find(record) == BackgroundEditor::Outcome::Done;
+        if (m_pageTreeLoaded)
+            return editor.find(record) == BackgroundEditor::Outcome::Done;
+        PdfPageWalk walk(*m_pdf, kPageTreeDepthLimit);
+        return editor.find(record, walk) == BackgroundEditor::Outcome::Done;
+    } catch (const PdfPageWalk::TooDeep &) {
+        m_pageTreeRefusal = pageTreeTooDeep(m_path);
+        return false;
     } catch (const std::exception &) {
         return false;
     }
+}
+
+bool PdfDocument::loadPageTree()
+{
+    if (m_pageTreeLoaded)
+        return true;
+    if (!m_pageTreeRefusal.isEmpty())
+        return false;
+    try {
+        readyPageTree(*m_pdf);
+    } catch (const PageTreeTooDeep &) {
+        m_pageTreeRefusal = pageTreeTooDeep(m_path);
+        return false;
+    }
+    m_pageTreeLoaded = true;
+    return true;
+}
+
+const std::vector<QPDFObjectHandle> &PdfDocument::pages()
+{
+    static const std::vector<QPDFObjectHandle> none;
+    return loadPageTree() ? m_pdf->getAllPages() : none;
+}
+
+QString PdfDocument::pageTreeRefusal() const
+{
+    std::unique_lock lock(m_mutex);
+    return m_pageTreeRefusal;
 }
 
 HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
@@ -1162,7 +1229,7 @@ HRESULT PdfDocument::pageSize(int32_t page, float *width, float *height)
         return E_POINTER;
     std::unique_lock lock(m_mutex);
     try {
-        const std::vector<QPDFObjectHandle> &pages = m_pdf->getAllPages();
+        const std::vector<QPDFObjectHandle> &pages = this->pages();
         if (page < 0 || size_t(page) >= pages.size())
             return E_INVALIDARG;
         const PdfPageGeometry g = PdfPageGeometry::of(pages[size_t(page)]);

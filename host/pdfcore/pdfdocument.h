@@ -55,6 +55,18 @@ public:
     static ComPtr<PdfDocument> openInMemory(const QString &path, const QString &password, QString *errorMessage,
                                             QStringList *warnings);
 
+    // How much of the file an open reads. ToChange readies every page to be changed and
+    // measured, which reads every page object. ToRead is for a run that only looks: the
+    // page tree is read as far as a question needs (a find up to the first page with a
+    // background), nothing can be changed (modifyAllowed() is false), and a tree nested
+    // too deep is refused when a question meets it (pageTreeRefusal()), not at the open.
+    enum class Purpose { ToChange, ToRead };
+    static ComPtr<PdfDocument> open(const QString &path, const QString &password, Purpose purpose, bool inMemory,
+                                    QString *errorMessage, QStringList *warnings);
+    // Why the pages could not be read, in the words an open would have refused them with;
+    // empty while nothing was refused.
+    QString pageTreeRefusal() const;
+
     QString filePath() const;
     // Why the last add, update or delete failed (E_FAIL, E_OUTOFMEMORY, false), and the
     // library's own text of it; None after one that did not fail, or found nothing to do.
@@ -187,8 +199,13 @@ protected:
 
 private:
     PdfDocument();
-    static ComPtr<PdfDocument> openWith(const QString &path, const QString &password, bool inMemory,
+    static ComPtr<PdfDocument> openWith(const QString &path, const QString &password, Purpose purpose, bool inMemory,
                                         QString *errorMessage, QStringList *warnings, bool *needsPassword = nullptr);
+    // Readies the page tree as an open to change does, once; false (and the refusal kept)
+    // when it is nested too deep.
+    bool loadPageTree();
+    // Every page, the tree loaded first; none when it was refused.
+    const std::vector<QPDFObjectHandle> &pages();
     void setModified(bool modified);
     // save() for a document qpdf had to repair: written to memory and read back first,
     // so a copy that would not keep every page replaces nothing.
@@ -226,6 +243,9 @@ private:
     uint32_t m_permissionFlags = 0xFFFFFFFFu;
     int32_t m_sigFlags = 0;
     mutable bool m_repaired = false; // qpdf repaired damage reading the file (see wasRepaired)
+    Purpose m_purpose = Purpose::ToChange;
+    bool m_pageTreeLoaded = false;
+    QString m_pageTreeRefusal;
     bool m_signed = false;
     bool m_certified = false;
     bool m_incremental = false; // asked for by setIncremental
