@@ -115,6 +115,8 @@ private slots:
         QTest::newRow("input") << "input";
         QTest::newRow("--pdf source") << "--pdf";
         QTest::newRow("--like source") << "--like";
+        // show walks the tree itself, only as far as it needs: the refusal comes when it gets there.
+        QTest::newRow("show") << "show";
     }
 
     // qpdf walks a page tree by recursion: 21,000 levels, their box handed down, ran it
@@ -132,6 +134,8 @@ private slots:
         else
             arguments << m_simple << role << deep;
         arguments << QStringLiteral("-o") << out;
+        if (role == QLatin1String("show"))
+            arguments = QStringList{QStringLiteral("show"), deep};
         const MeasuredRun::Result run = cli(arguments);
         QVERIFY2(run.finished && run.signal == 0, qPrintable(MeasuredRun::describe(run)));
         QCOMPARE(run.exitCode, 3);
