@@ -367,6 +367,9 @@ QString CliFileJob::changeFailure(PdfDocument *document) const
         message = QStringLiteral("the page of %1 cannot be read, so it cannot be the background of \"%2\"")
                       .arg(source, input);
         break;
+    case PdfDocument::ChangeFailure::Placement:
+        message = QStringLiteral("the background cannot be placed on the pages of \"%1\"").arg(input);
+        break;
     default:
         message = QStringLiteral("cannot change the pages of \"%1\"").arg(input);
         break;

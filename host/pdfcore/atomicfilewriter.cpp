@@ -116,6 +116,15 @@ QIODevice *AtomicFileWriter::device() const
     return const_cast<QFile *>(&m_unnamed);
 }
 
+QString AtomicFileWriter::readBackPath()
+{
+    QFileDevice *file = m_named ? static_cast<QFileDevice *>(m_named.get()) : &m_unnamed;
+    if (!file->flush())
+        return QString();
+    // The link to an open file opens it anew, for reading, though it was opened only to write.
+    return QStringLiteral("/proc/self/fd/%1").arg(m_named ? int(m_named->handle()) : m_fd);
+}
+
 bool AtomicFileWriter::commit(QString *error)
 {
     if (m_named) {

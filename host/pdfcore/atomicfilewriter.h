@@ -39,6 +39,10 @@ public:
     bool open(QString *error);
     // Valid between open() and commit(); borrowed.
     QIODevice *device() const;
+    // A path that reads what has been written so far (flushed first), valid until
+    // commit(): for checking the file before it takes the target's name. Empty when the
+    // bytes cannot be flushed.
+    QString readBackPath();
     bool commit(QString *error);
 
 private:

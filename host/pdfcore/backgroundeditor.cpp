@@ -178,9 +178,10 @@ BackgroundEditor::Outcome BackgroundEditor::add(const BackgroundParams &record, 
         return addPageSource(record, *pageSource, selected);
     const std::vector<QPDFObjectHandle> &pages = m_pdf.getAllPages();
 
-    // One form for all pages. A colour is drawn at the size of the first page and
-    // stretched to each page's own size; a picture is drawn at one point per pixel.
-    const PdfPageGeometry first = PdfPageGeometry::of(pages[size_t(selected.front())]);
+    // One form for all pages. A colour is drawn at the size of the first page with a box
+    // of its own and stretched to each page's own size; a picture is drawn at one point
+    // per pixel.
+    const PdfPageGeometry first = modelPage(pages, selected);
     const double formWidth = picture ? picture->size().width() : first.viewWidth();
     const double formHeight = picture ? picture->size().height() : first.viewHeight();
     QPDFObjectHandle form = m_forms.make(record, picture, formWidth, formHeight);
@@ -204,6 +205,17 @@ BackgroundEditor::Outcome BackgroundEditor::add(const BackgroundParams &record, 
         m_progress.report(i + 1, selected.size());
     }
     return Outcome::Done;
+}
+
+PdfPageGeometry BackgroundEditor::modelPage(const std::vector<QPDFObjectHandle> &pages,
+                                            const std::vector<int> &selected)
+{
+    for (int index : selected) {
+        const PdfPageGeometry g = PdfPageGeometry::of(pages[size_t(index)]);
+        if (g.hasOwnBox())
+            return g;
+    }
+    return PdfPageGeometry::of(pages[size_t(selected.front())]);
 }
 
 QPDFObjectHandle BackgroundEditor::makeOpacityState(const BackgroundParams &record)

@@ -7,6 +7,7 @@
 #include "pdfcore/backgroundpagescan.h"
 #include "pdfcore/backgroundprogress.h"
 #include "pdfcore/pdfeditjournal.h"
+#include "pdfcore/pdfpagegeometry.h"
 
 #include "interfaces/iprogress.h"
 
@@ -75,6 +76,9 @@ public:
 private:
     // Fills *record from `page` (with `resources`) when it shows a background.
     bool readPage(QPDFObjectHandle page, QPDFObjectHandle resources, BackgroundParams *record);
+    // The page a shared colour form takes its size from: the first selected one with a
+    // box of its own (else the first, at the default size).
+    static PdfPageGeometry modelPage(const std::vector<QPDFObjectHandle> &pages, const std::vector<int> &selected);
     QPDFObjectHandle makeOpacityState(const BackgroundParams &record);
     // Paints `form` through `state` with `m` first on `page`; pages with the same painting
     // share one stream of `streams`.

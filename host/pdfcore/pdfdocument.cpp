@@ -15,10 +15,12 @@
 #include "pdfcore/pdfdocumentnotifier.h"
 #include "pdfcore/pdffileinputsource.h"
 #include "pdfcore/pdfpagegeometry.h"
+#include "pdfcore/pdfoperands.h"
 #include "pdfcore/pdfpagewalk.h"
 #include "pdfcore/pdfsignaturestate.h"
 #include "pdfcore/pdftaskmonitor.h"
 #include "pdfcore/pdfundohistory.h"
+#include "pdfcore/pdfwrittencheck.h"
 #include "pdfcore/devicepipeline.h"
 #include "pdfcore/regularfile.h"
 #include "pdfcore/reproducibleoutput.h"
@@ -122,10 +124,15 @@ QPDFObjectHandle copyForeign(QPDF &to, QPDFObjectHandle value)
     return value.shallowCopy();
 }
 
+// What looks at a file once it is written and before it takes the target's name: the
+// path reads the bytes written; a text returned is why they must not replace the target.
+using WrittenFileCheck = std::function<QString(const QString &readBackPath)>;
+
 // Writes through a file that gets its name only when complete (AtomicFileWriter), so a
-// failure or a kill at any point leaves the target as it was and nothing beside it.
+// failure, a refusal of `check` or a kill at any point leaves the target as it was and
+// nothing beside it.
 bool writeAtomically(const QString &path, const std::function<void(QIODevice *)> &write, QString *errorMessage,
-                     WriteTarget::Links links = WriteTarget::Links::Follow)
+                     WriteTarget::Links links = WriteTarget::Links::Follow, const WrittenFileCheck &check = {})
 {
     AtomicFileWriter file(path, links);
     QString why;
@@ -138,6 +145,14 @@ bool writeAtomically(const QString &path, const std::function<void(QIODevice *)>
     } catch (const std::exception &e) {
         setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, detailOf(e)));
         return false;
+    }
+    if (check) {
+        const QString readBack = file.readBackPath();
+        const QString refusal = readBack.isEmpty() ? file.device()->errorString() : check(readBack);
+        if (!refusal.isEmpty()) {
+            setError(errorMessage, tr("Cannot write \"%1\": %2; nothing was written.").arg(path, refusal));
+            return false;
+        }
     }
     if (!file.commit(&why)) {
         setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, why));
@@ -169,20 +184,6 @@ bool writeAtomically(QPDF &pdf, const QString &path, bool preserveEncryption, QS
 {
     return writeAtomically(
         path, [&](QIODevice *file) { writePdf(pdf, file, preserveEncryption); }, errorMessage, links);
-}
-
-// The number of pages qpdf reads from `bytes`, or -1 when it cannot read them.
-int pagesReadBack(const QByteArray &bytes, const QString &password)
-{
-    try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        const QByteArray pass = password.toUtf8();
-        pdf.processMemoryFile("saved copy", bytes.constData(), size_t(bytes.size()), pass.constData());
-        return int(pdf.getAllPages().size());
-    } catch (const std::exception &) {
-        return -1;
-    }
 }
 
 QByteArray writeToMemory(QPDF &pdf, bool forRendering)
@@ -538,13 +539,20 @@ PdfDocumentNotifier *PdfDocument::notifier() const
 bool PdfDocument::save(const QString &path, QString *errorMessage)
 {
     std::unique_lock lock(m_mutex);
+    findLostObjects();
+    if (!m_lostOnRead->isEmpty()) {
+        setError(errorMessage, tr("Cannot write \"%1\": %2 in \"%3\", and what is written would go without it; "
+                                  "nothing was written.")
+                                   .arg(path, *m_lostOnRead, displayName(m_path)));
+        return false;
+    }
     m_saving->store(true);
     const bool incremental = savesIncrementally();
     bool done = false;
     if (incremental)
         done = saveIncrementally(path, errorMessage);
     else
-        done = wasRepaired() ? saveReadBack(path, errorMessage) : writeAtomically(*m_pdf, path, true, errorMessage);
+        done = saveRewritten(path, errorMessage);
     m_saving->store(false);
     // Written anew, the file numbers its objects as qpdf chose: no update can follow it.
     if (done && !incremental)
@@ -699,6 +707,11 @@ bool PdfDocument::updateReadsBack(const QByteArray &update, const std::set<QPDFO
             *why = tr("%1 pages instead of %2").arg(pages).arg(this->pages().size());
             return false;
         }
+        const QString difference = PdfWrittenCheck::difference(*m_pdf, back);
+        if (!difference.isEmpty()) {
+            *why = difference;
+            return false;
+        }
     } catch (const std::exception &e) {
         *why = detailOf(e);
         return false;
@@ -765,36 +778,47 @@ bool PdfDocument::writeBaseWith(const QString &path, const QByteArray &update, Q
         errorMessage);
 }
 
-bool PdfDocument::saveReadBack(const QString &path, QString *errorMessage)
+void PdfDocument::findLostObjects()
 {
-    QByteArray bytes;
-    int pages = 0;
+    if (m_lostOnRead)
+        return;
     try {
-        pages = int(this->pages().size());
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        writePdf(*m_pdf, &buffer, true);
+        m_lostOnRead = PdfWrittenCheck::lostObject(*m_pdf);
     } catch (const std::exception &e) {
-        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, detailOf(e)));
-        return false;
+        m_lostOnRead = detailOf(e);
     }
-    const int readBack = pagesReadBack(bytes, m_password);
-    if (readBack != pages) {
-        setError(errorMessage,
-                 tr("Cannot write \"%1\": the repaired document would not read back with its %2 pages (%3 found); "
-                    "nothing was written.")
-                     .arg(path)
-                     .arg(pages)
-                     .arg(std::max(readBack, 0)));
+}
+
+bool PdfDocument::saveRewritten(const QString &path, QString *errorMessage)
+{
+    // The read-back compares page by page: the tree is walked as for a change.
+    if (!loadPageTree()) {
+        setError(errorMessage, m_pageTreeRefusal);
         return false;
     }
     return writeAtomically(
-        path,
-        [&](QIODevice *file) {
-            if (file->write(bytes) != bytes.size())
-                throw std::runtime_error(file->errorString().toStdString());
-        },
-        errorMessage);
+        path, [&](QIODevice *file) { writePdf(*m_pdf, file, true); }, errorMessage, WriteTarget::Links::Follow,
+        [&](const QString &readBack) { return rewrittenDifference(readBack); });
+}
+
+QString PdfDocument::rewrittenDifference(const QString &readBackPath) const
+{
+    try {
+        QPDF back;
+        back.setSuppressWarnings(true);
+        const QByteArray pass = m_password.toUtf8();
+        back.processInputSource(std::make_shared<PdfFileInputSource>(readBackPath), pass.constData());
+        const QString difference = PdfWrittenCheck::difference(*m_pdf, back);
+        if (!difference.isEmpty())
+            return tr("the new file would not read back as written: %1").arg(difference);
+        // Reading the pages raises qpdf's warnings of the new file, if it has any.
+        if (back.anyWarnings())
+            return tr("the new file would not read back as written (%1)")
+                .arg(QString::fromStdString(back.getWarnings().front().getMessageDetail()));
+    } catch (const std::exception &e) {
+        return tr("the new file would not read back as written (%1)").arg(detailOf(e));
+    }
+    return QString();
 }
 
 bool PdfDocument::fileChangedOnDisk() const
@@ -1098,6 +1122,7 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
     // qpdf would write whatever we ask; the file's owner said no.
     if (!modifyAllowed())
         return E_ACCESSDENIED;
+    findLostObjects();
     BackgroundEditor editor(*m_pdf, progress);
     editor.setPictureSideLimit(pictureSideLimit);
     editor.setDocumentPath(m_path);
@@ -1132,9 +1157,14 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
         editor.journal().rollback();
         m_changeFailure = {ChangeFailure::SourceTooLarge, detailOf(e)};
         return E_FAIL;
+    } catch (const PdfOperands::NotFinite &e) {
+        editor.journal().rollback();
+        m_changeFailure = {ChangeFailure::Placement, detailOf(e)};
+        return E_FAIL;
     } catch (const std::exception &e) {
         editor.journal().rollback();
-        m_changeFailure = {record->sourceType == 2 ? ChangeFailure::SourceUnreadable : ChangeFailure::Damaged,
+        m_changeFailure = {record->sourceType == SourceTypePdfPage ? ChangeFailure::SourceUnreadable
+                                                                   : ChangeFailure::Damaged,
                            detailOf(e)};
         return E_FAIL;
     }
@@ -1186,6 +1216,7 @@ bool PdfDocument::deleteBackground(BackgroundParams *record, const std::vector<i
     m_changeFailure = {};
     if (!modifyAllowed())
         return false;
+    findLostObjects();
     const BackgroundParams allPages;
     BackgroundEditor editor(*m_pdf, progress);
     std::vector<int32_t> changed;

@@ -77,6 +77,7 @@ public:
         SourceUnreadable, // the page of the PDF source cannot be read
         ContentTooLarge,  // a page's content to rewrite decodes past the bound
         Damaged,          // the document's own objects cannot be changed
+        Placement,        // the placement on a page gives numbers that are not finite
     };
     struct ChangeFailureReport
     {
@@ -209,7 +210,13 @@ private:
     void setModified(bool modified);
     // save() for a document qpdf had to repair: written to memory and read back first,
     // so a copy that would not keep every page replaces nothing.
-    bool saveReadBack(const QString &path, QString *errorMessage);
+    // The whole document written anew, refused when it has lost an object it needs or
+    // when the file would not read back with the same pages.
+    bool saveRewritten(const QString &path, QString *errorMessage);
+    // Fills m_lostOnRead once; called before the document's first change.
+    void findLostObjects();
+    // Why the file at `readBackPath` may not replace the document's file; empty when it may.
+    QString rewrittenDifference(const QString &readBackPath) const;
     // save() as an incremental update, appended to the file or written with a copy of it.
     bool saveIncrementally(const QString &path, QString *errorMessage);
     // Why the document cannot be saved incrementally; empty when it can.
@@ -246,6 +253,9 @@ private:
     Purpose m_purpose = Purpose::ToChange;
     bool m_pageTreeLoaded = false;
     QString m_pageTreeRefusal;
+    // What the pages lost when the file was read (PdfWrittenCheck::lostObject), looked
+    // for before the first change, while the document is still as read; under m_mutex.
+    std::optional<QString> m_lostOnRead;
     bool m_signed = false;
     bool m_certified = false;
     bool m_incremental = false; // asked for by setIncremental

@@ -3,8 +3,12 @@
 
 #include "pdfcore/backgroundsettingscodec.h"
 
+#include <cmath>
+
 std::string PdfOperands::number(double value)
 {
+    if (!std::isfinite(value))
+        throw NotFinite();
     return BackgroundSettingsCodec::realText(value, 6);
 }
 

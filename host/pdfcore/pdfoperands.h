@@ -3,6 +3,7 @@
 
 #include <QTransform>
 
+#include <stdexcept>
 #include <string>
 
 // The numbers of the content the core writes, as operand text: six decimals, no exponent.
@@ -11,6 +12,14 @@
 class PdfOperands
 {
 public:
+    // A number that is not finite (a placement divided by a page without area, say) has
+    // no operand text: writing 0 instead would hide the background without a word.
+    struct NotFinite : std::domain_error
+    {
+        NotFinite() : std::domain_error("a number of the background's placement is not finite") {}
+    };
+
+    // Throws NotFinite for infinity and NaN.
     static std::string number(double value);
     // "a b c d e f", the operands of a cm operator.
     static std::string matrix(const QTransform &m);

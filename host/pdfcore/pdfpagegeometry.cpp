@@ -20,9 +20,15 @@ bool readBox(QPDFObjectHandle value, Box *box)
         if (!value.getArrayItem(i).getValueAsNumber(v[i]) || !std::isfinite(v[i]))
             return false;
     }
-    // Boxes may be written with any two opposite corners.
-    *box = {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
-    return box->x1 > box->x0 && box->y1 > box->y0;
+    // Boxes may be written with any two opposite corners. One without area, or wider than
+    // a number holds, is no box: readers draw such a page at their default size.
+    const Box read{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+    const double w = read.x1 - read.x0;
+    const double h = read.y1 - read.y0;
+    if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h)))
+        return false;
+    *box = read;
+    return true;
 }
 
 } // namespace
@@ -32,8 +38,9 @@ PdfPageGeometry PdfPageGeometry::of(QPDFObjectHandle page)
     PdfPageGeometry g;
     if (!page.isDictionary())
         return g;
+    // US Letter, as poppler and MuPDF draw a page without a usable MediaBox.
     Box media{0, 0, 612, 792};
-    readBox(page.getKey("/MediaBox"), &media);
+    g.m_ownBox = readBox(page.getKey("/MediaBox"), &media);
     Box visible = media;
     Box crop;
     if (readBox(page.getKey("/CropBox"), &crop)) {

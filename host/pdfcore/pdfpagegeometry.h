@@ -4,7 +4,9 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 // The part of a page a reader sees: the CropBox clipped to the MediaBox, in default
-// user space, and the page's /Rotate normalised to 0, 90, 180 or 270.
+// user space, and the page's /Rotate normalised to 0, 90, 180 or 270. A MediaBox that is
+// missing, has no area (zero or one-sided) or is not finite gives US Letter, as readers
+// draw it; corners in any order are read as the box they span.
 class PdfPageGeometry
 {
 public:
@@ -18,6 +20,8 @@ public:
     double boxHeight() const { return m_h; }
     int rotation() const { return m_rotate; }
     bool isQuarterTurned() const { return m_rotate == 90 || m_rotate == 270; }
+    // Whether the size is the page's own, not the default taken for a box without area.
+    bool hasOwnBox() const { return m_ownBox; }
 
     // The size as the reader sees it, after /Rotate.
     double viewWidth() const { return isQuarterTurned() ? m_h : m_w; }
@@ -33,4 +37,5 @@ private:
     double m_w = 612;
     double m_h = 792;
     int m_rotate = 0;
+    bool m_ownBox = false;
 };

@@ -56,7 +56,9 @@ void PdfPageSource::adopt(ComPtr<PdfDocument> document)
 namespace {
 
 // The first page (1-based) that a source would show without an area, a visible box
-// narrower or lower than a point, which no placement can scale; 0 when there is none.
+// narrower or lower than a point, which no placement can scale; 0 when there is none. A
+// page whose MediaBox has no area counts too: readers give it a size of their own, but
+// what it shows was not laid out for that size.
 // `page` 0 looks at every page (a mapping that shows them all), else at that one.
 int firstPageWithoutArea(PdfDocument *document, int page)
 {
@@ -67,7 +69,7 @@ int firstPageWithoutArea(PdfDocument *document, int page)
         const size_t end = page > 0 ? first + 1 : pages.size();
         for (size_t i = first; i < end && i < pages.size(); ++i) {
             const PdfPageGeometry g = PdfPageGeometry::of(pages[i]);
-            if (!(g.viewWidth() >= 1.0 && g.viewHeight() >= 1.0))
+            if (!g.hasOwnBox() || !(g.viewWidth() >= 1.0 && g.viewHeight() >= 1.0))
                 return int(i) + 1;
         }
     } catch (const std::exception &) {

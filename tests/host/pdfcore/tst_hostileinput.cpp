@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -112,6 +113,54 @@ QByteArray fuzzedTwoPages()
     pdf.replace("/Size 7 /Root 1 0 R", "/Root 6 0 R");
     pdf.truncate(pdf.lastIndexOf("startxref"));
     return pdf + "startxref\n9999\n%%EOF\n";
+}
+
+// Three pages' objects with `damage` spliced into the dictionary of object `object` (1:
+// the catalog, 3: the page, 4: its content stream, 5: its font).
+QByteArray damagedObject(int object, const QByteArray &damage)
+{
+    const QByteArray content = "BT /F1 24 Tf 72 700 Td (Hello) Tj ET";
+    QVector<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    objects[object - 1].insert(2, " " + damage);
+    return handWrittenPdf(objects);
+}
+
+// Two pages, the first with `box` as its MediaBox, the second an A4 page.
+QByteArray firstPageBoxed(const QByteArray &box)
+{
+    const QByteArray content = "0 0 1 rg 10 10 50 50 re f";
+    return handWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Contents 5 0 R >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R >>",
+         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"});
+}
+
+// `in` encrypted with 128-bit RC4 and its encryption dictionary then stripped of /Length:
+// read with the 40 bits the rule gives a missing length, every string and stream decrypts
+// to other bytes, without an error.
+QByteArray encryptionWithoutLength(const QString &in)
+{
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(in).constData());
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setR3EncryptionParametersInsecure("user", "owner", true, true, true, true, true, true, qpdf_r3p_full);
+    writer.write();
+    std::shared_ptr<Buffer> buffer(writer.getBufferSharedPointer());
+    QByteArray bytes(reinterpret_cast<const char *>(buffer->getBuffer()), int(buffer->getSize()));
+    const int filter = bytes.indexOf("/Filter /Standard");
+    const int start = bytes.lastIndexOf("<<", filter);
+    const int length = bytes.indexOf("/Length 128", start);
+    if (filter < 0 || length < 0 || length > bytes.indexOf(">>", filter))
+        return QByteArray();
+    bytes.replace(length, 11, QByteArray(11, ' '));
+    return bytes;
 }
 
 using Record = std::unique_ptr<BackgroundParams, void (*)(BackgroundParams *)>;
@@ -238,6 +287,11 @@ private slots:
     void plantedLinkIsNotFollowed();
     void writeFailingMidwayKeepsOriginal();
     void repairedCopyMissingPagesIsRefused();
+    void contentLostOnReadIsRefused_data();
+    void contentLostOnReadIsRefused();
+    void misreadEncryptionIsRefused();
+    void degenerateBoxes_data();
+    void degenerateBoxes();
     void killedSaveKeepsOriginal();
 
     void repeatedChangesReturnMemoryAndHandles();
@@ -636,6 +690,113 @@ void TestHostileInput::repairedCopyMissingPagesIsRefused()
     QVERIFY2(error.contains("repaired-target.pdf") && error.contains("2 pages"), qPrintable(error));
     QCOMPARE(fileBytes(target), m_simple);
     QCOMPARE(QDir(m_dir.path()).entryList({"repaired-target*"}, QDir::Files), QStringList{"repaired-target.pdf"});
+}
+
+void TestHostileInput::contentLostOnReadIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("lost");
+
+    // qpdf reads an object with an integer it cannot hold as null, warns, and writes the null.
+    const QByteArray huge = "/Huge 99999999999999999999999";
+    QTest::newRow("integer past 64 bits in a content stream") << damagedObject(4, huge) << "the content of page 1";
+    QTest::newRow("integer past 64 bits in a page") << damagedObject(3, huge) << "(page 1)";
+    QTest::newRow("integer past 64 bits in a font") << damagedObject(5, huge) << "the resource /F1 of page 1";
+}
+
+void TestHostileInput::contentLostOnReadIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, lost);
+
+    const QString file = path("lost.pdf");
+    QVERIFY(writeBytes(file, bytes));
+    QString error;
+    ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), &error, nullptr);
+    QVERIFY2(doc, qPrintable(error));
+    Record record = newRecord();
+    BackgroundConversion::setColor(*record, 255, 0, 0);
+    QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+    for (const QString &target : {file, path("lost-copy.pdf")}) {
+        QVERIFY(!doc->save(target, &error));
+        QVERIFY2(error.contains(lost) && error.contains("could not be read") && error.contains("lost.pdf"),
+                 qPrintable(error));
+    }
+    QCOMPARE(fileBytes(file), bytes);
+    QVERIFY(!QFile::exists(path("lost-copy.pdf")));
+    QVERIFY(doc->isModified());
+}
+
+void TestHostileInput::misreadEncryptionIsRefused()
+{
+    const QString file = path("misread-encryption.pdf");
+    const QByteArray bytes = encryptionWithoutLength(path("simple.pdf"));
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(writeBytes(file, bytes));
+    QString error;
+    ComPtr<PdfDocument> doc = PdfDocument::open(file, QStringLiteral("user"), &error, nullptr);
+    QVERIFY2(doc, qPrintable(error));
+    Record record = newRecord();
+    BackgroundConversion::setColor(*record, 255, 0, 0);
+    QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+    const QString copy = path("misread-copy.pdf");
+    QVERIFY(!doc->save(copy, &error));
+    QVERIFY2(error.contains("would not read back as written") && error.contains("nothing was written"),
+             qPrintable(error));
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(!doc->save(file, &error));
+    QCOMPARE(fileBytes(file), bytes);
+}
+
+void TestHostileInput::degenerateBoxes_data()
+{
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<int>("firstDrawnPage"); // where poppler draws the first page at a size
+
+    QTest::newRow("no area") << QByteArray("[0 0 0 0]") << 0;
+    // poppler draws this one as a strip one pixel high (MuPDF at US Letter): only the
+    // second page shows whether the shared form kept its size.
+    QTest::newRow("no height") << QByteArray("[0 0 612 0]") << 1;
+    QTest::newRow("not finite") << QByteArray("[0 0 1e999 792]") << 0;
+    QTest::newRow("not numbers") << QByteArray("[/a /b /c /d]") << 0;
+}
+
+void TestHostileInput::degenerateBoxes()
+{
+    QFETCH(QByteArray, box);
+    QFETCH(int, firstDrawnPage);
+
+    // Readers draw such a page at a size of their own: the background covers it there, and
+    // the shared colour form takes its size from a page with a box of its own.
+    const QString file = path("boxed.pdf");
+    QVERIFY(writeBytes(file, firstPageBoxed(box)));
+    QString error;
+    ComPtr<PdfDocument> doc = PdfDocument::openInMemory(file, QString(), &error, nullptr);
+    QVERIFY2(doc, qPrintable(error));
+    Record record = newRecord();
+    BackgroundConversion::setColor(*record, 255, 0, 0);
+    QCOMPARE(doc->addBackground(record.get(), {}, nullptr), S_OK);
+    const QString saved = path("boxed-saved.pdf");
+    QVERIFY2(doc->save(saved, &error), qPrintable(error));
+    ComPtr<PdfDocument> back = PdfDocument::open(saved, QString(), &error, nullptr);
+    QVERIFY2(back, qPrintable(error));
+    for (int page = firstDrawnPage; page < 2; ++page) {
+        const QImage image = PdfPageRenderer(back.get()).render(page, 36, &error);
+        QVERIFY2(!image.isNull(), qPrintable(error));
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                red += isRed(image.pixel(x, y));
+        }
+        // All but the page's own square.
+        QVERIFY2(red > image.width() * image.height() * 9 / 10,
+                 qPrintable(QStringLiteral("page %1: %2 of %3 pixels red")
+                                .arg(page + 1)
+                                .arg(red)
+                                .arg(image.width() * image.height())));
+    }
+    for (const QByteArray &content : PdfFixtures::pageContents(saved))
+        QVERIFY2(!content.contains(" 0 0 0 0 0 0 cm"), content.constData());
 }
 
 void TestHostileInput::killedSaveKeepsOriginal()
