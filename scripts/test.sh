@@ -32,27 +32,9 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DPDFBG_SANITIZE=ON
 
-echo "== ThreadSanitizer build of the worker, flow, preview/apply and core tests"
-unset ASAN_OPTIONS
-tsan_tests=(tst_workers tst_commandflows tst_backgroundflows tst_pdfbackground tst_dialogpreviewapply)
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_TSAN=ON >/dev/null
-built=()
-for t in "${tsan_tests[@]}"; do
-  # The dialog's preview/apply tests may not exist in every tree yet.
-  if cmake --build build/tsan -j"$jobs" --target "$t" >/dev/null 2>&1; then built+=("$t"); else echo "tsan: no target $t"; fi
-done
-export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=0:report_signal_unsafe=0:exitcode=0"
-tsan_reports=0
-for t in "${built[@]}"; do
-  log="build/tsan/$t.tsan.log"
-  QT_QPA_PLATFORM=offscreen "build/tsan/out/bin/$t" >"$log" 2>&1 || { cat "$log"; echo "tsan: $t failed"; exit 1; }
-  n=$(grep -c 'WARNING: ThreadSanitizer' "$log" || true)
-  echo "tsan: $t: $n report(s) beyond the suppressions (log: $log)"
-  tsan_reports=$((tsan_reports + n))
-done
-# Reported, not yet gating: the PDF core's document lock (a QRecursiveMutex) and Qt's
-# signal emission between threads still show up; see the reliability issue's note.
-echo "tsan: $tsan_reports report(s) in all"
+echo "== ThreadSanitizer build of the threaded tests: any report beyond scripts/tsan.supp fails"
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+PDFBG_JOBS=$jobs scripts/tsan-leg.sh build/tsan
 
 echo "== Fuzz smoke run (a few seconds per program)"
 if command -v clang++ >/dev/null; then

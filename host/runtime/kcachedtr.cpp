@@ -6,17 +6,16 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTranslator>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
 struct Cache
 {
-    QMutex mutex;
+    std::mutex mutex;
     // By "folder|language|catalogue"; a null entry records a catalogue that is missing,
     // so that it is not looked for again on every text.
     QHash<QString, std::shared_ptr<QTranslator>> catalogues;
@@ -56,7 +55,7 @@ QString catalogueFolder()
 void clear()
 {
     Cache &c = cache();
-    QMutexLocker lock(&c.mutex);
+    std::lock_guard lock(c.mutex);
     c.answers.clear();
     c.catalogues.clear();
 }
@@ -76,7 +75,7 @@ QString kCachedTr(const char *context, const char *source, const char *disambigu
     const QString key = answerKey(catalogueKey, source, disambiguation, n);
 
     Cache &c = cache();
-    QMutexLocker lock(&c.mutex);
+    std::lock_guard lock(c.mutex);
     const auto known = c.answers.constFind(key);
     if (known != c.answers.constEnd())
         return *known;

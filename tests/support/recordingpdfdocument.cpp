@@ -3,7 +3,7 @@
 
 #include "record/backgroundparams.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 RecordingPdfDocument::RecordingPdfDocument() = default;
 RecordingPdfDocument::~RecordingPdfDocument() = default;
@@ -33,7 +33,7 @@ HRESULT RecordingPdfDocument::QueryInterface(REFIID iid, void **out)
 
 QStringList RecordingPdfDocument::calls() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     // A list of its own, not one sharing the log's storage: a worker may append to the
     // log while the caller reads its copy.
     return QStringList(m_calls.cbegin(), m_calls.cend());
@@ -41,38 +41,38 @@ QStringList RecordingPdfDocument::calls() const
 
 int RecordingPdfDocument::callCount(const QString &name) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return m_calls.count(name);
 }
 
 void RecordingPdfDocument::clearCalls()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_calls.clear();
     m_pageNotices.clear();
 }
 
 QList<PageRange> RecordingPdfDocument::pageNotices() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return QList<PageRange>(m_pageNotices.cbegin(), m_pageNotices.cend());
 }
 
 void RecordingPdfDocument::log(const QString &call)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_calls.append(call);
 }
 
 uint32_t RecordingPdfDocument::AddRef()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     return ++m_references;
 }
 
 uint32_t RecordingPdfDocument::Release()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     Q_ASSERT(m_references > 0);
     return --m_references;
 }
@@ -98,7 +98,7 @@ HRESULT RecordingPdfDocument::extractPages(const std::vector<int32_t> &pageNumbe
 
 void RecordingPdfDocument::notifyPagesChanged(const PageRange &range, int32_t)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     m_calls.append(QStringLiteral("notifyPagesChanged"));
     m_pageNotices.append(range);
 }

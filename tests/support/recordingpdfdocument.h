@@ -10,10 +10,10 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QMutex>
 #include <QStringList>
 
 #include <functional>
+#include <mutex>
 
 // A PDF document for tests: every answer is a public field, every call is logged by
 // name (from any thread), and background operations run optional hooks.
@@ -187,7 +187,9 @@ private:
     PictureSources m_pictureSources{this};
     Monitor m_monitor{this};
 
-    mutable QMutex m_mutex;
+    // A std::mutex, not a QMutex: ThreadSanitizer sees its hand-overs (Qt's contended
+    // lock path is in Qt's own, uninstrumented code).
+    mutable std::mutex m_mutex;
     QStringList m_calls;
     QList<PageRange> m_pageNotices;
     uint32_t m_references = 1;

@@ -85,7 +85,7 @@ KxPdfBackGroundCommand::~KxPdfBackGroundCommand()
     // A find or delete still running writes the record we are about to free, and a
     // running QThread must not be destroyed with us: let it end first.
     for (KxpdfBackGroundThread *worker : findChildren<KxpdfBackGroundThread *>(QString(), Qt::FindDirectChildrenOnly))
-        worker->wait();
+        worker->waitForRun();
     releaseFoundBackground();
     KxPdfBackGroundTranslation::commandDestroyed();
 }

@@ -72,7 +72,7 @@ void KxPdfBackGroundApply::requestCancel()
 void KxPdfBackGroundApply::waitForWorker()
 {
     if (m_worker)
-        m_worker->wait();
+        m_worker->waitForRun();
 }
 
 HRESULT KxPdfBackGroundApply::status() const

@@ -130,7 +130,7 @@ void KxPdfBackGroundPreview::start(std::unique_ptr<BackgroundParams> record, boo
                 &KxPdfBackGroundPreview::delivered);
     } else {
         // The picture of the last run arrives from inside it: the thread may not be quite done.
-        m_worker->wait();
+        m_worker->waitForRun();
         m_worker->prepare(m_size, m_document.get(), m_pdf, std::move(record), draw, applyBackground);
     }
     m_worker->start(QThread::InheritPriority);
@@ -146,13 +146,13 @@ void KxPdfBackGroundPreview::show(const QImage &image)
 void KxPdfBackGroundPreview::waitForWorker()
 {
     if (m_worker)
-        m_worker->wait();
+        m_worker->waitForRun();
 }
 
 void KxPdfBackGroundPreview::dropDelivery()
 {
     if (m_worker)
-        m_worker->wait();
+        m_worker->waitForRun();
     // The worker has ended: a picture it sent is all that can still be queued for us.
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     m_idle = true;
@@ -162,7 +162,7 @@ void KxPdfBackGroundPreview::finish()
 {
     m_closed = true;
     if (m_worker)
-        m_worker->wait();
+        m_worker->waitForRun();
     closeDocument();
     removePreviewFile(m_path);
     switchFile();

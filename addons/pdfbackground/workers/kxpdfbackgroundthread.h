@@ -3,13 +3,24 @@
 
 #include <QThread>
 
+#include <climits>
+#include <mutex>
+
 // The common base of the background workers: a thread whose run() makes one PDF core call.
 class KxpdfBackGroundThread : public QThread
 {
     Q_OBJECT
 public:
-    using QThread::QThread;
+    explicit KxpdfBackGroundThread(QObject *parent = nullptr);
 
     // Called by the progress sink on whatever thread the core reports from.
     virtual void reportProgress(int value);
+
+    // QThread::wait(), and then what the run did is ordered before what the caller does
+    // next through a lock ThreadSanitizer sees: QThread's own hand-over is a QMutex inside
+    // Qt, invisible to it, so a finished run looked as if it raced with its owner.
+    bool waitForRun(unsigned long milliseconds = ULONG_MAX);
+
+private:
+    std::mutex m_runEnded; // taken on the worker's thread as each run ends
 };

@@ -39,10 +39,10 @@ private slots:
 
 private:
     // Joins the thread: a spy's wait() would miss a finished() that came before it.
-    static void runToEnd(QThread *worker)
+    static void runToEnd(KxpdfBackGroundThread *worker)
     {
         worker->start(QThread::InheritPriority);
-        QVERIFY(worker->wait(5000));
+        QVERIFY(worker->waitForRun(5000));
     }
 
     std::unique_ptr<RecordingPdfDocument> m_document;
@@ -227,7 +227,7 @@ void TestWorkers::cancelReachesOnlyTheRunningSink()
     QVERIFY(started.tryAcquire(1, 5000));
     running.requestCancel();
     release.release();
-    QVERIFY(running.wait(5000));
+    QVERIFY(running.waitForRun(5000));
     QVERIFY(sawCancel);
 
     m_document->duringOperation = nullptr;
