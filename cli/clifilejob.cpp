@@ -370,6 +370,11 @@ QString CliFileJob::changeFailure(PdfDocument *document) const
     case PdfDocument::ChangeFailure::Placement:
         message = QStringLiteral("the background cannot be placed on the pages of \"%1\"").arg(input);
         break;
+    case PdfDocument::ChangeFailure::NoTransparency:
+        message = QStringLiteral("\"%1\" claims PDF/A-1, which allows no transparency: a PDF page cannot be its "
+                                 "background below 100 % opacity (a colour or a picture is blended with white)")
+                      .arg(input);
+        break;
     default:
         message = QStringLiteral("cannot change the pages of \"%1\"").arg(input);
         break;

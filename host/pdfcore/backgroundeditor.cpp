@@ -5,6 +5,7 @@
 #include "pdfcore/backgroundplacement.h"
 #include "pdfcore/backgroundremover.h"
 #include "pdfcore/backgroundsettingscodec.h"
+#include "pdfcore/pdfaclaim.h"
 #include "pdfcore/pdfoperands.h"
 #include "pdfcore/pdfpagegeometry.h"
 #include "pdfcore/pdfpageimporter.h"
@@ -19,8 +20,10 @@
 #include <set>
 
 BackgroundEditor::BackgroundEditor(QPDF &pdf, PDFBackground::IProgress *progress)
-    : m_pdf(pdf), m_progress(progress), m_journal(pdf), m_groups(pdf, m_journal), m_forms(pdf, m_journal, m_groups)
+    : m_pdf(pdf), m_progress(progress), m_journal(pdf), m_groups(pdf, m_journal), m_forms(pdf, m_journal, m_groups),
+      m_opaque(PdfaClaim::forbidsTransparency(pdf))
 {
+    m_forms.setOpaque(m_opaque);
 }
 
 std::vector<int> BackgroundEditor::selectPages(const BackgroundParams &record, const std::vector<int32_t> &pages,
@@ -221,7 +224,8 @@ PdfPageGeometry BackgroundEditor::modelPage(const std::vector<QPDFObjectHandle> 
 QPDFObjectHandle BackgroundEditor::makeOpacityState(const BackgroundParams &record)
 {
     QPDFObjectHandle state = m_journal.makeIndirect(QPDFObjectHandle::parse("<< /Type /ExtGState >>"));
-    const std::string opacity = PdfOperands::number(std::clamp(double(record.opacity), 0.0, 1.0));
+    // Blended with white in the form instead where transparency is not allowed.
+    const std::string opacity = PdfOperands::number(m_opaque ? 1.0 : std::clamp(double(record.opacity), 0.0, 1.0));
     state.replaceKey("/CA", QPDFObjectHandle::newReal(opacity));
     state.replaceKey("/ca", QPDFObjectHandle::newReal(opacity));
     return state;
@@ -262,6 +266,9 @@ void BackgroundEditor::paintFirst(QPDFObjectHandle page, QPDFObjectHandle form, 
 BackgroundEditor::Outcome BackgroundEditor::addPageSource(const BackgroundParams &record, PdfPageSource &source,
                                                           const std::vector<int> &selected)
 {
+    // A page's content cannot be blended with white the way a colour or a picture can.
+    if (m_opaque && record.opacity < 1.0f)
+        throw PdfaRefusal();
     const std::vector<QPDFObjectHandle> &pages = m_pdf.getAllPages();
     // The document as its own source: its pages are copied, not imported.
     const bool itself = !m_documentPath.isEmpty() && QFileInfo(source.filePath()) == QFileInfo(m_documentPath);

@@ -17,6 +17,7 @@
 #include <qpdf/QPDF.hh>
 
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 struct BackgroundParams;
@@ -37,6 +38,12 @@ class BackgroundEditor
 {
 public:
     using Outcome = BackgroundOutcome;
+    // A PDF page below full opacity for a document whose PDF/A-1 claim allows no
+    // transparency: its content cannot be blended with white as a colour or picture can.
+    struct PdfaRefusal : std::runtime_error
+    {
+        PdfaRefusal() : std::runtime_error("PDF/A-1 allows no transparency") {}
+    };
 
     BackgroundEditor(QPDF &pdf, PDFBackground::IProgress *progress);
 
@@ -106,4 +113,5 @@ private:
     BackgroundPageScan m_scan;
     BackgroundGroups m_groups; // made after the journal it writes through
     BackgroundForms m_forms;   // made after the groups it uses
+    bool m_opaque;             // the document may hold no transparency (PdfaClaim)
 };

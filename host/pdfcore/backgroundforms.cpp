@@ -4,6 +4,8 @@
 #include "pdfcore/backgroundgroups.h"
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/backgroundsettingscodec.h"
+#include "pdfcore/paperblend.h"
+#include "pdfcore/pdfimagecodec.h"
 #include "pdfcore/pdfeditjournal.h"
 #include "pdfcore/pdfoperands.h"
 #include "pdfcore/pdfpagesource.h"
@@ -17,11 +19,16 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
 const char kOurPiece[] = "/PdfBackground";
 const char kConventionPiece[] = "/ADBE_CompoundType";
+// In our piece of a form whose picture was blended with white: the picture's /Decode
+// before (absent when it had none).
+const char kBlendedKey[] = "/BlendedWithWhite";
+const char kDecodeBeforeKey[] = "/DecodeBefore";
 // The settings XML is a few hundred bytes, the painting of our form a few dozen: what
 // decodes to more is not ours to read whole.
 constexpr size_t kSettingsLimit = size_t(1) << 20;
@@ -87,6 +94,7 @@ QPDFObjectHandle BackgroundForms::make(const BackgroundParams &record, const Bac
 {
     std::string content;
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle decodeBefore;
     if (pageForm.isInitialized()) {
         // The imported page draws itself upright at (0,0)-(width,height).
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
@@ -94,10 +102,15 @@ QPDFObjectHandle BackgroundForms::make(const BackgroundParams &record, const Bac
         resources.replaceKey("/XObject", xobjects);
         content = "/Pg0 Do\n";
     } else if (picture) {
-        std::vector<QPDFObjectHandle> made;
-        QPDFObjectHandle image = picture->imageFor(m_pdf, m_pictureSideLimit, &made);
-        for (const QPDFObjectHandle &object : made)
-            m_journal.adopt(object);
+        QPDFObjectHandle image;
+        if (m_opaque) {
+            image = opaqueImage(*picture, record.opacity, &decodeBefore);
+        } else {
+            std::vector<QPDFObjectHandle> made;
+            image = picture->imageFor(m_pdf, m_pictureSideLimit, &made);
+            for (const QPDFObjectHandle &object : made)
+                m_journal.adopt(object);
+        }
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
         xobjects.replaceKey("/Im0", image);
         resources.replaceKey("/XObject", xobjects);
@@ -105,7 +118,8 @@ QPDFObjectHandle BackgroundForms::make(const BackgroundParams &record, const Bac
         const QTransform m = PictureOrientation::unitSquareTo(picture->orientation(), QSizeF(width, height));
         content = "q " + PdfOperands::matrix(m) + " cm /Im0 Do Q\n";
     } else {
-        auto channel = [](float v) { return PdfOperands::number(std::clamp(double(v), 0.0, 1.0)); };
+        const double opacity = m_opaque ? double(record.opacity) : 1.0;
+        auto channel = [&](float v) { return PdfOperands::number(PaperBlend::component(double(v), opacity)); };
         content = channel(record.red) + " " + channel(record.green) + " " + channel(record.blue) + " rg 0 0 "
                   + PdfOperands::number(width) + " " + PdfOperands::number(height) + " re f\n";
     }
@@ -117,7 +131,9 @@ QPDFObjectHandle BackgroundForms::make(const BackgroundParams &record, const Bac
     dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, width, height)));
     dict.replaceKey("/Resources", resources);
 
-    dict.replaceKey("/OC", m_groups.makeMembership());
+    // PDF/A-1 has no optional content: the form is found by its pieces alone.
+    if (!m_opaque)
+        dict.replaceKey("/OC", m_groups.makeMembership());
 
     const PdfPageSource *source =
         record.sourceType == SourceTypePdfPage ? PdfPageSource::fromHandle(record.imageData) : nullptr;
@@ -130,12 +146,44 @@ QPDFObjectHandle BackgroundForms::make(const BackgroundParams &record, const Bac
     QPDFObjectHandle ours = QPDFObjectHandle::newDictionary();
     ours.replaceKey("/LastModified", pdfDate());
     ours.replaceKey("/Private", BackgroundSettingsCodec::toPrivateDictionary(record));
+    if (m_opaque && picture && !pageForm.isInitialized()) {
+        ours.replaceKey(kBlendedKey, QPDFObjectHandle::newBool(true));
+        if (decodeBefore.isArray())
+            ours.replaceKey(kDecodeBeforeKey, decodeBefore);
+    }
     QPDFObjectHandle pieces = QPDFObjectHandle::newDictionary();
     pieces.replaceKey(kConventionPiece, convention);
     pieces.replaceKey(kOurPiece, ours);
     dict.replaceKey("/PieceInfo", pieces);
     dict.replaceKey("/LastModified", pdfDate());
     return form;
+}
+
+QPDFObjectHandle BackgroundForms::opaqueImage(const BackgroundPicture &picture, double opacity,
+                                              QPDFObjectHandle *decodeBefore)
+{
+    std::vector<QPDFObjectHandle> made;
+    QPDFObjectHandle image = picture.opaqueImageFor(m_pdf, m_pictureSideLimit, &made);
+    QPDFObjectHandle decode = image.getDict().getKey("/Decode");
+    *decodeBefore = decode.isArray() ? decode.shallowCopy() : QPDFObjectHandle::newNull();
+    if (opacity < 1.0 && !PaperBlend::fade(image, opacity)) {
+        // A palette, or a colour space with no white corner: its colours as RGB pixels,
+        // stored lossless, then blended the same way.
+        const QImage pixels = PdfImageCodec::decode(image);
+        // What was made for the picture stays out of the document (and the update).
+        for (const QPDFObjectHandle &object : made)
+            m_pdf.replaceObject(object.getObjGen(), QPDFObjectHandle::newNull());
+        made.clear();
+        if (pixels.isNull())
+            throw std::runtime_error("the picture's colours cannot be blended with white");
+        image = PdfImageCodec::encode(m_pdf, PaperBlend::overWhite(pixels), false);
+        made.push_back(image);
+        *decodeBefore = QPDFObjectHandle::newNull();
+        PaperBlend::fade(image, opacity);
+    }
+    for (const QPDFObjectHandle &object : made)
+        m_journal.adopt(object);
+    return image;
 }
 
 bool BackgroundForms::isBackgroundForm(QPDFObjectHandle object)
@@ -182,8 +230,15 @@ void BackgroundForms::readRecord(QPDFObjectHandle form, BackgroundParams *record
     }
     void *handle = nullptr;
     // Kept as it is stored: an update that keeps it paints that very image again.
-    if (record->sourceType == SourceTypePicture && image.isInitialized())
-        handle = BackgroundPicture::fromDocument(m_pdf, image, paintedOrientation(form, image));
+    if (record->sourceType == SourceTypePicture && image.isInitialized()) {
+        QPDFObjectHandle ours = pieces.getKey(kOurPiece);
+        QPDFObjectHandle blended = ours.getKey(kBlendedKey);
+        // Blended with white, it is read back as it was chosen, or it would fade again.
+        const QPDFObjectHandle decodeBefore = ours.getKey(kDecodeBeforeKey);
+        const bool restore = blended.isBool() && blended.getBoolValue();
+        handle = BackgroundPicture::fromDocument(m_pdf, image, paintedOrientation(form, image),
+                                                 restore ? &decodeBefore : nullptr);
+    }
     // A PDF page, likewise: the forms the document paints are painted again.
     if (record->sourceType == SourceTypePdfPage)
         handle = PdfPageSource::fromDocument(m_pdf, ourSettings(form));

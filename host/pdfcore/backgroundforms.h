@@ -23,6 +23,10 @@ public:
     // Pictures made into forms from now on are embedded scaled down to fit `side` x `side`
     // pixels, proportions kept; 0 embeds them as they are.
     void setPictureSideLimit(int side) { m_pictureSideLimit = side; }
+    // Forms made from now on hold no transparency and no optional content (a PDF/A-1
+    // document): a record below full opacity is blended with white (PaperBlend), a
+    // picture's alpha composed over white. The record keeps the opacity asked for.
+    void setOpaque(bool opaque) { m_opaque = opaque; }
 
     // A form of width x height that paints the record's colour, `picture`, or `pageForm`
     // (an imported PDF page) when that is given.
@@ -37,8 +41,14 @@ public:
     void readRecord(QPDFObjectHandle form, BackgroundParams *record);
 
 private:
+    // The image that paints `picture` in an opaque form at `opacity`; *decodeBefore gets
+    // its /Decode before the blending (null for none), which the form keeps to read the
+    // picture back as it was chosen.
+    QPDFObjectHandle opaqueImage(const BackgroundPicture &picture, double opacity, QPDFObjectHandle *decodeBefore);
+
     QPDF &m_pdf;                // borrowed
     PdfEditJournal &m_journal;  // borrowed: every object made goes through it
     BackgroundGroups &m_groups; // borrowed
     int m_pictureSideLimit = 0;
+    bool m_opaque = false;
 };

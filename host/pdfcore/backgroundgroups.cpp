@@ -7,6 +7,9 @@
 
 namespace {
 
+// The name a default configuration gets when it has none.
+const char kDefaultName[] = "Default";
+
 QPDFObjectHandle withoutItems(QPDFObjectHandle array, const std::set<QPDFObjGen> &drop, bool *changed)
 {
     std::vector<QPDFObjectHandle> kept;
@@ -75,6 +78,7 @@ QPDFObjectHandle BackgroundGroups::group()
         properties = QPDFObjectHandle::newDictionary();
         properties.replaceKey("/OCGs", QPDFObjectHandle::newArray({made}));
         QPDFObjectHandle config = QPDFObjectHandle::newDictionary();
+        config.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(kDefaultName));
         config.replaceKey("/Order", QPDFObjectHandle::newArray({made}));
         config.replaceKey("/ON", QPDFObjectHandle::newArray({made}));
         properties.replaceKey("/D", config);
@@ -97,7 +101,29 @@ QPDFObjectHandle BackgroundGroups::group()
     m_journal.replaceKey(config, "/ON", appended(config.getKey("/ON")));
     if (config.getKey("/Order").isArray())
         m_journal.replaceKey(config, "/Order", appended(config.getKey("/Order")));
+    nameConfigurations(properties);
     return made;
+}
+
+void BackgroundGroups::nameConfigurations(QPDFObjectHandle properties)
+{
+    auto tidy = [&](QPDFObjectHandle config, const std::string &name) {
+        if (!config.isDictionary())
+            return;
+        if (!config.getKey("/Name").isString())
+            m_journal.replaceKey(config, "/Name", QPDFObjectHandle::newUnicodeString(name));
+        // Usage applied automatically (printing, zooming) would let a reader show what the
+        // configuration's states do not say: PDF/A readers may not honour it.
+        if (config.hasKey("/AS"))
+            m_journal.removeKey(config, "/AS");
+    };
+    tidy(properties.getKey("/D"), kDefaultName);
+    QPDFObjectHandle configs = properties.getKey("/Configs");
+    if (configs.isArray()) {
+        int n = 0;
+        for (auto &config : configs.aitems())
+            tidy(config, "Configuration " + std::to_string(++n));
+    }
 }
 
 QPDFObjectHandle BackgroundGroups::makeMembership()
@@ -129,6 +155,7 @@ void BackgroundGroups::drop(const std::vector<QPDFObjGen> &list)
         return;
     }
     m_journal.replaceKey(properties, "/OCGs", ocgs);
+    nameConfigurations(properties);
     QPDFObjectHandle config = properties.getKey("/D");
     if (!config.isDictionary())
         return;

@@ -30,6 +30,10 @@ public:
 
 private:
     QPDFObjectHandle group();
+    // Every configuration of `properties` (/D, each of /Configs) gets a /Name when it has
+    // none and loses /AS: what PDF/A asks of any optional content, and what a reader
+    // needs to list the configurations.
+    void nameConfigurations(QPDFObjectHandle properties);
 
     QPDF &m_pdf;               // borrowed
     PdfEditJournal &m_journal; // borrowed: every change goes through it

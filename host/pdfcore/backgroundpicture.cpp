@@ -2,6 +2,7 @@
 #include "pdfcore/backgroundpicture.h"
 
 #include "pdfcore/jpegheader.h"
+#include "pdfcore/paperblend.h"
 #include "pdfcore/pdfimagecodec.h"
 #include "pdfcore/pictureorientation.h"
 #include "pdfcore/pngchunks.h"
@@ -15,6 +16,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <cstring>
 
 namespace {
@@ -171,16 +173,20 @@ BackgroundPicture *BackgroundPicture::fromFile(const QByteArray &file, HRESULT *
     return picture;
 }
 
-BackgroundPicture *BackgroundPicture::fromDocument(QPDF &pdf, QPDFObjectHandle image, int orientation)
+BackgroundPicture *BackgroundPicture::fromDocument(QPDF &pdf, QPDFObjectHandle image, int orientation,
+                                                   const QPDFObjectHandle *decode)
 {
     std::shared_ptr<StoredImage> stored = StoredImage::copyOf(image);
     if (!stored)
         return fromPixels(PdfImageCodec::decode(image), orientation);
+    if (decode)
+        stored->setDecode(*decode);
     auto *picture = new BackgroundPicture();
     picture->m_storedSize = stored->size();
     picture->m_hasTransparency = stored->hasMask();
     picture->m_orientation = orientation;
-    picture->m_origin = pdf.getUniqueId();
+    // A copy changed is no longer the document's own image.
+    picture->m_origin = decode ? 0 : pdf.getUniqueId();
     picture->m_object = image.getObjGen();
     picture->m_full = std::move(stored);
     return registered(picture);
@@ -301,4 +307,25 @@ QPDFObjectHandle BackgroundPicture::imageFor(QPDF &pdf, int sideLimit, std::vect
             return own;
     }
     return fullImage()->copyInto(pdf, made);
+}
+
+QPDFObjectHandle BackgroundPicture::opaqueImageFor(QPDF &pdf, int sideLimit, std::vector<QPDFObjectHandle> *made) const
+{
+    if (m_hasTransparency) {
+        const QImage pixels = storedPixels(sideLimit);
+        if (pixels.isNull())
+            throw std::runtime_error("the picture cannot be decoded to blend it with white");
+        const QImage opaque = PaperBlend::overWhite(pixels);
+        return StoredImage::build([&](QPDF &store) { return PdfImageCodec::encode(store, opaque, false); })
+            ->copyInto(pdf, made);
+    }
+    const size_t before = made->size();
+    QPDFObjectHandle image = imageFor(pdf, sideLimit, made);
+    if (made->size() > before)
+        return image;
+    // The document's own image, which its other uses (and an undo) still need as it is.
+    std::shared_ptr<StoredImage> copy = StoredImage::copyOf(image);
+    if (!copy)
+        throw std::runtime_error("the picture refers to more than an image would");
+    return copy->copyInto(pdf, made);
 }

@@ -37,7 +37,10 @@ public:
     // An image XObject of `pdf`, shown turned by `orientation`. Painted again into `pdf`
     // it is that very object, into another document an exact copy. Null when the image
     // refers to more than an image would and cannot be decoded either.
-    static BackgroundPicture *fromDocument(QPDF &pdf, QPDFObjectHandle image, int orientation);
+    // With `decode`, the picture is a copy whose /Decode is *decode (none when that is no
+    // array): a picture blended with white as it was stored is read back as it was chosen.
+    static BackgroundPicture *fromDocument(QPDF &pdf, QPDFObjectHandle image, int orientation,
+                                           const QPDFObjectHandle *decode = nullptr);
     // The picture behind a handle, or null for a handle that is not a live picture.
     static BackgroundPicture *fromHandle(void *handle);
     static void destroy(void *handle);
@@ -59,6 +62,10 @@ public:
     // scaled down to fit sideLimit x sideLimit pixels when that is not 0. *made receives
     // the objects created for it in `pdf`.
     QPDFObjectHandle imageFor(QPDF &pdf, int sideLimit, std::vector<QPDFObjectHandle> *made) const;
+    // Like imageFor, for a document that may hold no transparency: a picture with alpha
+    // composed over white (stored lossless, without a mask), and always an image made for
+    // this call, never one the document already holds, so that its /Decode may change.
+    QPDFObjectHandle opaqueImageFor(QPDF &pdf, int sideLimit, std::vector<QPDFObjectHandle> *made) const;
 
 private:
     BackgroundPicture() = default;

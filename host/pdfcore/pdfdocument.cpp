@@ -1161,6 +1161,10 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
         editor.journal().rollback();
         m_changeFailure = {ChangeFailure::Placement, detailOf(e)};
         return E_FAIL;
+    } catch (const BackgroundEditor::PdfaRefusal &) {
+        editor.journal().rollback();
+        m_changeFailure = {ChangeFailure::NoTransparency, QString()};
+        return E_FAIL;
     } catch (const std::exception &e) {
         editor.journal().rollback();
         m_changeFailure = {record->sourceType == SourceTypePdfPage ? ChangeFailure::SourceUnreadable

@@ -177,3 +177,20 @@ bool StoredImage::hasMask() const
     QPDFObjectHandle dict = m_image.getDict();
     return dict.getKey("/SMask").isStream() || !dict.getKey("/Mask").isNull();
 }
+
+void StoredImage::setDecode(QPDFObjectHandle decode)
+{
+    std::unique_lock lock(m_store->mutex);
+    QPDFObjectHandle dict = m_image.getDict();
+    if (!decode.isArray()) {
+        dict.removeKey("/Decode");
+        return;
+    }
+    // Numbers made anew: `decode` belongs to another document.
+    std::vector<QPDFObjectHandle> items;
+    for (auto &item : decode.aitems()) {
+        double value = 0;
+        items.push_back(QPDFObjectHandle::newReal(item.getValueAsNumber(value) ? value : 0.0, 6));
+    }
+    dict.replaceKey("/Decode", QPDFObjectHandle::newArray(items));
+}

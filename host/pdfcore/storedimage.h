@@ -30,6 +30,9 @@ public:
     QImage decode() const;
     QSize size() const;
     bool hasMask() const;
+    // The stored image's /Decode replaced by the numbers of `decode` (taken out when that
+    // is no array). Only for an image no one has painted yet.
+    void setDecode(QPDFObjectHandle decode);
 
     struct Store; // the store's document and the lock every use of it takes
 

@@ -133,6 +133,44 @@ bool writeWithSigFlags(const QString &path, int sigFlags)
     return write(pdf, path);
 }
 
+bool writeWithPdfaClaim(const QString &in, const QString &out, int part, bool optionalContent)
+{
+    try {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(in).constData());
+        // The claim one way for part 1 (an attribute), the other for any other part (an
+        // element): both are read.
+        const std::string claim = part == 1 ? " pdfaid:part=\"1\" pdfaid:conformance=\"B\">"
+                                            : ">\n<pdfaid:part>" + std::to_string(part)
+                                                  + "</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>";
+        const std::string xmp = "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                                "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                                "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\""
+                                + claim + "\n</rdf:Description>\n</rdf:RDF>\n<?xpacket end=\"w\"?>";
+        QPDFObjectHandle metadata = pdf.newStream(xmp);
+        metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
+        metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
+        pdf.getRoot().replaceKey("/Metadata", metadata);
+        pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                                                 "<< /Producer (fixture) /ModDate (D:20200102030405Z) >>")));
+        if (optionalContent) {
+            QPDFObjectHandle layer = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Layer) >>"));
+            QPDFObjectHandle properties = QPDFObjectHandle::parse(
+                "<< /D << /AS [ << /Event /View /Category [ /Zoom ] >> ] >> /Configs [ << /AS [ ] >> ] >>");
+            auto layers = [&] { return QPDFObjectHandle::newArray({layer}); };
+            properties.replaceKey("/OCGs", layers());
+            properties.getKey("/D").replaceKey("/ON", layers());
+            properties.getKey("/D").getKey("/AS").getArrayItem(0).replaceKey("/OCGs", layers());
+            properties.getKey("/Configs").getArrayItem(0).replaceKey("/OFF", layers());
+            pdf.getRoot().replaceKey("/OCProperties", properties);
+        }
+        return write(pdf, out);
+    } catch (const std::exception &e) {
+        qWarning("fixture %s: %s", qPrintable(out), e.what());
+        return false;
+    }
+}
+
 bool writeWithoutResources(const QString &path)
 {
     QPDF pdf;

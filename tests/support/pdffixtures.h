@@ -33,6 +33,10 @@ bool writeEncrypted(const QString &in, const QString &out, const QString &userPa
                     bool allowModify);
 // One page whose catalog has an AcroForm with /SigFlags `sigFlags`.
 bool writeWithSigFlags(const QString &path, int sigFlags);
+// A copy of `in` whose XMP metadata claims PDF/A part `part` (pdfaid:part), with an /Info
+// dictionary; with `optionalContent`, a layer of its own in /OCProperties whose default
+// and one other configuration have no /Name and an /AS.
+bool writeWithPdfaClaim(const QString &in, const QString &out, int part, bool optionalContent);
 // One page with no /Resources at all (nothing it draws needs one): a blue square near
 // its lower left corner.
 bool writeWithoutResources(const QString &path);
