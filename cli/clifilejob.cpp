@@ -371,8 +371,9 @@ QString CliFileJob::changeFailure(PdfDocument *document) const
         message = QStringLiteral("the background cannot be placed on the pages of \"%1\"").arg(input);
         break;
     case PdfDocument::ChangeFailure::NoTransparency:
-        message = QStringLiteral("\"%1\" claims PDF/A-1, which allows no transparency: a PDF page cannot be its "
-                                 "background below 100 % opacity (a colour or a picture is blended with white)")
+        message = QStringLiteral("\"%1\" claims PDF/A-1, which allows no transparency: a PDF page below 100 % "
+                                 "opacity, or one with transparency of its own, cannot be its background (a colour "
+                                 "or a picture is blended with white)")
                       .arg(input);
         break;
     default:

@@ -10,6 +10,7 @@
 #include "pdfcore/pdfpagegeometry.h"
 #include "pdfcore/pdfpageimporter.h"
 #include "pdfcore/pdfpagesource.h"
+#include "pdfcore/transparencyscan.h"
 #include "pdfcore/pdfpagewalk.h"
 
 #include "record/backgroundparams.h"
@@ -279,6 +280,7 @@ BackgroundEditor::Outcome BackgroundEditor::addPageSource(const BackgroundParams
     QPDFObjectHandle state = makeOpacityState(record);
     std::map<int, QPDFObjectHandle> forms; // one background form per source page shown
     std::map<std::string, QPDFObjectHandle> streams;
+    std::set<QPDFObjGen> scanned;
     for (size_t i = 0; i < selected.size(); ++i) {
         if (m_progress.cancelled())
             return Outcome::Cancelled;
@@ -286,6 +288,9 @@ BackgroundEditor::Outcome BackgroundEditor::addPageSource(const BackgroundParams
         QPDFObjectHandle form = pageBackgroundForm(*described, importer, sourcePage, &forms);
         if (!form.isInitialized())
             return Outcome::Invalid;
+        // Nor can its own transparency, which PDF/A-1 would not allow either.
+        if (m_opaque && scanned.insert(form.getObjGen()).second && TransparencyScan::holdsTransparency(form))
+            throw PdfaRefusal();
         const QSizeF size = importer.size(sourcePage);
         QPDFObjectHandle page = pages[size_t(selected[i])];
         const QTransform m =

@@ -38,8 +38,9 @@ class BackgroundEditor
 {
 public:
     using Outcome = BackgroundOutcome;
-    // A PDF page below full opacity for a document whose PDF/A-1 claim allows no
-    // transparency: its content cannot be blended with white as a colour or picture can.
+    // A PDF page below full opacity, or with transparency of its own, for a document whose
+    // PDF/A-1 claim allows none: its content cannot be blended with white as a colour or
+    // a picture can.
     struct PdfaRefusal : std::runtime_error
     {
         PdfaRefusal() : std::runtime_error("PDF/A-1 allows no transparency") {}

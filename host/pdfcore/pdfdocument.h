@@ -78,7 +78,7 @@ public:
         ContentTooLarge,  // a page's content to rewrite decodes past the bound
         Damaged,          // the document's own objects cannot be changed
         Placement,        // the placement on a page gives numbers that are not finite
-        NoTransparency,   // a PDF page below full opacity for a PDF/A-1 document
+        NoTransparency,   // a PDF page below full opacity or transparent, for a PDF/A-1 document
     };
     struct ChangeFailureReport
     {

@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
 
@@ -137,7 +138,8 @@ private slots:
     void claimRead();
     void backgroundKeepsClaim_data();
     void backgroundKeepsClaim();
-    void pdfPageBelowFullOpacityRefused();
+    void pdfPageSource_data();
+    void pdfPageSource();
     void configurationsNamed_data();
     void configurationsNamed();
 
@@ -300,9 +302,40 @@ void TestPdfaOutput::backgroundKeepsClaim()
     QCOMPARE(infoAndXmp(file), described);
 }
 
-void TestPdfaOutput::pdfPageBelowFullOpacityRefused()
+void TestPdfaOutput::pdfPageSource_data()
 {
-    const QString file = claiming("page-source.pdf", 1, false);
+    QTest::addColumn<QString>("extGState"); // what the source page's graphics state holds
+    QTest::addColumn<double>("opacity");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain page, 100 %") << QString() << 1.0 << true;
+    QTest::newRow("plain page, 50 %") << QString() << 0.5 << false;
+    QTest::newRow("page with its own opacity, 100 %") << "<< /ca 0.5 >>" << 1.0 << false;
+    QTest::newRow("page with a blend mode, 100 %") << "<< /BM /Multiply >>" << 1.0 << false;
+    QTest::newRow("page with a soft mask, 100 %") << "<< /SMask << /S /Luminosity >> >>" << 1.0 << false;
+    QTest::newRow("page with an opaque state, 100 %") << "<< /ca 1 /CA 1 /BM /Normal /SMask /None >>" << 1.0 << true;
+}
+
+void TestPdfaOutput::pdfPageSource()
+{
+    QFETCH(QString, extGState);
+    QFETCH(double, opacity);
+    QFETCH(bool, accepted);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+    QString sourceFile = m_plain;
+    if (!extGState.isEmpty()) {
+        sourceFile = path(tag + "-source.pdf");
+        QPDF source;
+        source.processFile(QFile::encodeName(m_plain).constData());
+        QPDFObjectHandle page = source.getAllPages().front();
+        QPDFObjectHandle resources = page.getKey("/Resources");
+        QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+        states.replaceKey("/G0", QPDFObjectHandle::parse(extGState.toStdString()));
+        resources.replaceKey("/ExtGState", states);
+        const QByteArray name = QFile::encodeName(sourceFile);
+        QPDFWriter writer(source, name.constData());
+        writer.write();
+    }
+    const QString file = claiming(tag + ".pdf", 1, false);
     QVERIFY(!file.isEmpty());
     const QByteArray before = bytesOf(file);
     ComPtr<PdfDocument> doc = openDocument(file);
@@ -311,20 +344,22 @@ void TestPdfaOutput::pdfPageBelowFullOpacityRefused()
     QCOMPARE(doc->QueryInterface(IPdfBackgroundSources::kIid, reinterpret_cast<void **>(&sources)), S_OK);
     ComPtr<IPdfBackgroundSources> held = ComPtr<IPdfBackgroundSources>::adopt(sources);
     BackgroundParams record;
-    QCOMPARE(sources->attachPdfPage(&record, m_plain, 1, 0, nullptr), S_OK);
-    record.opacity = 0.5f;
-    QCOMPARE(doc->addBackground(&record, {}, nullptr), E_FAIL);
-    QCOMPARE(doc->changeFailure().reason, PdfDocument::ChangeFailure::NoTransparency);
-    QVERIFY(!doc->isModified());
-    // At full opacity nothing needs blending.
-    record.opacity = 1.0f;
-    QCOMPARE(doc->addBackground(&record, {}, nullptr), S_OK);
+    QCOMPARE(sources->attachPdfPage(&record, sourceFile, 1, 0, nullptr), S_OK);
+    record.opacity = float(opacity);
+    const HRESULT added = doc->addBackground(&record, {}, nullptr);
     doc->releasePicture(&record);
+    if (!accepted) {
+        QCOMPARE(added, E_FAIL);
+        QCOMPARE(doc->changeFailure().reason, PdfDocument::ChangeFailure::NoTransparency);
+        QVERIFY(!doc->isModified());
+        QCOMPARE(bytesOf(file), before);
+        return;
+    }
+    QCOMPARE(added, S_OK);
     QString error;
-    const QString out = path("page-source-out.pdf");
+    const QString out = path(tag + "-out.pdf");
     QVERIFY2(doc->save(out, &error), qPrintable(error));
     QCOMPARE(transparencyIn(out), QStringList());
-    QCOMPARE(bytesOf(file), before);
 }
 
 void TestPdfaOutput::configurationsNamed_data()
