@@ -3,6 +3,7 @@
 
 #include "cliexitcode.h"
 #include "climessage.h"
+#include "pdfbglayout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,9 +11,10 @@
 
 int CliBatchLibrary::run(const CliOptions &options, bool terminal)
 {
-    // Beside the program's own libraries, in the build tree and installed alike.
-    QLibrary library(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/") + QLatin1String(kFileName)));
+    // Among the program's own libraries, in the build tree and installed alike.
+    const QDir folder(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(pdfbglayout::kLibraryFolder)));
+    QLibrary library(QDir::cleanPath(folder.filePath(QLatin1String(kFileName))));
     const auto entry = reinterpret_cast<Entry>(library.resolve(kEntryName));
     if (!entry) {
         printMessage(QStringLiteral("cannot load %1: %2").arg(QLatin1String(kFileName), library.errorString()));

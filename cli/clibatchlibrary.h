@@ -13,7 +13,8 @@ using Entry = int (*)(const CliOptions &options, bool terminal);
 inline constexpr const char *kEntryName = "pdfbackgroundRunBatch";
 inline constexpr const char *kFileName = "libpdfbackground_batch.so";
 
-// Loads the library from the program's ../lib and runs it; CliExitBadInput with a
+// Loads the library from the layout's library folder (../lib from the program in the
+// bundle layout) and runs it; CliExitBadInput with a
 // message when it cannot be loaded.
 int run(const CliOptions &options, bool terminal);
 

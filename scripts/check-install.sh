@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build into a fresh prefix and checks what a package would ship: the programs,
-# the host libraries, the plug-in with its catalogues, the desktop entry and the icon,
-# the command line's manual page and bash completion.
+# the host libraries, the plug-in with its catalogues, the desktop entry, the icon and the
+# AppStream metadata, the manual pages and the command line's bash completion, where the
+# build's layout (PDFBG_LAYOUT, written to BUILD_DIR/pdfbg-layout.sh) puts them.
 # Then starts the installed editor offscreen on the sample, with nothing of the build
 # tree on its library path, and checks that it found its plug-in and drew its window.
 #   scripts/check-install.sh BUILD_DIR
@@ -19,37 +20,50 @@ check() { # check DESCRIPTION COMMAND...
 }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# pdfbg_libdir, pdfbg_plugindir, pdfbg_plugin_cataloguedir, pdfbg_cataloguedir
+source "$build/pdfbg-layout.sh"
+lib=$pdfbg_libdir
 
+mui=$pdfbg_cataloguedir
 expected=(
   bin/pdfeditor
-  lib/libkbase.so lib/libkruntime.so lib/libkshell.so lib/libkdialogs.so lib/libkpdfcore.so
-  lib/libkpdfrender.so
-  bin/plugins/pdfbackground/libpdfbackground.so
-  bin/plugins/pdfbackground/mui/en/pdfbackground.qm
-  bin/plugins/pdfbackground/mui/de/pdfbackground.qm
-  bin/mui/de/pdfeditor.qm
-  bin/mui/en/pdf_pdfcore.qm bin/mui/de/pdf_pdfcore.qm
-  bin/mui/en/norv_dguil.qm bin/mui/de/norv_dguil.qm
-  bin/mui/en/norv_norvcomm.qm bin/mui/de/norv_norvcomm.qm
+  $lib/libkbase.so $lib/libkruntime.so $lib/libkshell.so $lib/libkdialogs.so $lib/libkpdfcore.so
+  $lib/libkpdfrender.so
+  $pdfbg_plugindir/libpdfbackground.so
+  $pdfbg_plugin_cataloguedir/en/pdfbackground.qm
+  $pdfbg_plugin_cataloguedir/de/pdfbackground.qm
+  $mui/de/pdfeditor.qm
+  $mui/en/pdf_pdfcore.qm $mui/de/pdf_pdfcore.qm
+  $mui/en/norv_dguil.qm $mui/de/norv_dguil.qm
+  $mui/en/norv_norvcomm.qm $mui/de/norv_norvcomm.qm
   share/applications/pdfeditor.desktop
   share/icons/hicolor/scalable/apps/pdfeditor.svg
+  share/metainfo/org.pdfbackground.pdfeditor.metainfo.xml
 )
 # The command line is installed when it is built.
-[ -x "$build/out/bin/pdfbackground" ] && expected+=(bin/pdfbackground lib/libpdfbackground_batch.so)
+[ -x "$build/out/bin/pdfbackground" ] && expected+=(bin/pdfbackground $lib/libpdfbackground_batch.so)
+command -v help2man >/dev/null && expected+=(share/man/man1/pdfeditor.1)
 for file in "${expected[@]}"; do
   check "$file is installed" test -f "$prefix/$file"
 done
 
 # The installed binaries find the host libraries beside them, not in the build tree.
-for binary in bin/pdfeditor bin/plugins/pdfbackground/libpdfbackground.so; do
+for binary in bin/pdfeditor $pdfbg_plugindir/libpdfbackground.so; do
   resolved=$(env -u LD_LIBRARY_PATH ldd "$prefix/$binary")
   check "$binary resolves every library" bash -c '! grep -q "not found" <<<"$1"' _ "$resolved"
-  check "$binary takes libkruntime.so from the prefix" grep -q "$prefix/bin/../lib/libkruntime.so\|$prefix/lib/libkruntime.so\|$prefix/bin/plugins/pdfbackground/../../../lib/libkruntime.so" <<<"$resolved"
+  # ldd names the library as RUNPATH reached it ($ORIGIN/../lib/...): compared resolved.
+  kruntime=$(sed -n 's/^[[:space:]]*libkruntime.so => \(.*\) (0x.*/\1/p' <<<"$resolved")
+  check "$binary takes libkruntime.so from the prefix ($kruntime)" test "$(realpath -m "$kruntime")" = \
+    "$(realpath "$prefix/$lib/libkruntime.so")"
   check "$binary does not point into the build tree" bash -c '! readelf -d "$1" | grep -q "$2"' _ "$prefix/$binary" "$build"
 done
 
 if command -v desktop-file-validate >/dev/null; then
   check "the desktop entry is valid" desktop-file-validate "$prefix/share/applications/pdfeditor.desktop"
+fi
+if command -v appstreamcli >/dev/null; then
+  check "the AppStream metadata is valid" appstreamcli validate --no-net --pedantic \
+    "$prefix/share/metainfo/org.pdfbackground.pdfeditor.metainfo.xml" >/dev/null
 fi
 
 # The installed editor, on its own: a host configuration of its own, no build paths.
@@ -63,7 +77,7 @@ if [ -x "$prefix/bin/pdfbackground" ]; then
   check "the installed command line answers --help" bash -c '"$1" --help >/dev/null' _ "$prefix/bin/pdfbackground"
   # The command line reads and writes only: the renderer stays out of its process. The
   # program starts on Qt Core alone and loads its batch library when there is work.
-  cli_libs=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/pdfbackground" "$prefix/lib/libpdfbackground_batch.so")
+  cli_libs=$(env -u LD_LIBRARY_PATH ldd "$prefix/bin/pdfbackground" "$prefix/$lib/libpdfbackground_batch.so")
   check "the command line resolves every library" bash -c '! grep -q "not found" <<<"$1"' _ "$cli_libs"
   check "the command line links no renderer" bash -c '! grep -qE "libpoppler|libkpdfrender" <<<"$1"' _ "$cli_libs"
   check "the batch library links the PDF core" grep -q libkpdfcore.so <<<"$cli_libs"
@@ -75,6 +89,7 @@ if [ -x "$prefix/bin/pdfbackground" ]; then
   if command -v help2man >/dev/null; then
     check "the command line's manual page is installed" test -s "$prefix/share/man/man1/pdfbackground.1"
     check "the manual page has the options" grep -q -- 'output\\-dir' "$prefix/share/man/man1/pdfbackground.1"
+    check "the editor's manual page has its options" grep -q -- 'screenshot' "$prefix/share/man/man1/pdfeditor.1"
   fi
   completion=$prefix/share/bash-completion/completions/pdfbackground
   check "the bash completion is installed" test -f "$completion"

@@ -16,7 +16,10 @@
 #include "runtime/kdcinfoc.h"
 #include "shell/kxapplication.h"
 
+#include "pdfbglayout.h"
+
 #include <QCommandLineParser>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -156,9 +159,12 @@ int main(int argc, char **argv)
 
     std::unique_ptr<KAppTranslators> translators(new KAppTranslators);
     KCoreApplication::setTranslator(translators.get());
-    // The editor's own texts, from "mui" beside the program as the plug-in's are from
-    // its folder; Qt's for the buttons of its standard dialogs.
-    translators->installTranslation(QCoreApplication::applicationDirPath() + QStringLiteral("/mui/"),
+    // The editor's own texts, from the layout's catalogue folder ("mui" beside the program,
+    // or share/pdfbackground/mui) as the plug-in's are from its resource folder; Qt's for
+    // the buttons of its standard dialogs.
+    translators->installTranslation(QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                                    + QLatin1String(pdfbglayout::kCatalogueFolder))
+                                        + QLatin1Char('/'),
                                     {QStringLiteral("pdfeditor.qm")});
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(KAppTranslators::uiLocaleName()), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -3,14 +3,19 @@
 
 #include "kcmc.h"
 
+#include "pdfbglayout.h"
+
 #include <QCoreApplication>
+#include <QDir>
 
 namespace dirs {
 
 QString frameworks(const QString &name, void *)
 {
-    const QString fallback =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() + QStringLiteral("/plugins") : QString();
+    const QString fallback = QCoreApplication::instance()
+                                 ? QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                                   + QLatin1String(pdfbglayout::kPluginRoot))
+                                 : QString();
     const QString root = kcmc::value(QStringLiteral("Paths"), QStringLiteral("FrameworksRoot"), fallback).toString();
     if (root.isEmpty() || name.isEmpty())
         return QString();

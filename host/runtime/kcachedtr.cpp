@@ -4,7 +4,10 @@
 #include "kapptranslators.h"
 #include "kcmc.h"
 
+#include "pdfbglayout.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QHash>
 #include <QTranslator>
 
@@ -42,8 +45,10 @@ namespace kcachedtr {
 
 QString catalogueFolder()
 {
-    const QString fallback =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() + QStringLiteral("/mui") : QString();
+    const QString fallback = QCoreApplication::instance()
+                                 ? QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                                   + QLatin1String(pdfbglayout::kCatalogueFolder))
+                                 : QString();
     QString folder = kcmc::value(QStringLiteral("Paths"), QStringLiteral("HostCatalogueRoot"), fallback).toString();
     if (folder.isEmpty())
         return QString();

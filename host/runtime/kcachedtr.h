@@ -14,8 +14,8 @@ QString kCachedTr(const char *context, const char *source, const char *disambigu
 
 namespace kcachedtr {
 
-// [Paths] HostCatalogueRoot of the host configuration, else "mui" beside the program;
-// always with a trailing '/'. Empty when there is neither a setting nor an application.
+// [Paths] HostCatalogueRoot of the host configuration, else the layout's catalogue folder
+// ("mui" beside the program, or share/pdfbackground/mui); always with a trailing '/'. Empty when there is neither a setting nor an application.
 QString catalogueFolder();
 // Forgets every answer and catalogue, so that a changed folder is read again.
 void clear();

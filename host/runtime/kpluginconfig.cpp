@@ -3,6 +3,8 @@
 
 #include "kcmc.h"
 
+#include "pdfbglayout.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -10,11 +12,18 @@ namespace kpluginconfig {
 
 namespace {
 
-QString defaultPluginRoot()
+// A folder of the installed layout, from the program's folder.
+QString besideProgram(const char *relative)
 {
     if (!QCoreApplication::instance())
         return QString();
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(relative));
+}
+
+QString pluginRoot()
+{
+    return kcmc::value(QStringLiteral("Paths"), QStringLiteral("PluginRoot"), besideProgram(pdfbglayout::kPluginRoot))
+        .toString();
 }
 
 QString pathUnder(const QString &root, const QString &plugin, const QString &sub)
@@ -31,17 +40,17 @@ QString pathUnder(const QString &root, const QString &plugin, const QString &sub
 
 QString getPluginPath(const QString &plugin, const QString &sub)
 {
-    const QString root =
-        kcmc::value(QStringLiteral("Paths"), QStringLiteral("PluginRoot"), defaultPluginRoot()).toString();
-    return pathUnder(root, plugin, sub);
+    return pathUnder(pluginRoot(), plugin, sub);
 }
 
 QString getPluginResourcePath(const QString &plugin, const QString &sub)
 {
-    const QString pluginRoot =
-        kcmc::value(QStringLiteral("Paths"), QStringLiteral("PluginRoot"), defaultPluginRoot()).toString();
+    // A plug-in root of the configuration's own keeps its resources with it; otherwise they
+    // are where the layout puts them (beside the plug-in, or under share/).
+    const bool configuredRoot = kcmc::value(QStringLiteral("Paths"), QStringLiteral("PluginRoot")).isValid();
+    const QString fallback = configuredRoot ? pluginRoot() : besideProgram(pdfbglayout::kPluginResourceRoot);
     const QString root =
-        kcmc::value(QStringLiteral("Paths"), QStringLiteral("PluginResourceRoot"), pluginRoot).toString();
+        kcmc::value(QStringLiteral("Paths"), QStringLiteral("PluginResourceRoot"), fallback).toString();
     return pathUnder(root, plugin, sub);
 }
 

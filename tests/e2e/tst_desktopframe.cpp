@@ -87,8 +87,7 @@ void TestDesktopFrame::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     KCoreApplication::setTranslator(&m_translators);
-    m_translators.installTranslation(QCoreApplication::applicationDirPath() + QStringLiteral("/mui/"),
-                                     {QStringLiteral("pdfeditor.qm")});
+    m_translators.installTranslation(QStringLiteral(PDFBG_CATALOGUE_DIR "/"), {QStringLiteral("pdfeditor.qm")});
     QString error;
     QVERIFY2(m_host.start(&error), qPrintable(error));
 }
@@ -96,7 +95,7 @@ void TestDesktopFrame::initTestCase()
 void TestDesktopFrame::cleanupTestCase()
 {
     m_window.reset();
-    m_translators.uninstallTranslation(QCoreApplication::applicationDirPath() + QStringLiteral("/mui/"));
+    m_translators.uninstallTranslation(QStringLiteral(PDFBG_CATALOGUE_DIR "/"));
     KCoreApplication::setTranslator(nullptr);
     m_host.stop();
 }

@@ -20,7 +20,7 @@ const char kAllPictures[] = "All Pictures(*.png;*.jpeg;*.jpg;*.bmp;*.gif;*.ppm)|
 
 QString builtCatalogues()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/mui/");
+    return QStringLiteral(PDFBG_CATALOGUE_DIR "/");
 }
 
 bool copyTree(const QString &from, const QString &to)

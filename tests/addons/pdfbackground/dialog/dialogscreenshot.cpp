@@ -63,8 +63,7 @@ int main(int argc, char **argv)
     for (int i = 2; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--language" && i + 1 < argc) {
             const QString language = QString::fromLocal8Bit(argv[++i]);
-            const QString file = QCoreApplication::applicationDirPath()
-                                 + QStringLiteral("/plugins/pdfbackground/mui/%1/pdfbackground.qm").arg(language);
+            const QString file = QStringLiteral(PDFBG_PLUGIN_CATALOGUE_DIR "/%1/pdfbackground.qm").arg(language);
             if (!catalogue.load(file) || !QCoreApplication::installTranslator(&catalogue)) {
                 QTextStream(stderr) << "cannot load " << file << '\n';
                 return 2;

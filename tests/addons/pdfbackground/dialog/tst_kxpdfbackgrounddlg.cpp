@@ -733,8 +733,7 @@ void TestKxPdfBackGroundDlg::buttonsShowTheirTextsWhole()
     QFETCH(double, factor);
     QTranslator catalogue;
     if (!language.isEmpty()) {
-        const QString file = QCoreApplication::applicationDirPath()
-                             + QStringLiteral("/plugins/pdfbackground/mui/%1/pdfbackground.qm").arg(language);
+        const QString file = QStringLiteral(PDFBG_PLUGIN_CATALOGUE_DIR "/%1/pdfbackground.qm").arg(language);
         QVERIFY2(catalogue.load(file), qPrintable(file));
         QCoreApplication::installTranslator(&catalogue);
     }

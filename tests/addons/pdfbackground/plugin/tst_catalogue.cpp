@@ -88,7 +88,7 @@ bool readCatalogue(const QString &path, QList<Message> *messages, QString *error
 
 QString muiFolder()
 {
-    return QStringLiteral(PDFBG_PLUGIN_DIR "/mui/");
+    return QStringLiteral(PDFBG_PLUGIN_CATALOGUE_DIR "/");
 }
 
 } // namespace
@@ -198,8 +198,8 @@ void TestCatalogue::dialogShowsTheCatalogue()
     QVERIFY2(QFile::exists(muiFolder() + QStringLiteral("en/pdfbackground.qm")),
              qPrintable(muiFolder() + " holds no compiled catalogue"));
     m_config.set(QStringLiteral("Translation"), QStringLiteral("Locale"), locale);
-    // The plug-in's own protocol finds its folder (plugins/pdfbackground beside this
-    // program, as beside the editor) and hands it to the real service.
+    // The plug-in's own protocol finds its folder (the layout's, from this program's
+    // folder as from the editor's) and hands it to the real service.
     KxPdfBackGroundTranslation::commandCreated();
     QCOMPARE(QDir(KxPdfBackGroundTranslation::catalogueFolder()).canonicalPath(), QDir(muiFolder()).canonicalPath());
 

@@ -26,6 +26,8 @@ private slots:
     void noTranslatorServiceInstallsNothing();
     void pluginFolder_data();
     void pluginFolder();
+    void layoutFolderByDefault_data();
+    void layoutFolderByDefault();
 
 private:
     std::unique_ptr<KxPdfBackGroundCommand> makeCommand()
@@ -117,6 +119,8 @@ void TestTranslationProtocol::pluginFolder_data()
     QTest::newRow("resource folder by default")
         << QVariantMap{{"PluginRoot", "/opt/p"}, {"PluginResourceRoot", "/opt/res"}} << false
         << QStringLiteral("/opt/res/pdfbackground");
+    QTest::newRow("a plug-in root of its own keeps the resources with it")
+        << QVariantMap{{"PluginRoot", "/opt/p"}} << false << QStringLiteral("/opt/p/pdfbackground");
     QTest::newRow("PDFPluginPath picks the plug-in folder")
         << QVariantMap{{"PluginRoot", "/opt/p"}, {"PluginResourceRoot", "/opt/res"}} << true
         << QStringLiteral("/opt/p/pdfbackground");
@@ -146,6 +150,31 @@ void TestTranslationProtocol::pluginFolder()
     QCOMPARE(KxPdfBackGroundTranslation::catalogueFolder(), folder + QStringLiteral("/mui/"));
     auto command = makeCommand();
     QCOMPARE(m_translators.installs, QStringList{folder + QStringLiteral("/mui/|pdfbackground.qm")});
+}
+
+void TestTranslationProtocol::layoutFolderByDefault_data()
+{
+    QTest::addColumn<bool>("pluginPathSupported");
+    QTest::addColumn<QString>("folder");
+    // Where the build put them, from this program's folder as from the editor's.
+    QTest::newRow("the resource folder") << false << QStringLiteral(PDFBG_PLUGIN_CATALOGUE_DIR "/..");
+    QTest::newRow("PDFPluginPath: the plug-in's own folder") << true << QStringLiteral(PDFBG_PLUGIN_DIR);
+}
+
+void TestTranslationProtocol::layoutFolderByDefault()
+{
+    QFETCH(bool, pluginPathSupported);
+    QFETCH(QString, folder);
+    m_config->clear();
+    m_config->set(QStringLiteral("Support"), QStringLiteral("PDFPluginPath"), pluginPathSupported);
+    const QString expected = QDir(folder).canonicalPath();
+    QVERIFY2(!expected.isEmpty(), qPrintable(folder + " was not built"));
+
+    QCOMPARE(QDir(KxPdfBackGroundTranslation::pluginFolder()).canonicalPath(), expected);
+    // The catalogues are in the resource folder; the plug-in's own has them only when the
+    // layout keeps them together.
+    if (!pluginPathSupported)
+        QVERIFY(QFile::exists(KxPdfBackGroundTranslation::catalogueFolder() + QStringLiteral("de/pdfbackground.qm")));
 }
 
 QTEST_MAIN(TestTranslationProtocol)
