@@ -96,6 +96,25 @@ bool writesUnnamedIn(pid_t pid, const QString &folder)
     return false;
 }
 
+// Waits until process `pid` has stopped itself; false when it ends or a minute passes first.
+bool waitUntilStopped(pid_t pid, QProcess &process)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (process.state() == QProcess::Running && waited.elapsed() < 60000) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            // "pid (name) state ...": the state follows the last parenthesis.
+            const QByteArray line = stat.readAll();
+            const int close = line.lastIndexOf(')');
+            if (close > 0 && line.mid(close + 2, 1) == "T")
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 Run cliInShell(const QString &folder, const QByteArray &script)
 {
     QProcess process;
@@ -275,30 +294,25 @@ void TestCliHostileFs::inputChangedWhileWorkedOn()
     if (!writtenBack)
         arguments << QStringLiteral("-o") << output;
 
+    // The run stops itself at the moment: as the core first reads the input as it goes (it
+    // has taken the file's stamp and holds it open), or as it first writes the new version
+    // into its unnamed file. The change below then always falls at that moment.
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PDFBG_STOP_AT_FILE_LIBRARY));
+    if (whileWritten)
+        environment.insert(QStringLiteral("PDFBG_STOP_AT_FIRST_WRITE_IN"), QFileInfo(folder).canonicalFilePath());
+    else
+        environment.insert(QStringLiteral("PDFBG_STOP_AT_FIRST_READ"), input);
+    // A sanitizer's runtime would otherwise refuse to start behind the preloaded library.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(PDFBG_CLI_PROGRAM), arguments);
     QVERIFY(process.waitForStarted());
     const pid_t pid = pid_t(process.processId());
-    QElapsedTimer waited;
-    waited.start();
-    // Stopped while it holds the input open (the head is read once briefly, then qpdf
-    // opens it for the run; a run that writes back holds it locked besides), or while it
-    // writes the new version.
-    const int readers = writtenBack ? 2 : 1;
-    const auto atTheMoment = [&] {
-        return whileWritten ? writesUnnamedIn(pid, folder) : timesOpen(pid, input) >= readers;
-    };
-    bool stopped = false;
-    while (!stopped && waited.elapsed() < 30000 && process.state() == QProcess::Running) {
-        if (atTheMoment()) {
-            QCOMPARE(::kill(pid, SIGSTOP), 0);
-            stopped = atTheMoment();
-            if (!stopped)
-                QCOMPARE(::kill(pid, SIGCONT), 0);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    QVERIFY2(stopped, "the run never came to that moment");
+    QVERIFY2(waitUntilStopped(pid, process), "the run never came to that moment");
+    QVERIFY(whileWritten ? writesUnnamedIn(pid, folder) : timesOpen(pid, input) >= 1);
     // The other program's save: a new file renamed over the input, or over the target
     // when that is another file.
     const QString changed = whileWritten && !writtenBack ? output : input;
