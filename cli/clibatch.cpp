@@ -5,6 +5,7 @@
 #include "clilikesource.h"
 #include "climessage.h"
 #include "clioptions.h"
+#include "cliorderedrun.h"
 #include "clipicture.h"
 #include "clistopsignals.h"
 
@@ -12,13 +13,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdio>
-#include <map>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <memory>
 
 CliBatch::CliBatch(const CliOptions &options, bool terminal)
     : m_options(options), m_several(options.inputs.size() > 1), m_terminal(terminal),
@@ -149,44 +145,17 @@ void CliBatch::runJobs(const CliPicture *picture, const CliLikeSource *like, Cli
         return;
     }
     // Workers take the next input as they come free; a result waits only until every
-    // earlier one has been printed, so the output is that of a run one at a time and
+    // earlier one has been printed, so the output is that of a run one at a time. Behind a
+    // slow file at most two results a job wait finished (the workers then wait too), so
     // what is held grows with the jobs, not with the files.
-    std::map<int, CliFileResult> waiting;
-    std::atomic<int> next{0};
-    std::mutex mutex;
-    std::condition_variable ready;
-    auto work = [&] {
-        CliFileJob job(m_options, picture, like, m_several, false, stop);
-        for (int i = next++; i < inputs.size(); i = next++) {
-            CliFileResult result = job.run(inputs[i]);
-            std::lock_guard lock(mutex);
-            waiting.emplace(i, std::move(result));
-            ready.notify_one();
-        }
-    };
-    std::vector<std::thread> workers;
-    for (int w = 0; w < jobs; ++w) {
-        try {
-            workers.emplace_back(work);
-        } catch (const std::system_error &) {
-            break; // the system gives no more threads: the ones there are do the work
-        }
-    }
-    if (workers.empty()) {
-        work();
-        for (int i = 0; i < inputs.size(); ++i)
-            done(waiting.extract(i).mapped());
-        return;
-    }
-    for (int i = 0; i < inputs.size(); ++i) {
-        std::unique_lock lock(mutex);
-        ready.wait(lock, [&] { return waiting.count(i) == 1; });
-        auto node = waiting.extract(i);
-        lock.unlock();
-        done(node.mapped());
-    }
-    for (std::thread &worker : workers)
-        worker.join();
+    CliOrderedRun<CliFileResult> ordered(jobs, 2 * jobs);
+    ordered.run(
+        int(inputs.size()),
+        [&] {
+            return [&, job = std::make_unique<CliFileJob>(m_options, picture, like, m_several, false, stop)](
+                       int index) { return job->run(inputs[index]); };
+        },
+        done);
 }
 
 void CliBatch::print(const CliFileResult &result)
