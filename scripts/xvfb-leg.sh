@@ -33,6 +33,9 @@ stop_x() {
 trap 'stop_x; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+# A home of its own: the tests and the window managers write nothing into the real one.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 
 # start_x MANAGERS: a new X server on a free display number, a window manager on it,
 # and a compositing manager when MANAGERS is "composited".
