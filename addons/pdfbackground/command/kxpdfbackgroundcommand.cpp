@@ -84,7 +84,7 @@ KxPdfBackGroundCommand::~KxPdfBackGroundCommand()
 {
     // A find or delete still running writes the record we are about to free, and a
     // running QThread must not be destroyed with us: let it end first.
-    for (KxpdfBackGroundThread *worker : findChildren<KxpdfBackGroundThread *>(QString(), Qt::FindDirectChildrenOnly))
+    for (KxPdfBackGroundThread *worker : findChildren<KxPdfBackGroundThread *>(QString(), Qt::FindDirectChildrenOnly))
         worker->waitForRun();
     releaseFoundBackground();
     KxPdfBackGroundTranslation::commandDestroyed();
@@ -183,8 +183,8 @@ void KxPdfBackGroundCommand::startFind()
     findingInProgress = true;
     findWorker = new KxPdfGetBackGroundThread(foundBackground.get(), this);
     connect(findWorker, &KxPdfGetBackGroundThread::hasBackGround, this, &KxPdfBackGroundCommand::slotIsHasBackGround);
-    startKxPdfWorker(findWorker.data(), &KxPdfGetBackGroundThread::getBGProgress, this,
-                     &KxPdfBackGroundCommand::slotUpdateProgress, &KxPdfBackGroundCommand::slotFindBackGroundFinished);
+    startKxPdfWorker(findWorker.data(), this, &KxPdfBackGroundCommand::slotUpdateProgress,
+                     &KxPdfBackGroundCommand::slotFindBackGroundFinished);
     progressWindow.window()->showWindow();
 }
 
@@ -339,9 +339,8 @@ void KxPdfBackGroundCommand::startDelete()
         setup->setOption(false);
     findingInProgress = false;
     deleteWorker = startKxPdfWorker(
-        new KxPdfDeleteBackGroundThread(foundBackground.get(), this), &KxPdfDeleteBackGroundThread::deleteBGProgress,
-        this, &KxPdfBackGroundCommand::slotUpdateProgress, &KxPdfBackGroundCommand::slotCloseProgressDialog,
-        &KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished);
+        new KxPdfDeleteBackGroundThread(foundBackground.get(), this), this, &KxPdfBackGroundCommand::slotUpdateProgress,
+        &KxPdfBackGroundCommand::slotCloseProgressDialog, &KxPdfBackGroundCommand::slotDeleteHeaderFooterFinished);
     progressWindow.window()->setOption(true);
     progressWindow.window()->showWindow();
 }

@@ -34,9 +34,9 @@ QString KxPdfBackGroundApply::runningText() const
 }
 
 template <class Worker>
-KxPdfSinkThread *KxPdfBackGroundApply::startWorker(Worker *worker, void (Worker::*progressSignal)(int))
+KxPdfSinkThread *KxPdfBackGroundApply::startWorker(Worker *worker)
 {
-    return startKxPdfWorker(worker, progressSignal, this, &KxPdfBackGroundApply::progress, [this, worker] {
+    return startKxPdfWorker(worker, this, &KxPdfBackGroundApply::progress, [this, worker] {
         m_status = worker->status();
         emit finished();
     });
@@ -55,11 +55,9 @@ void KxPdfBackGroundApply::start(BackgroundParams *record, const PageIndexList &
     }
     m_status = S_OK;
     if (update)
-        m_worker = startWorker(new KxPdfUpdateBackGroundThread(record, pages, parent()),
-                               &KxPdfUpdateBackGroundThread::updateBGProgress);
+        m_worker = startWorker(new KxPdfUpdateBackGroundThread(record, pages, parent()));
     else
-        m_worker = startWorker(new KxPdfAddBackGroundThread(record, pages, parent()),
-                               &KxPdfAddBackGroundThread::addBGProgress);
+        m_worker = startWorker(new KxPdfAddBackGroundThread(record, pages, parent()));
     m_window.window()->showWindow();
 }
 

@@ -53,7 +53,7 @@ private:
     QString runningText() const;
     // Starts the add or update worker, its progress and finished() to ours.
     template <class Worker>
-    KxPdfSinkThread *startWorker(Worker *worker, void (Worker::*progressSignal)(int));
+    KxPdfSinkThread *startWorker(Worker *worker);
 
     KxPdfBackGroundMode m_mode;
     IKPdfCancelExec *m_cancel; // borrowed: the dialog

@@ -3,15 +3,15 @@
 
 #include "interfaces/iprogress.h"
 
-class KxpdfBackGroundThread;
+class KxPdfBackGroundThread;
 
 // The progress sink a worker hands the core; it forwards every report to its worker.
 class BGOperatrionProgress : public PDFBackground::IProgress
 {
 public:
-    explicit BGOperatrionProgress(KxpdfBackGroundThread *owner) : m_owner(owner) {}
+    explicit BGOperatrionProgress(KxPdfBackGroundThread *owner) : m_owner(owner) {}
     void setProgress(int value) override;
 
 private:
-    KxpdfBackGroundThread *m_owner; // borrowed: the worker owns the sink
+    KxPdfBackGroundThread *m_owner; // borrowed: the worker owns the sink
 };

@@ -11,11 +11,6 @@ KxPdfAddBackGroundThread::KxPdfAddBackGroundThread(BackgroundParams *record, con
 {
 }
 
-void KxPdfAddBackGroundThread::reportProgress(int value)
-{
-    emit addBGProgress(value);
-}
-
 void KxPdfAddBackGroundThread::run()
 {
     IPdfDocument *document = nullptr;

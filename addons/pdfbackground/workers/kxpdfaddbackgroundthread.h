@@ -14,11 +14,6 @@ class KxPdfAddBackGroundThread : public KxPdfSinkThread
 public:
     KxPdfAddBackGroundThread(BackgroundParams *record, const PageIndexList &pages, QObject *parent);
 
-    void reportProgress(int value) override;
-
-signals:
-    void addBGProgress(int value);
-
 protected:
     void run() override;
 

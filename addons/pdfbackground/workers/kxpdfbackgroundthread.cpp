@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kxpdfbackgroundthread.h"
 
-KxpdfBackGroundThread::KxpdfBackGroundThread(QObject *parent) : QThread(parent)
+KxPdfBackGroundThread::KxPdfBackGroundThread(QObject *parent) : QThread(parent)
 {
     // finished() is emitted on the worker's thread once run() has returned.
     connect(
         this, &QThread::finished, this, [this] { std::lock_guard ended(m_runEnded); }, Qt::DirectConnection);
 }
 
-void KxpdfBackGroundThread::reportProgress(int) {}
+void KxPdfBackGroundThread::reportProgress(int value)
+{
+    emit progress(value);
+}
 
-bool KxpdfBackGroundThread::waitForRun(unsigned long milliseconds)
+bool KxPdfBackGroundThread::waitForRun(unsigned long milliseconds)
 {
     const bool ended = wait(milliseconds);
     std::lock_guard ordered(m_runEnded);

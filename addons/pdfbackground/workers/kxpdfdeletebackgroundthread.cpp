@@ -8,11 +8,6 @@ KxPdfDeleteBackGroundThread::KxPdfDeleteBackGroundThread(BackgroundParams *recor
 {
 }
 
-void KxPdfDeleteBackGroundThread::reportProgress(int value)
-{
-    emit deleteBGProgress(value);
-}
-
 void KxPdfDeleteBackGroundThread::run()
 {
     IPdfDocument *document = nullptr;

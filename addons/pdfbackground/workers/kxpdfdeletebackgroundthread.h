@@ -15,11 +15,6 @@ class KxPdfDeleteBackGroundThread : public KxPdfSinkThread
 public:
     KxPdfDeleteBackGroundThread(BackgroundParams *record, QObject *parent);
 
-    void reportProgress(int value) override;
-
-signals:
-    void deleteBGProgress(int value);
-
 protected:
     void run() override;
 

@@ -14,7 +14,7 @@ KxPdfGetBackGroundImgThread::KxPdfGetBackGroundImgThread(const QSize &previewSiz
                                                          KxPdfBackGroundMode mode, IPdfDocument *previewPdfDocument,
                                                          std::unique_ptr<BackgroundParams> record, bool drawBackground,
                                                          bool applyBackground, QObject *parent)
-    : KxpdfBackGroundThread(parent), m_previewSize(previewSize), m_previewDocument(previewDocument), m_mode(mode),
+    : KxPdfBackGroundThread(parent), m_previewSize(previewSize), m_previewDocument(previewDocument), m_mode(mode),
       m_previewPdfDocument(previewPdfDocument), m_record(std::move(record)),
       m_activeDocument(PdfCoreAccess::activeDocument()), m_drawBackground(drawBackground),
       m_applyBackground(applyBackground)

@@ -17,7 +17,7 @@ struct IPreviewDocument;
 // serves every refresh of a dialog: prepare() hands it the next one between two runs.
 // The core's active document is handed to it on the owner's thread when it is made or
 // prepared; without one it delivers a null image.
-class KxPdfGetBackGroundImgThread : public KxpdfBackGroundThread
+class KxPdfGetBackGroundImgThread : public KxPdfBackGroundThread
 {
     Q_OBJECT
 public:

@@ -6,11 +6,6 @@ KxPdfGetBackGroundThread::KxPdfGetBackGroundThread(BackgroundParams *record, QOb
 {
 }
 
-void KxPdfGetBackGroundThread::reportProgress(int value)
-{
-    emit getBGProgress(value);
-}
-
 void KxPdfGetBackGroundThread::run()
 {
     IPdfDocument *document = nullptr;

@@ -12,10 +12,7 @@ class KxPdfGetBackGroundThread : public KxPdfSinkThread
 public:
     KxPdfGetBackGroundThread(BackgroundParams *record, QObject *parent);
 
-    void reportProgress(int value) override;
-
 signals:
-    void getBGProgress(int value);
     void hasBackGround(bool found);
 
 protected:

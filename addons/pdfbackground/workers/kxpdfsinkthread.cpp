@@ -2,7 +2,7 @@
 #include "kxpdfsinkthread.h"
 
 KxPdfSinkThread::KxPdfSinkThread(QObject *parent)
-    : KxpdfBackGroundThread(parent), m_document(PdfCoreAccess::activeDocument())
+    : KxPdfBackGroundThread(parent), m_document(PdfCoreAccess::activeDocument())
 {
 }
 

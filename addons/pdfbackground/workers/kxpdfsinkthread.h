@@ -10,7 +10,7 @@
 
 // What the find, add, update and delete workers share: the progress sink made at the
 // start of each run, and the way a cancel from the GUI thread reaches it.
-class KxPdfSinkThread : public KxpdfBackGroundThread
+class KxPdfSinkThread : public KxPdfBackGroundThread
 {
     Q_OBJECT
 public:

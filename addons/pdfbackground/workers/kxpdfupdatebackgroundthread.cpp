@@ -14,7 +14,7 @@ KxPdfUpdateBackGroundThread::KxPdfUpdateBackGroundThread(BackgroundParams *recor
 void KxPdfUpdateBackGroundThread::reportProgress(int value)
 {
     // Integer division rounds toward zero: 37 gives 18, -3 gives -1.
-    emit updateBGProgress(value / 2 + m_progressBase.load());
+    emit progress(value / 2 + m_progressBase.load());
 }
 
 void KxPdfUpdateBackGroundThread::run()

@@ -17,9 +17,6 @@ public:
 
     void reportProgress(int value) override;
 
-signals:
-    void updateBGProgress(int value);
-
 protected:
     void run() override;
 

@@ -39,7 +39,7 @@ private slots:
 
 private:
     // Joins the thread: a spy's wait() would miss a finished() that came before it.
-    static void runToEnd(KxpdfBackGroundThread *worker)
+    static void runToEnd(KxPdfBackGroundThread *worker)
     {
         worker->start(QThread::InheritPriority);
         QVERIFY(worker->waitForRun(5000));
@@ -81,7 +81,7 @@ void TestWorkers::updateHalvesProgress()
     QFETCH(int, core);
     QFETCH(int, shown);
     KxPdfUpdateBackGroundThread worker(m_record.get(), {}, nullptr);
-    QSignalSpy spy(&worker, &KxPdfUpdateBackGroundThread::updateBGProgress);
+    QSignalSpy spy(&worker, &KxPdfUpdateBackGroundThread::progress);
     worker.reportProgress(core);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy[0][0].toInt(), shown);
@@ -96,7 +96,7 @@ void TestWorkers::progressReachesCreatorInOrder()
     KxPdfGetBackGroundThread worker(m_record.get(), nullptr);
     QList<int> values;
     bool finishedAfterProgress = false;
-    connect(&worker, &KxPdfGetBackGroundThread::getBGProgress, this, [&](int v) { values << v; });
+    connect(&worker, &KxPdfGetBackGroundThread::progress, this, [&](int v) { values << v; });
     connect(&worker, &QThread::finished, this, [&] { finishedAfterProgress = values.size() == 3; });
     QSignalSpy found(&worker, &KxPdfGetBackGroundThread::hasBackGround);
     runToEnd(&worker);
