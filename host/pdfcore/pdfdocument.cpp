@@ -167,6 +167,7 @@ void writePdf(QPDF &pdf, QIODevice *device, bool preserveEncryption)
     QPDFWriter writer(pdf);
     writer.setOutputPipeline(&pipe);
     writer.setPreserveEncryption(preserveEncryption);
+    PdfStreamReader::keepNestedBombsAsStored(pdf);
     if (ReproducibleOutput::enabled()) {
         // qpdf derives an /ID from the content only for unencrypted output.
         const bool encrypted = preserveEncryption && pdf.isEncrypted();

@@ -171,7 +171,44 @@ bool pipeDecoded(QPDFObjectHandle stream, LimitedSink &sink, qpdf_stream_decode_
     return true;
 }
 
+// Counts what qpdf's filters give, keeping nothing, and ends the piping past a limit.
+class CountingSink final : public Pipeline
+{
+public:
+    explicit CountingSink(size_t limit) : Pipeline("stream size", nullptr), m_limit(limit) {}
+    void write(unsigned char const *, size_t len) override
+    {
+        m_count += len;
+        if (m_count > m_limit)
+            throw LimitedSink::Full();
+    }
+    void finish() override {}
+    bool past() const { return m_count > m_limit; }
+
+private:
+    size_t m_limit;
+    size_t m_count = 0;
+};
+
 } // namespace
+
+void PdfStreamReader::keepNestedBombsAsStored(QPDF &pdf)
+{
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (!object.isStream() || !object.getFilterOnWrite())
+            continue;
+        QPDFObjectHandle filter = object.getDict().getKey("/Filter");
+        if (!filter.isArray() || filter.getArrayNItems() < 2)
+            continue;
+        CountingSink sink(contentLimit());
+        try {
+            object.pipeStreamData(&sink, nullptr, 0, qpdf_dl_generalized, true, false);
+        } catch (const std::exception &) {
+        }
+        if (sink.past())
+            object.setFilterOnWrite(false);
+    }
+}
 
 PdfStreamReader::TooLarge::TooLarge(size_t limit)
     : std::runtime_error("the stream decodes to more than " + std::to_string(limit >> 20) + " MiB")

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 
+#include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstddef>
@@ -40,6 +41,10 @@ public:
     // The first `limit` bytes decoded at `level`, all of them when fewer; decoding stops
     // there. Throws when the filters cannot be undone, or the data is damaged before that.
     static std::string decodedStart(QPDFObjectHandle stream, size_t limit, qpdf_stream_decode_level_e level);
+    // qpdf's writer decodes a stream under several filters to compress it once: a few
+    // KB of nested Flate would decode for minutes or hours. Each stream of `pdf` under
+    // more than one filter that decodes past contentLimit() is written as it is stored.
+    static void keepNestedBombsAsStored(QPDF &pdf);
     // The first `limit` decoded bytes, *complete set when that is all of it. Empty for a
     // stream qpdf cannot decode, which holds nothing we could remove either.
     static QByteArray start(QPDFObjectHandle stream, int limit, bool *complete);

@@ -251,6 +251,8 @@ private slots:
         QTest::newRow("remove, the background's stream") << "remove" << 3 << "has content too large to change";
         QTest::newRow("add --pdf, the source page's content")
             << "add --pdf" << 3 << "is too large to use as a background";
+        // Written as stored, the stream is then past what the read-back compares: refused.
+        QTest::newRow("add --color, the input's content") << "add --color" << 3 << "Cannot write";
     }
 
     // A stream of a few KB under two Flate filters inflates to 2 GiB: it was decoded whole
@@ -265,7 +267,14 @@ private slots:
         const QString bomb = path(QStringLiteral("bomb.pdf"));
         const QString out = path(QStringLiteral("bomb-out.pdf"));
         QStringList arguments;
-        if (command == QLatin1String("add --pdf")) {
+        if (command == QLatin1String("add --color")) {
+            // Three filters over 64 GiB: the writer decoded it to compress it once, for
+            // minutes, before anything could be said of it.
+            QVERIFY(writeBytes(bomb,
+                               HostileFixtures::pageWithBombContent("0 0 1 rg 0 0 10 10 re f\n", qint64(64) << 30, 3)));
+            arguments << QStringLiteral("add") << bomb << QStringLiteral("--color") << QStringLiteral("00ff00")
+                      << QStringLiteral("-o") << out;
+        } else if (command == QLatin1String("add --pdf")) {
             QVERIFY(writeBytes(bomb, HostileFixtures::pageWithBombContent("0 0 1 rg 0 0 10 10 re f\n", inflated)));
             arguments << QStringLiteral("add") << m_simple << QStringLiteral("--pdf") << bomb << QStringLiteral("-o")
                       << out;

@@ -119,11 +119,31 @@ QByteArray nestedFlateBomb(const QByteArray &start, qint64 decodedBytes)
     return deflated(spacesDeflated(start, decodedBytes));
 }
 
-QByteArray pageWithBombContent(const QByteArray &start, qint64 decodedBytes)
+QByteArray pageWithBombContent(const QByteArray &start, qint64 decodedBytes, int layers)
 {
+    QByteArray data = nestedFlateBomb(start, decodedBytes);
+    QByteArray filters = "/FlateDecode /FlateDecode";
+    for (int layer = 2; layer < layers; ++layer) {
+        data = deflated(data);
+        filters += " /FlateDecode";
+    }
     return handWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R >>",
-                           streamObject("/Filter [/FlateDecode /FlateDecode]", nestedFlateBomb(start, decodedBytes))});
+                           streamObject("/Filter [" + filters + "]", data)});
+}
+
+QByteArray pageWithBombPicture(int width, int height, qint64 decodedBytes)
+{
+    const QByteArray pixels(width * height * 3, char(0x80));
+    const QByteArray paint = "q 100 0 0 100 10 10 cm /Im0 Do Q";
+    return handWrittenPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /XObject << /Im0 5 0 R >> >> /Contents 4 "
+         "0 R >>",
+         streamObject(QByteArray(), paint),
+         streamObject("/Type /XObject /Subtype /Image /Width " + number(width) + " /Height " + number(height)
+                          + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter [/FlateDecode /FlateDecode]",
+                      nestedFlateBomb(pixels, decodedBytes))});
 }
 
 bool writeNumberedPages(const QString &path, int pages, const QByteArray &label)

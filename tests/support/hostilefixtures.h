@@ -20,8 +20,13 @@ QByteArray deepPageTree(int depth, bool handsDown);
 // stream with /Filter [/FlateDecode /FlateDecode], a few KB for gigabytes.
 QByteArray nestedFlateBomb(const QByteArray &start, qint64 decodedBytes);
 
-// A one-page PDF whose page content is nestedFlateBomb(start, decodedBytes).
-QByteArray pageWithBombContent(const QByteArray &start, qint64 decodedBytes);
+// A one-page PDF whose page content is nestedFlateBomb(start, decodedBytes), under
+// `layers` Flate filters (two or more).
+QByteArray pageWithBombContent(const QByteArray &start, qint64 decodedBytes, int layers = 2);
+
+// A one-page PDF that paints a width x height RGB image whose data inflates to
+// `decodedBytes` (grey pixels, then spaces).
+QByteArray pageWithBombPicture(int width, int height, qint64 decodedBytes);
 
 // A PDF of `pages` pages, each with a content stream of its own that names the page.
 bool writeNumberedPages(const QString &path, int pages, const QByteArray &label);
