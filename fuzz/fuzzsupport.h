@@ -23,4 +23,20 @@ bool wantsSeeds();
 [[noreturn]] void fault(const QString &what);
 QByteArray bytesOf(const uint8_t *data, size_t size);
 
+// What one input may cost in memory: `base` and `perByte` for every byte of it, beyond
+// what the process held when it began. A fault when its peak went further.
+class MemoryBound
+{
+public:
+    MemoryBound(qint64 base, qint64 perByte) : m_base(base), m_perByte(perByte) {}
+    void begin();
+    void end(size_t inputSize) const;
+
+private:
+    qint64 m_base;
+    qint64 m_perByte;
+    qint64 m_residentBefore = 0;
+    qint64 m_peakBefore = 0;
+};
+
 } // namespace FuzzSupport
