@@ -39,6 +39,10 @@
 
 namespace {
 
+// How long a wait for the pages to be drawn may last: a sanitizer build on a loaded
+// machine takes several times the seconds QTRY_* allows by default.
+constexpr int kSettle = 60000;
+
 // A colour no page of the sample has, so finding it means the background is there.
 const QColor kBackground(230, 77, 26);
 
@@ -174,12 +178,12 @@ void TestViewer::openSample()
     QFile::remove(path);
     QVERIFY(QFile::copy(QStringLiteral(PDFBG_SAMPLE_PDF), path));
     QVERIFY(window()->openFile(path));
-    QTRY_VERIFY(view()->isRenderingIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(view()->isRenderingIdle(), kSettle);
 }
 
 void TestViewer::waitForThumbnails()
 {
-    QTRY_VERIFY(window()->thumbnailPanel()->isRenderingIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(window()->thumbnailPanel()->isRenderingIdle(), kSettle);
 }
 
 void TestViewer::zoom_data()
@@ -237,7 +241,7 @@ void TestViewer::zoom()
     QCOMPARE(child<QComboBox>("zoomField")->currentText(), QStringLiteral("%1 %").arg(std::lround(expected * 100)));
     const double expectedWidth = 595 * view()->logicalDpiX() / 72.0 * expected; // the sample is A4
     QVERIFY(std::abs(view()->pageRectInViewport(0).width() - expectedWidth) <= 1);
-    QTRY_VERIFY(view()->isRenderingIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(view()->isRenderingIdle(), kSettle);
 }
 
 void TestViewer::wheelZoomKeepsThePointUnderTheMouse()
@@ -341,7 +345,7 @@ void TestViewer::pageKeys()
             QCOMPARE(page.top(), before - view()->verticalScrollBar()->pageStep());
     }
     QCOMPARE(child<QLineEdit>("pageField")->text(), QString::number(expectedPage + 1));
-    QTRY_VERIFY(view()->isRenderingIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(view()->isRenderingIdle(), kSettle);
 }
 
 void TestViewer::pageFieldAndGoTo()
@@ -401,20 +405,20 @@ void TestViewer::thumbnailsFollowChangesAndUndo()
 
     // The change notice draws them again with the background under the text.
     addBackground(window()->document());
-    QTRY_VERIFY(backgroundShare(thumbnail(0)) > 0.3);
+    QTRY_VERIFY_WITH_TIMEOUT(backgroundShare(thumbnail(0)) > 0.3, kSettle);
     waitForThumbnails();
     QVERIFY(backgroundShare(thumbnail(3)) > 0.3);
-    QTRY_VERIFY(view()->isRenderingIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(view()->isRenderingIdle(), kSettle);
     const QRect page = view()->pageRectInViewport(0).intersected(view()->viewport()->rect());
     QVERIFY(backgroundShare(view()->viewport()->grab(page).toImage()) > 0.3);
 
     // And undo takes it away again, from the thumbnails as from the pages.
     QTest::keySequence(window(), QKeySequence::Undo);
-    QTRY_COMPARE(backgroundShare(thumbnail(0)), 0.0);
-    QTRY_VERIFY(view()->isRenderingIdle());
+    QTRY_COMPARE_WITH_TIMEOUT(backgroundShare(thumbnail(0)), 0.0, kSettle);
+    QTRY_VERIFY_WITH_TIMEOUT(view()->isRenderingIdle(), kSettle);
     QCOMPARE(backgroundShare(view()->viewport()->grab(page).toImage()), 0.0);
     QTest::keySequence(window(), QKeySequence::Redo);
-    QTRY_VERIFY(backgroundShare(thumbnail(0)) > 0.3);
+    QTRY_VERIFY_WITH_TIMEOUT(backgroundShare(thumbnail(0)) > 0.3, kSettle);
 }
 
 void TestViewer::thumbnailsChooseAndHide()
@@ -433,7 +437,7 @@ void TestViewer::thumbnailsChooseAndHide()
     QTest::keyClick(window(), Qt::Key_F4);
     QVERIFY(panel->isHidden());
     QVERIFY(!action("thumbnailsAction")->isChecked());
-    QTRY_VERIFY(view()->width() > width);
+    QTRY_VERIFY_WITH_TIMEOUT(view()->width() > width, kSettle);
     QTest::keyClick(window(), Qt::Key_F4);
     QVERIFY(panel->isVisible());
     waitForThumbnails();
@@ -449,7 +453,7 @@ void TestViewer::longDocumentCostsNothingPerPage()
     const qint64 before = residentBytes();
     QVERIFY(before > 0);
     QVERIFY(window()->openFile(path));
-    QTRY_VERIFY(view()->isRenderingIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(view()->isRenderingIdle(), kSettle);
     waitForThumbnails();
     QCOMPARE(view()->pageCount(), kPages);
     QCOMPARE(panel->model()->rowCount(), kPages);
@@ -461,11 +465,11 @@ void TestViewer::longDocumentCostsNothingPerPage()
     QVERIFY(panel->viewport()->rect().intersects(panel->visualRect(last)));
     QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, panel->visualRect(last).center());
     QCOMPARE(view()->currentPage(), kPages - 1);
-    QTRY_VERIFY(view()->isRenderingIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(view()->isRenderingIdle(), kSettle);
     view()->goToPage(kPages / 2);
     QCOMPARE(panel->currentIndex().row(), kPages / 2);
     waitForThumbnails();
-    QTRY_VERIFY(view()->isRenderingIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(view()->isRenderingIdle(), kSettle);
 
     // Zoomed in, the strip is far taller than a widget can be (16,777,215 pixels); the
     // last page is still there to go to, and drawn.
@@ -474,7 +478,7 @@ void TestViewer::longDocumentCostsNothingPerPage()
     QVERIFY(view()->verticalScrollBar()->maximum() > 16777215);
     QVERIFY(view()->viewport()->rect().intersects(view()->pageRectInViewport(kPages - 1)));
     QCOMPARE(view()->currentPage(), kPages - 1);
-    QTRY_VERIFY(view()->isRenderingIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(view()->isRenderingIdle(), kSettle);
     const QRect lastShown = view()->pageRectInViewport(kPages - 1).intersected(view()->viewport()->rect());
     QVERIFY(!view()->viewport()->grab(lastShown).toImage().isNull());
 
@@ -496,7 +500,7 @@ void TestViewer::pageSizesReadLaterAreLaidOut()
     const QString path = m_dir->filePath(QStringLiteral("mixed.pdf"));
     QVERIFY(PdfFixtures::writePages(path, pages));
     QVERIFY(window()->openFile(path));
-    QTRY_VERIFY(view()->pageRectInViewport(2500).width() > view()->pageRectInViewport(0).width());
+    QTRY_VERIFY_WITH_TIMEOUT(view()->pageRectInViewport(2500).width() > view()->pageRectInViewport(0).width(), kSettle);
     const QRect portrait = view()->pageRectInViewport(0);
     const QRect landscape = view()->pageRectInViewport(2500);
     QVERIFY(std::abs(double(landscape.height()) / landscape.width() - 612.0 / 792) < 0.01);
