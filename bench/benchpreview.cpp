@@ -13,7 +13,7 @@
 #include <QImage>
 #include <QRectF>
 
-#include <poppler-qt5.h>
+#include "pdfrender/popplerqt.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,6 +9,8 @@
 #include "clipicture.h"
 #include "clistopsignals.h"
 
+#include "picture/pictureacceptance.h"
+
 #include <QDir>
 #include <QThread>
 
@@ -185,5 +187,6 @@ void CliBatch::print(const CliFileResult &result)
 // The batch library's entry (CliBatchLibrary).
 extern "C" Q_DECL_EXPORT int pdfbackgroundRunBatch(const CliOptions &options, bool terminal)
 {
+    PictureAcceptance::setReaderAllocationLimit();
     return CliBatch(options, terminal).run();
 }

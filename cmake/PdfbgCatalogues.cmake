@@ -14,7 +14,7 @@ function(pdfbg_add_catalogues target)
     set(qm ${C_OUTPUT_DIR}/${lang}/${C_NAME}.qm)
     add_custom_command(OUTPUT ${qm}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${C_OUTPUT_DIR}/${lang}
-        COMMAND Qt5::lrelease -silent -nounfinished ${ts} -qm ${qm}
+        COMMAND Qt${PDFBG_QT_MAJOR}::lrelease -silent -nounfinished ${ts} -qm ${qm}
         DEPENDS ${ts}
         COMMENT "Compiling the ${lang} catalogue ${C_NAME}.qm"
         VERBATIM)

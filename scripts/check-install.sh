@@ -81,7 +81,7 @@ if [ -x "$prefix/bin/pdfbackground" ]; then
   check "the command line resolves every library" bash -c '! grep -q "not found" <<<"$1"' _ "$cli_libs"
   check "the command line links no renderer" bash -c '! grep -qE "libpoppler|libkpdfrender" <<<"$1"' _ "$cli_libs"
   check "the batch library links the PDF core" grep -q libkpdfcore.so <<<"$cli_libs"
-  check "bin/pdfbackground starts without Qt Gui" bash -c '! env -u LD_LIBRARY_PATH ldd "$1" | grep -q libQt5Gui' _ \
+  check "bin/pdfbackground starts without Qt Gui" bash -c '! env -u LD_LIBRARY_PATH ldd "$1" | grep -qE 'libQt[56]Gui'' _ \
     "$prefix/bin/pdfbackground"
   check "the installed command line finds its batch library" bash -c \
     'env -u LD_LIBRARY_PATH "$1" show "$2" 2>&1 | grep -q "no background"' _ "$prefix/bin/pdfbackground" \

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes sure the Debian packages the build, the editor and the tests need are present.
+# Makes sure the Debian packages the build, the editor and the tests need are present:
+# Qt 6 (the default build) and Qt 5 (the second build the tests run on).
 # As root it installs what is missing; otherwise it names the command to run.
 set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config binutils
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-svg-dev libqt6svg6
+  libpoppler-qt6-dev qt6-translations-l10n libxcb1-dev
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttools5-dev qttools5-dev-tools
   libqpdf-dev libpoppler-qt5-dev
   qpdf poppler-utils qttranslations5-l10n

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the whole tree and runs the test suite twice: an optimised build, and a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer. Then a ThreadSanitizer build of the
-# threaded tests, and a short smoke run of each fuzz program (fuzz/run.sh runs them longer).
+# Builds the whole tree and runs the test suite: an optimised Qt 6 build (then its end-to-end
+# tests on a real X server), the same on Qt 5, and a Qt 6 build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. Then a ThreadSanitizer build (Qt 6) of the threaded tests, and
+# a short smoke run of each fuzz program (fuzz/run.sh runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,18 +20,21 @@ run_suite() {
   (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
 }
 
-echo "== Release build and tests"
-run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== Release build and tests, Qt 6"
+run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_QT_MAJOR=6
 
-echo "== Xvfb leg: the end-to-end tests on a real X server, without and with a compositing manager"
+echo "== Xvfb leg (Qt 6): the end-to-end tests on a real X server, without and with a compositing manager"
 scripts/xvfb-leg.sh build/release
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
+echo "== Release build and tests, Qt 5"
+run_suite build/release-qt5 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_QT_MAJOR=5
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests, Qt 6"
 # Full stacks on malloc so that the suppressions can name the library a leak comes from.
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DPDFBG_SANITIZE=ON
+run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DPDFBG_SANITIZE=ON -DPDFBG_QT_MAJOR=6
 
 echo "== ThreadSanitizer build of the threaded tests: any report beyond scripts/tsan.supp fails"
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS

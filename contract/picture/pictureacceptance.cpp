@@ -25,6 +25,13 @@ struct BytesReader
 
 } // namespace
 
+void PictureAcceptance::setReaderAllocationLimit()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QImageReader::setAllocationLimit(int(kReaderAllocationLimit / (1024 * 1024)));
+#endif
+}
+
 bool PictureAcceptance::isFileTooLarge(qint64 bytes)
 {
     const double mebibytes = double(bytes) * (1.0 / 1024) * (1.0 / 1024);

@@ -28,6 +28,14 @@ public:
     // One byte more than the largest file that passes, to read no more than that.
     static constexpr qint64 kFileReadLimit = qint64(20) * 1024 * 1024 + 2;
 
+    // Qt 6's picture readers refuse, by default, any picture over 128 MB (Qt 5's had no
+    // bound), which would refuse pictures the bound above takes. Each program sets Qt's
+    // bound once at start-up, before anything is read: kMaxPixelBytes for the 32-bit
+    // pixels it counts, twice that because Qt decodes 16-bit pictures to 64-bit pixels.
+    // What goes beyond kMaxPixelBytes is still refused by the checks below.
+    static constexpr qint64 kReaderAllocationLimit = 2 * kMaxPixelBytes;
+    static void setReaderAllocationLimit();
+
     // The size is compared in mebibytes in single precision, as it always was.
     static bool isFileTooLarge(qint64 bytes);
     static bool needsTooMuchMemory(const QSize &size);

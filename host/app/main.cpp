@@ -9,6 +9,7 @@
 #include "screenshottaker.h"
 
 #include "dialogs/kdialogservice.h"
+#include "picture/pictureacceptance.h"
 #include "pdfrender/pdfcoreapplication.h"
 #include "runtime/kaccountsdk.h"
 #include "runtime/kapptranslators.h"
@@ -155,6 +156,8 @@ int main(int argc, char **argv)
 {
     KxApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pdfeditor"));
+    // Before the plug-in or the core reads any picture.
+    PictureAcceptance::setReaderAllocationLimit();
     const Options options = parseOptions(app);
 
     std::unique_ptr<KAppTranslators> translators(new KAppTranslators);
@@ -168,7 +171,11 @@ int main(int argc, char **argv)
                                     {QStringLiteral("pdfeditor.qm")});
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(KAppTranslators::uiLocaleName()), QStringLiteral("qtbase"), QStringLiteral("_"),
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+#else
                      QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+#endif
         QCoreApplication::installTranslator(&qtTexts);
     // Prompts and window titles carry this name rather than the program file's.
     QGuiApplication::setApplicationDisplayName(EditorWindow::displayName());

@@ -328,7 +328,7 @@ bool BackgroundSettingsCodec::fromXml(const QByteArray &bytes, BackgroundParams 
     double vertValue = 0, horizValue = 0;
     while (xml.readNextStartElement()) {
         const QXmlStreamAttributes a = xml.attributes();
-        const QStringRef name = xml.name();
+        const QString name = xml.name().toString();
         if (name == QLatin1String("SourceFile")) {
             picture = true;
             pdfPage = a.hasAttribute("page");

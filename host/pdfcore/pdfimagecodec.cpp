@@ -295,7 +295,7 @@ QPDFObjectHandle PdfImageCodec::pngImage(QPDF &pdf, const PngChunks &png)
         // Every index the bit depth can hold gets an entry, black beyond the file's
         // palette, so that no index can reach past the table.
         const int entries = 1 << png.bitDepth;
-        std::string lookup(png.palette.constData(), size_t(std::min(png.palette.size(), entries * 3)));
+        std::string lookup(png.palette.constData(), size_t(std::min<qsizetype>(png.palette.size(), entries * 3)));
         lookup.resize(size_t(entries) * 3, '\0');
         dict.replaceKey("/ColorSpace",
                         QPDFObjectHandle::newArray(

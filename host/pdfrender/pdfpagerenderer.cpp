@@ -9,7 +9,7 @@
 #include <mutex>
 #include <QPainter>
 
-#include <poppler-qt5.h>
+#include "pdfrender/popplerqt.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include <poppler-qt5.h>
+#include "pdfrender/popplerqt.h"
 
 struct PdfTextSearch::Shared
 {

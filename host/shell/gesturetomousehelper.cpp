@@ -6,6 +6,29 @@
 #include <QTouchEvent>
 #include <QWidget>
 
+namespace {
+
+// Qt 6 calls a touch point an event point, and its place a position.
+int pointCount(const QTouchEvent *touch)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return int(touch->pointCount());
+#else
+    return touch->touchPoints().size();
+#endif
+}
+
+QPointF firstPoint(const QTouchEvent *touch)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return touch->points().first().position();
+#else
+    return touch->touchPoints().first().pos();
+#endif
+}
+
+} // namespace
+
 GestureToMouseHelper::GestureToMouseHelper(QWidget *target, int processFlag, int, TapCallback callback)
     : QObject(target), m_target(target), m_processFlag(processFlag), m_callback(std::move(callback))
 {
@@ -22,22 +45,22 @@ bool GestureToMouseHelper::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::TouchBegin: {
         auto *touch = static_cast<QTouchEvent *>(event);
-        m_tracking = touch->touchPoints().size() == 1;
+        m_tracking = pointCount(touch) == 1;
         if (m_tracking)
-            m_start = touch->touchPoints().first().pos();
+            m_start = firstPoint(touch);
         event->accept();
         return true;
     }
     case QEvent::TouchUpdate: {
         auto *touch = static_cast<QTouchEvent *>(event);
-        if (touch->touchPoints().size() != 1)
+        if (pointCount(touch) != 1)
             m_tracking = false;
         return true;
     }
     case QEvent::TouchEnd: {
         auto *touch = static_cast<QTouchEvent *>(event);
-        if (m_tracking && touch->touchPoints().size() == 1) {
-            const QPointF end = touch->touchPoints().first().pos();
+        if (m_tracking && pointCount(touch) == 1) {
+            const QPointF end = firstPoint(touch);
             if ((end - m_start).manhattanLength() <= QApplication::startDragDistance())
                 click(end);
         }

@@ -99,7 +99,7 @@ void KGalleryComboBox::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void KGalleryComboBox::enterEvent(QEvent *event)
+void KGalleryComboBox::enterEvent(EnterEvent *event)
 {
     if (!isPopupVisible())
         setInteractionState(StateHover);

@@ -30,12 +30,19 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // What QWidget::enterEvent takes: Qt 6 passes the pointer's position along.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    using EnterEvent = QEnterEvent;
+#else
+    using EnterEvent = QEvent;
+#endif
+
     // Runs the item the user picked in the gallery; the drop-down is already closed.
     virtual void activateItem(KGalleryModelAbstractItem *item);
 
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEvent *event) override;
+    void enterEvent(EnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

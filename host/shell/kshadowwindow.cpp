@@ -6,9 +6,12 @@
 #include <QPainterPath>
 #include <QRegion>
 
-#ifdef KSHELL_HAVE_X11EXTRAS
-#include <QX11Info>
+#include "kx11connection.h"
+
+#ifdef KSHELL_HAVE_XCB
 #include <xcb/xcb.h>
+
+#include <cstdlib>
 #endif
 
 namespace {
@@ -18,7 +21,7 @@ bool onX11()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-#ifdef KSHELL_HAVE_X11EXTRAS
+#ifdef KSHELL_HAVE_XCB
 // The child of the root window that holds `window`: the window manager's frame around
 // it, or the window itself when no manager runs.
 xcb_window_t topOf(xcb_connection_t *connection, xcb_window_t window)
@@ -29,7 +32,7 @@ xcb_window_t topOf(xcb_connection_t *connection, xcb_window_t window)
             return window;
         const bool atTop = tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE;
         const xcb_window_t parent = tree->parent;
-        free(tree);
+        std::free(tree);
         if (atTop)
             return window;
         window = parent;
@@ -54,8 +57,8 @@ KShadowWindow::KShadowWindow(int width, bool translucent)
 
 void KShadowWindow::stackUnder(QWidget *target)
 {
-#ifdef KSHELL_HAVE_X11EXTRAS
-    xcb_connection_t *connection = onX11() ? QX11Info::connection() : nullptr;
+#ifdef KSHELL_HAVE_XCB
+    xcb_connection_t *connection = KX11Connection::connection();
     if (!connection || !target || !isVisible())
         return;
     const uint32_t values[] = {topOf(connection, xcb_window_t(target->window()->winId())), XCB_STACK_MODE_BELOW};

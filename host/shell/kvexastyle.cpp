@@ -8,12 +8,17 @@
 
 qreal KVEXAStyle::dpi()
 {
-    bool ok = false;
-    const qreal configured = kcmc::value(QStringLiteral("Style"), QStringLiteral("DpiScale")).toDouble(&ok);
-    if (ok && configured > 0)
-        return configured;
     const QScreen *screen =
         qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+    bool ok = false;
+    const qreal configured = kcmc::value(QStringLiteral("Style"), QStringLiteral("DpiScale")).toDouble(&ok);
+    if (ok && configured > 0) {
+        // The configured scale is the whole of it: what Qt scales already (its device
+        // pixel ratio, Qt 6 on a high-DPI screen, QT_SCALE_FACTOR) is not scaled twice.
+        const qreal byQt = screen && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+        return configured / byQt;
+    }
+    // A screen Qt scales itself reports 96 dpi here; one it does not, its own dpi.
     if (!screen || screen->logicalDotsPerInch() <= 0)
         return 1.0;
     return screen->logicalDotsPerInch() / 96.0;

@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kwindowtranslucency.h"
 
+#include "kx11connection.h"
+
 #include <QGuiApplication>
 #include <QStringList>
-
-#ifdef KSHELL_HAVE_X11EXTRAS
-#include <QX11Info>
-#endif
 
 bool KWindowTranslucency::isAvailable()
 {
     const QString platform = QGuiApplication::platformName();
-    bool compositing = false;
-#ifdef KSHELL_HAVE_X11EXTRAS
-    // The xcb plug-in follows the owner of the _NET_WM_CM_S<screen> selection for us.
-    if (platform == QLatin1String("xcb"))
-        compositing = QX11Info::isCompositingManagerRunning();
-#endif
+    const bool compositing = platform == QLatin1String("xcb") && KX11Connection::isCompositingManagerRunning();
     return isAvailable(platform, compositing);
 }
 

@@ -92,6 +92,20 @@ QByteArray pngClaiming(quint32 width, quint32 height)
            + pngChunk("IDAT", QByteArray()) + pngChunk("IEND", QByteArray());
 }
 
+// A valid PNG of fully transparent grey pixels: decoded to 32-bit pixels (it has alpha,
+// so it is never stored as its own bytes), width x height x 4 bytes.
+QByteArray transparentGreyPng(quint32 width, quint32 height)
+{
+    char header[13];
+    qToBigEndian(width, header);
+    qToBigEndian(height, header + 4);
+    memcpy(header + 8, "\x08\x04\x00\x00\x00", 5);                              // 8-bit grey and alpha, no interlace
+    const QByteArray raw(qsizetype(height) * (1 + 2 * qsizetype(width)), '\0'); // filter 0, clear pixels
+    const QByteArray zlib = qCompress(raw, 1).mid(4);                           // without Qt's length prefix
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", QByteArray(header, 13)) + pngChunk("IDAT", zlib)
+           + pngChunk("IEND", QByteArray());
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -117,6 +131,7 @@ private slots:
     void protectedInputWithOwnerPassword();
     void repairedInputIsChangedWithAWarning();
     void pictureBackground();
+    void pictureOverQtsDefaultReaderBound();
     void unusablePictures_data();
     void unusablePictures();
     void batchKeepsGoingPastADamagedFile();
@@ -670,6 +685,25 @@ void TestCli::pictureBackground()
     QCOMPARE(coloured["source"].toString(), QString("color"));
     QVERIFY(!coloured.contains("imageWidth"));
     QCOMPARE(coloured["color"].toString(), QString("#FFFF00"));
+}
+
+void TestCli::pictureOverQtsDefaultReaderBound()
+{
+    // 6000 x 6000 needs 144 MB as 32-bit pixels: within the core's bound, over the 128 MB
+    // Qt 6's readers take by default. The program raises Qt's bound at start-up.
+    const QString image = path("large.png");
+    {
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray bytes = transparentGreyPng(6000, 6000);
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    const QString in = freshInput("large-picture.pdf");
+    Run run = cli({"add", in, "--image", image});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    run = cli({"show", in});
+    QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+    QCOMPARE(json(run.out)["imageWidth"].toInt(), 6000);
 }
 
 void TestCli::unusablePictures_data()

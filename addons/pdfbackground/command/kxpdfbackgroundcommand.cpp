@@ -50,7 +50,12 @@ QString commandNameText(const QVariant &name)
     if (name.userType() == QMetaType::QString)
         return name.toString();
     QVariant converted = name;
-    return converted.convert(QMetaType::QString) ? converted.toString() : QString();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const bool ok = converted.convert(QMetaType::fromType<QString>());
+#else
+    const bool ok = converted.convert(QMetaType::QString);
+#endif
+    return ok ? converted.toString() : QString();
 }
 
 // Leaves and releases the execution guard on every way out of the trigger.

@@ -14,10 +14,23 @@ KxPdfBackGroundParentDialog::KxPdfBackGroundParentDialog(QWidget *parent) : QDia
 
 KxPdfBackGroundParentDialog::~KxPdfBackGroundParentDialog() = default;
 
+namespace {
+
+QPoint globalPoint(const QMouseEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return event->globalPosition().toPoint();
+#else
+    return event->globalPos();
+#endif
+}
+
+} // namespace
+
 void KxPdfBackGroundParentDialog::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
-        m_dragOffset = event->globalPos() - pos();
+        m_dragOffset = globalPoint(event) - pos();
         event->accept();
     }
     QDialog::mousePressEvent(event);
@@ -34,7 +47,7 @@ void KxPdfBackGroundParentDialog::mouseMoveEvent(QMouseEvent *event)
 {
     // (0, 0) doubles as "no drag": a press on the very top-left pixel starts none.
     if (!m_dragOffset.isNull() && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPos() - m_dragOffset);
+        move(globalPoint(event) - m_dragOffset);
         event->accept();
     }
     QDialog::mouseMoveEvent(event);

@@ -12,8 +12,3 @@ void QPageIndexValidator::fixup(QString &input) const
 {
     input = QString::number(bottom());
 }
-
-void QPageIndexValidator::setRange(int bottom, int top)
-{
-    QIntValidator::setRange(bottom, top);
-}

@@ -13,5 +13,4 @@ public:
 
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
-    void setRange(int bottom, int top) override;
 };

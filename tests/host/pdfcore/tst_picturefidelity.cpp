@@ -68,6 +68,19 @@ QImage decoded(const QByteArray &file, bool upright = false)
     return reader.read();
 }
 
+// A 16-bit grey picture as 8 bits: each pixel's high byte, as pdfimages keeps it.
+QImage highBytes(const QImage &grey16)
+{
+    QImage eight(grey16.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < grey16.height(); ++y) {
+        const auto *from = reinterpret_cast<const quint16 *>(grey16.constScanLine(y));
+        uchar *to = eight.scanLine(y);
+        for (int x = 0; x < grey16.width(); ++x)
+            to[x] = uchar(from[x] >> 8);
+    }
+    return eight;
+}
+
 // The data of a PNG's IDAT chunks, concatenated.
 QByteArray pngImageData(const QByteArray &png)
 {
@@ -329,7 +342,15 @@ void TestPictureFidelity::jpegStoredAsGiven()
     QCOMPARE(images[0].dictionary.contains("/Decode [ 1 0 1 0 1 0 1 0 ]"), inverted);
 
     // Every reader shows the picture's colours where the picture has them.
-    auto expected = [&](const QColor &c) { return gray ? QColor(qGray(c.rgb()), qGray(c.rgb()), qGray(c.rgb())) : c; };
+    // A grey picture's colours are those Qt's conversion made it with (Qt 6 weighs the
+    // channels otherwise than Qt 5's qGray()).
+    auto expected = [&](const QColor &c) {
+        if (!gray)
+            return c;
+        QImage one(1, 1, QImage::Format_RGB32);
+        one.fill(c);
+        return one.convertToFormat(QImage::Format_Grayscale8).pixelColor(0, 0);
+    };
     const QVector<RendererCheck::Sample> samples{{{0.25, 0.25}, expected(Qt::red), "top left"},
                                                  {{0.75, 0.25}, expected(Qt::green), "top right"},
                                                  {{0.25, 0.75}, expected(Qt::blue), "bottom left"},
@@ -393,6 +414,11 @@ void TestPictureFidelity::pngDataStoredAsGiven()
     const QVector<QImage> back = extracted(path, m_dir.filePath(QStringLiteral("png-out-") + tag));
     QCOMPARE(back.size(), 1);
     const QImage::Format common = bits == 16 ? QImage::Format_Grayscale16 : QImage::Format_RGB32;
+    // pdfimages writes a 16-bit grey image with the high byte of each pixel.
+    if (bits == 16 && back[0].format() == QImage::Format_Grayscale8) {
+        QCOMPARE(back[0], highBytes(decoded(png)));
+        return;
+    }
     QCOMPARE(back[0].convertToFormat(common), decoded(png).convertToFormat(common));
 }
 

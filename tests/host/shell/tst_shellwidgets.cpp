@@ -102,7 +102,8 @@ void TestShellWidgets::tapOnListViewportClicks()
     QList<QListWidgetItem *> clicks;
     connect(&list, &QListWidget::itemClicked, this, [&clicks](QListWidgetItem *item) { clicks << item; });
     const QPoint at = list.visualItemRect(list.item(1)).center();
-    QTouchDevice *device = QTest::createTouchDevice();
+    // A QTouchDevice in Qt 5, a QPointingDevice in Qt 6.
+    auto *device = QTest::createTouchDevice();
     QTest::touchEvent(list.viewport(), device).press(0, at, static_cast<QWidget *>(nullptr));
     QTest::touchEvent(list.viewport(), device).release(0, at, static_cast<QWidget *>(nullptr));
     QCOMPARE(clicks.count(), 1);

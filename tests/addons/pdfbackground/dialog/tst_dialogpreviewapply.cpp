@@ -17,6 +17,7 @@
 #include "testhostconfig.h"
 
 #include "base/comptr.h"
+#include "picture/pictureacceptance.h"
 #include "interfaces/iprogress.h"
 #include "dialogs/ikpdfcancelexec.h"
 #include "runtime/kcachedtr.h"
@@ -66,6 +67,7 @@ class TestDialogPreviewApply : public DialogTestHost
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -137,6 +139,12 @@ private:
 
     QTemporaryDir m_files;
 };
+
+void TestDialogPreviewApply::initTestCase()
+{
+    // As the editor does at start-up.
+    PictureAcceptance::setReaderAllocationLimit();
+}
 
 void TestDialogPreviewApply::init()
 {

@@ -58,7 +58,7 @@ bool readCatalogue(const QString &path, QList<Message> *messages, QString *error
         xml.readNext();
         if (!xml.isStartElement())
             continue;
-        const QStringRef name = xml.name();
+        const QString name = xml.name().toString();
         if (name == QLatin1String("context")) {
             context.clear();
         } else if (name == QLatin1String("name")) {
