@@ -57,7 +57,7 @@ bool PdfPageRenderer::ensureLoaded(QString *errorMessage)
         doc = loadFile(source.path, source.password);
         m_source = Source::File;
     } else if (!source.bytes.isEmpty()) {
-        doc.reset(Poppler::Document::loadFromData(source.bytes, source.password, source.password));
+        doc = popplerOwned(Poppler::Document::loadFromData(source.bytes, source.password, source.password));
         m_snapshot = source.bytes;
         m_source = Source::Bytes;
     }
@@ -89,7 +89,7 @@ std::unique_ptr<Poppler::Document> PdfPageRenderer::loadCopy(const QByteArray &p
         m_snapshot = m_document->renderSnapshot(errorMessage);
         if (m_snapshot.isEmpty())
             return nullptr;
-        doc.reset(Poppler::Document::loadFromData(m_snapshot));
+        doc = popplerOwned(Poppler::Document::loadFromData(m_snapshot));
         m_source = Source::CopyInMemory;
     } else {
         QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/pdfbackground-view-XXXXXX.pdf"));

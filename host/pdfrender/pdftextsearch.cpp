@@ -27,9 +27,9 @@ std::unique_ptr<Poppler::Document> load(const PdfDocument &document, quint64 *re
     const PdfDocument::RenderSource source = document.renderSource();
     std::unique_ptr<Poppler::Document> loaded;
     if (!source.path.isEmpty())
-        loaded.reset(Poppler::Document::load(source.path, source.password, source.password));
+        loaded = popplerOwned(Poppler::Document::load(source.path, source.password, source.password));
     else if (!source.bytes.isEmpty())
-        loaded.reset(Poppler::Document::loadFromData(source.bytes, source.password, source.password));
+        loaded = popplerOwned(Poppler::Document::loadFromData(source.bytes, source.password, source.password));
     // Read otherwise than qpdf reads it, those would not be the editor's pages.
     if (loaded && !loaded->isLocked() && loaded->numPages() == source.pageCount) {
         *revision = source.revision;
@@ -37,7 +37,7 @@ std::unique_ptr<Poppler::Document> load(const PdfDocument &document, quint64 *re
     }
     *revision = document.revision();
     const QByteArray bytes = document.renderSnapshot(error);
-    loaded.reset(bytes.isEmpty() ? nullptr : Poppler::Document::loadFromData(bytes));
+    loaded = bytes.isEmpty() ? nullptr : popplerOwned(Poppler::Document::loadFromData(bytes));
     if (loaded && loaded->isLocked())
         loaded.reset();
     return loaded;
