@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole tree and runs the test suite: an optimised Qt 6 build (then its end-to-end
-# tests on a real X server), the same on Qt 5, and a Qt 6 build with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Then a ThreadSanitizer build (Qt 6) of the threaded tests, and
+# tests on a real X server: the Xvfb leg runs on Qt 6 only), an optimised Qt 5 build (the
+# whole suite, offscreen), and a Qt 6 build with AddressSanitizer and UndefinedBehaviorSanitizer
+# (the sanitizer leg runs on Qt 6 only). Then a ThreadSanitizer build (Qt 6) of the threaded tests, and
 # a short smoke run of each fuzz program (fuzz/run.sh runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."

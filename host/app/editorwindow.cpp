@@ -52,6 +52,17 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// A menu entry with its shortcut, the same in Qt 5 and Qt 6: Qt 6 deprecates the
+// addAction that takes the shortcut last, and Qt 5 lacks the one that takes it second.
+template <typename Receiver, typename Slot>
+QAction *addShortcutAction(QMenu *menu, const QString &text, const QKeySequence &shortcut, const Receiver *receiver,
+                           Slot slot)
+{
+    QAction *action = menu->addAction(text, receiver, slot);
+    action->setShortcut(shortcut);
+    return action;
+}
+
 } // namespace
 
 EditorWindow::EditorWindow(PdfCoreApplication *core, const QString &pluginProblem, QWidget *parent)
@@ -87,23 +98,23 @@ EditorWindow::~EditorWindow()
 void EditorWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("&Open..."), this, &EditorWindow::chooseAndOpen, QKeySequence::Open);
+    addShortcutAction(file, tr("&Open..."), QKeySequence::Open, this, &EditorWindow::chooseAndOpen);
     m_recentMenu = file->addMenu(tr("Open &Recent"));
     m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &EditorWindow::fillRecentMenu);
     fillRecentMenu();
-    m_saveAction = file->addAction(tr("&Save"), this, &EditorWindow::save, QKeySequence::Save);
-    m_saveAsAction = file->addAction(tr("Save &As..."), this, &EditorWindow::saveAs, QKeySequence::SaveAs);
-    m_closeAction = file->addAction(tr("&Close"), this, &EditorWindow::closeDocument, QKeySequence::Close);
+    m_saveAction = addShortcutAction(file, tr("&Save"), QKeySequence::Save, this, &EditorWindow::save);
+    m_saveAsAction = addShortcutAction(file, tr("Save &As..."), QKeySequence::SaveAs, this, &EditorWindow::saveAs);
+    m_closeAction = addShortcutAction(file, tr("&Close"), QKeySequence::Close, this, &EditorWindow::closeDocument);
     file->addSeparator();
-    m_printAction = file->addAction(tr("&Print..."), this, &EditorWindow::print, QKeySequence::Print);
+    m_printAction = addShortcutAction(file, tr("&Print..."), QKeySequence::Print, this, &EditorWindow::print);
     m_printAction->setObjectName(QStringLiteral("printAction"));
     file->addSeparator();
-    file->addAction(tr("&Quit"), this, &QWidget::close, QKeySequence::Quit);
+    addShortcutAction(file, tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
-    m_undoAction = edit->addAction(tr("&Undo"), this, &EditorWindow::undo, QKeySequence::Undo);
-    m_redoAction = edit->addAction(tr("&Redo"), this, &EditorWindow::redo, QKeySequence::Redo);
+    m_undoAction = addShortcutAction(edit, tr("&Undo"), QKeySequence::Undo, this, &EditorWindow::undo);
+    m_redoAction = addShortcutAction(edit, tr("&Redo"), QKeySequence::Redo, this, &EditorWindow::redo);
     m_redoAction->setObjectName(QStringLiteral("redoAction"));
     m_undoAction->setObjectName(QStringLiteral("undoAction"));
     edit->addSeparator();
@@ -129,10 +140,11 @@ void EditorWindow::createViewMenu()
     QMenu *view = menuBar()->addMenu(tr("&View"));
     createZoomActions(view);
     view->addSeparator();
-    m_goToAction = view->addAction(tr("&Go to Page..."), this, &EditorWindow::goToPage, QKeySequence(tr("Ctrl+G")));
+    m_goToAction =
+        addShortcutAction(view, tr("&Go to Page..."), QKeySequence(tr("Ctrl+G")), this, &EditorWindow::goToPage);
     m_goToAction->setObjectName(QStringLiteral("goToPageAction"));
     m_thumbnailsAction =
-        view->addAction(tr("&Thumbnails"), this, &EditorWindow::setThumbnailsShown, QKeySequence(tr("F4")));
+        addShortcutAction(view, tr("&Thumbnails"), QKeySequence(tr("F4")), this, &EditorWindow::setThumbnailsShown);
     m_thumbnailsAction->setObjectName(QStringLiteral("thumbnailsAction"));
     m_thumbnailsAction->setCheckable(true);
     m_thumbnailsAction->setChecked(true);
@@ -144,19 +156,19 @@ void EditorWindow::createZoomActions(QMenu *view)
     // Ctrl+= as well: on most keyboards "+" needs Shift.
     zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(tr("Ctrl+="))});
     zoomIn->setObjectName(QStringLiteral("zoomInAction"));
-    QAction *zoomOut = view->addAction(tr("Zoom &Out"), m_pageView, &PageView::zoomOut, QKeySequence::ZoomOut);
+    QAction *zoomOut = addShortcutAction(view, tr("Zoom &Out"), QKeySequence::ZoomOut, m_pageView, &PageView::zoomOut);
     zoomOut->setObjectName(QStringLiteral("zoomOutAction"));
     QAction *actual =
-        view->addAction(tr("&Actual Size"), m_pageView, &PageView::zoomActualSize, QKeySequence(tr("Ctrl+0")));
+        addShortcutAction(view, tr("&Actual Size"), QKeySequence(tr("Ctrl+0")), m_pageView, &PageView::zoomActualSize);
     actual->setObjectName(QStringLiteral("actualSizeAction"));
     view->addSeparator();
     auto fits = new QActionGroup(this);
     // A zoom factor is neither fit, so neither entry is checked then.
     fits->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    m_fitWidthAction = view->addAction(
-        tr("Fit &Width"), this, [this] { m_pageView->setZoom(PageView::Zoom::FitWidth); }, QKeySequence(tr("Ctrl+1")));
-    m_fitPageAction = view->addAction(
-        tr("Fit &Page"), this, [this] { m_pageView->setZoom(PageView::Zoom::FitPage); }, QKeySequence(tr("Ctrl+2")));
+    m_fitWidthAction = addShortcutAction(view, tr("Fit &Width"), QKeySequence(tr("Ctrl+1")), this,
+                                         [this] { m_pageView->setZoom(PageView::Zoom::FitWidth); });
+    m_fitPageAction = addShortcutAction(view, tr("Fit &Page"), QKeySequence(tr("Ctrl+2")), this,
+                                        [this] { m_pageView->setZoom(PageView::Zoom::FitPage); });
     m_fitWidthAction->setObjectName(QStringLiteral("fitWidthAction"));
     m_fitPageAction->setObjectName(QStringLiteral("fitPageAction"));
     for (QAction *action : {m_fitWidthAction, m_fitPageAction}) {
