@@ -462,19 +462,13 @@ void EditorWindow::print()
     dialog.setMinMax(1, m_pageView->pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     auto *pages = new PrintPagesOption(m_pageView->pageCount()); // the dialog takes it
     dialog.setOptionTabs({pages});
-#endif
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (printer.printRange() == QPrinter::CurrentPage)
         printer.setFromTo(m_pageView->currentPage() + 1, m_pageView->currentPage() + 1);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     printTo(&printer, pages->pageList());
-#else
-    printTo(&printer);
-#endif
 }
 
 bool EditorWindow::printTo(QPrinter *printer, const QString &pageList)
