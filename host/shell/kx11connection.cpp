@@ -35,10 +35,14 @@ bool KX11Connection::isCompositingManagerRunning()
     xcb_connection_t *x = connection();
     if (!x)
         return false;
-    // The screen Qt connected to, as xcb_connect read it from $DISPLAY.
+    // The screen Qt connected to, as xcb_connect read it from $DISPLAY. xcb writes the
+    // host and the display number unasked, so both need somewhere to go.
+    char *host = nullptr;
+    int display = 0;
     int screen = 0;
-    if (!xcb_parse_display(nullptr, nullptr, nullptr, &screen))
+    if (!xcb_parse_display(nullptr, &host, &display, &screen))
         screen = 0;
+    std::free(host);
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
     xcb_intern_atom_reply_t *atom =
         xcb_intern_atom_reply(x, xcb_intern_atom(x, 1, uint16_t(name.size()), name.constData()), nullptr);
