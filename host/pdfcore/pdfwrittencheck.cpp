@@ -43,7 +43,8 @@ public:
         if (m_full)
             throw Full();
         const size_t take = std::min(length, kLimit - m_size);
-        m_hash.addData(reinterpret_cast<const char *>(data), int(take));
+        // A view of the bytes, not a copy: the one overload Qt 5 and Qt 6 both have undeprecated.
+        m_hash.addData(QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(take)));
         m_size += take;
         if (take < length) {
             m_full = true;
