@@ -63,14 +63,40 @@ private:
 
 // A stream's data as readers get it: decoded where qpdf can decode it, else as stored
 // (qpdf then writes it as stored, filters and all).
-QByteArray streamDigest(QPDFObjectHandle stream)
+struct StreamDigest
+{
+    QByteArray digest;
+    bool cut = false; // decoded past DigestPipeline::kLimit and cut there
+};
+
+StreamDigest streamDigest(QPDFObjectHandle stream)
 {
     DigestPipeline decoded;
     if (stream.pipeStreamData(&decoded, 0, qpdf_dl_specialized, true, false) || decoded.full())
-        return "d" + decoded.result();
+        return {"d" + decoded.result(), decoded.full()};
     DigestPipeline raw;
     stream.pipeStreamData(&raw, 0, qpdf_dl_none, true, false);
-    return "r" + raw.result();
+    return {"r" + raw.result(), raw.full()};
+}
+
+// streamDigest, leaving the warnings of the stream's document as they were when it was
+// cut at the limit: qpdf's decoder warns of a stream left unfinished, which is our doing,
+// and the document's warnings tell the core what damage it has met.
+QByteArray quietDigest(QPDFObjectHandle stream)
+{
+    QPDF *owner = stream.getOwningQPDF();
+    if (!owner)
+        return streamDigest(stream).digest;
+    const std::vector<QPDFExc> before = owner->getWarnings();
+    const StreamDigest digest = streamDigest(stream);
+    const std::vector<QPDFExc> during = owner->getWarnings();
+    for (const QPDFExc &w : before)
+        owner->warn(w);
+    if (!digest.cut) {
+        for (const QPDFExc &w : during)
+            owner->warn(w);
+    }
+    return digest.digest;
 }
 
 QByteArray contentDigest(QPDFObjectHandle page)
@@ -83,7 +109,7 @@ QByteArray contentDigest(QPDFObjectHandle page)
     else
         streams.push_back(contents);
     for (QPDFObjectHandle &stream : streams)
-        digest += stream.isStream() ? streamDigest(stream) : QByteArray("-");
+        digest += stream.isStream() ? quietDigest(stream) : QByteArray("-");
     return digest;
 }
 
@@ -111,7 +137,7 @@ public:
             if (x.getTypeCode() != y.getTypeCode())
                 return false;
             if (x.isStream()) {
-                if (isForm(x) && streamDigest(x) != streamDigest(y))
+                if (isForm(x) && quietDigest(x) != quietDigest(y))
                     return false;
                 x = withoutCoding(x.getDict());
                 y = withoutCoding(y.getDict());

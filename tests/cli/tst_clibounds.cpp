@@ -27,16 +27,29 @@ constexpr long kMiB = 1024;
 // The address space a child may take, beyond what it needs by far: a fault that grows
 // without bound ends in a refused allocation instead of the machine's memory. Address
 // sanitizer reserves terabytes up front, so its builds run without.
+// Its shadow memory and the freed blocks it holds back add a few hundred MiB to any
+// peak, and its checks make a run several times slower.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr long long kAddressSpace = -1;
+constexpr long kSanitizerPeakKiB = 512 * kMiB;
+constexpr int kSanitizerSlowdown = 5;
 #else
 constexpr long long kAddressSpace = 4LL << 30;
+constexpr long kSanitizerPeakKiB = 0;
+constexpr int kSanitizerSlowdown = 1;
 #endif
+
+// The peak a run may reach where `kib` is what the program itself may take.
+long peakBound(long kib)
+{
+    return kib + kSanitizerPeakKiB;
+}
 
 MeasuredRun::Result cli(const QStringList &arguments, MeasuredRun::Limits limits = MeasuredRun::Limits())
 {
     if (limits.addressSpaceBytes < 0)
         limits.addressSpaceBytes = kAddressSpace;
+    limits.seconds *= kSanitizerSlowdown;
     return MeasuredRun::run(QStringLiteral(PDFBG_CLI_PROGRAM), arguments, limits);
 }
 
@@ -144,7 +157,7 @@ private slots:
                  qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(out));
         QCOMPARE(bytesOf(deep), before);
-        QVERIFY2(run.peakKiB < 300 * kMiB, qPrintable(MeasuredRun::describe(run)));
+        QVERIFY2(run.peakKiB < peakBound(300 * kMiB), qPrintable(MeasuredRun::describe(run)));
     }
 
     void refusesWhatIsNoFile_data()
@@ -197,7 +210,7 @@ private slots:
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(says) && run.err.contains(QFileInfo(target).fileName()), qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(out));
-        QVERIFY2(run.peakKiB < 200 * kMiB, qPrintable(MeasuredRun::describe(run)));
+        QVERIFY2(run.peakKiB < peakBound(200 * kMiB), qPrintable(MeasuredRun::describe(run)));
     }
 
     void pageListsCostNoMoreThanThePages_data()
@@ -233,7 +246,7 @@ private slots:
         }
         const MeasuredRun::Result run = cli(arguments);
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(MeasuredRun::describe(run)));
-        QVERIFY2(run.peakKiB < 600 * kMiB, qPrintable(MeasuredRun::describe(run)));
+        QVERIFY2(run.peakKiB < peakBound(600 * kMiB), qPrintable(MeasuredRun::describe(run)));
         QCOMPARE(pageCount(out), 20000);
         // Every page took the background once.
         const QVector<QByteArray> contents = PdfFixtures::pageContents(out);
@@ -251,8 +264,9 @@ private slots:
         QTest::newRow("remove, the background's stream") << "remove" << 3 << "has content too large to change";
         QTest::newRow("add --pdf, the source page's content")
             << "add --pdf" << 3 << "is too large to use as a background";
-        // Written as stored, the stream is then past what the read-back compares: refused.
-        QTest::newRow("add --color, the input's content") << "add --color" << 3 << "Cannot write";
+        // Written as stored, the stream reads back as it was read, as far as the read-back
+        // decodes it on both sides: the background goes on.
+        QTest::newRow("add --color, the input's content") << "add --color" << 0 << "";
     }
 
     // A stream of a few KB under two Flate filters inflates to 2 GiB: it was decoded whole
@@ -292,7 +306,7 @@ private slots:
         QVERIFY2(run.finished && run.signal == 0, qPrintable(MeasuredRun::describe(run)));
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(says), qPrintable(run.err));
-        QVERIFY2(run.peakKiB < 1024 * kMiB, qPrintable(MeasuredRun::describe(run)));
+        QVERIFY2(run.peakKiB < peakBound(1024 * kMiB), qPrintable(MeasuredRun::describe(run)));
         QCOMPARE(bytesOf(bomb), before);
         if (exitCode != 0)
             QVERIFY(!QFileInfo::exists(out));
@@ -395,7 +409,7 @@ private slots:
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(MeasuredRun::describe(run)));
         QVERIFY2(run.err.contains(QStringLiteral("4 jobs share one copy of the picture \"%1\"").arg(picture)),
                  qPrintable(run.err));
-        QVERIFY2(run.peakKiB < 900 * kMiB, qPrintable(MeasuredRun::describe(run)));
+        QVERIFY2(run.peakKiB < peakBound(900 * kMiB), qPrintable(MeasuredRun::describe(run)));
         for (int i = 0; i < 4; ++i) {
             QPDF pdf;
             pdf.processFile(QFile::encodeName(QDir(out).filePath(QStringLiteral("shared-%1.pdf").arg(i))).constData());

@@ -871,11 +871,13 @@ void TestHostileInput::repeatedChangesReturnMemoryAndHandles()
     const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files);
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < 50; ++i)
+    // Sanitizers check every access, and their leak check is the one that counts there.
+    const int cycles = kSanitized ? 10 : 50;
+    for (int i = 0; i < cycles; ++i)
         QVERIFY2(cycle(i), qPrintable(QStringLiteral("cycle %1").arg(i)));
     const qint64 rssAfter = residentKilobytes();
-    qInfo("50 cycles of add, update, remove and save on 300 pages in %lld ms: RSS %lld kB before, %lld kB after",
-          timer.elapsed(), rssBefore, rssAfter);
+    qInfo("%d cycles of add, update, remove and save on 300 pages in %lld ms: RSS %lld kB before, %lld kB after",
+          cycles, timer.elapsed(), rssBefore, rssAfter);
 
     QCOMPARE(openHandles(), handlesBefore);
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), filesBefore);
