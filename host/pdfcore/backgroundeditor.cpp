@@ -198,11 +198,11 @@ BackgroundEditor::Outcome BackgroundEditor::add(const BackgroundParams &record, 
             return Outcome::Cancelled;
         QPDFObjectHandle page = pages[size_t(selected[i])];
         const PdfPageGeometry g = PdfPageGeometry::of(page);
-        QTransform m;
+        PdfMatrix m;
         if (picture) {
             m = BackgroundPlacement::sourceToUser(record, g, formWidth, formHeight);
         } else {
-            m = QTransform::fromScale(g.viewWidth() / formWidth, g.viewHeight() / formHeight)
+            m = PdfMatrix::fromScale(g.viewWidth() / formWidth, g.viewHeight() / formHeight)
                 * BackgroundPlacement::sourceToUser(record, g, g.viewWidth(), g.viewHeight());
         }
         paintFirst(page, form, state, m, &streams);
@@ -233,7 +233,7 @@ QPDFObjectHandle BackgroundEditor::makeOpacityState(const BackgroundParams &reco
 }
 
 void BackgroundEditor::paintFirst(QPDFObjectHandle page, QPDFObjectHandle form, QPDFObjectHandle state,
-                                  const QTransform &m, std::map<std::string, QPDFObjectHandle> *streams)
+                                  const PdfMatrix &m, std::map<std::string, QPDFObjectHandle> *streams)
 {
     QPDFObjectHandle resources = page.getKey("/Resources");
     if (!resources.isDictionary()) {
@@ -293,7 +293,7 @@ BackgroundEditor::Outcome BackgroundEditor::addPageSource(const BackgroundParams
             throw PdfaRefusal();
         const QSizeF size = importer.size(sourcePage);
         QPDFObjectHandle page = pages[size_t(selected[i])];
-        const QTransform m =
+        const PdfMatrix m =
             BackgroundPlacement::sourceToUser(record, PdfPageGeometry::of(page), size.width(), size.height());
         paintFirst(page, form, state, m, &streams);
         m_progress.report(i + 1, selected.size());

@@ -7,12 +7,12 @@
 #include "pdfcore/backgroundpagescan.h"
 #include "pdfcore/backgroundprogress.h"
 #include "pdfcore/pdfeditjournal.h"
+#include "pdfcore/pdfmatrix.h"
 #include "pdfcore/pdfpagegeometry.h"
 
 #include "interfaces/iprogress.h"
 
 #include <QString>
-#include <QTransform>
 
 #include <qpdf/QPDF.hh>
 
@@ -90,7 +90,7 @@ private:
     QPDFObjectHandle makeOpacityState(const BackgroundParams &record);
     // Paints `form` through `state` with `m` first on `page`; pages with the same painting
     // share one stream of `streams`.
-    void paintFirst(QPDFObjectHandle page, QPDFObjectHandle form, QPDFObjectHandle state, const QTransform &m,
+    void paintFirst(QPDFObjectHandle page, QPDFObjectHandle form, QPDFObjectHandle state, const PdfMatrix &m,
                     std::map<std::string, QPDFObjectHandle> *streams);
     Outcome addPageSource(const BackgroundParams &record, PdfPageSource &source, const std::vector<int> &pages);
     // The background form that paints source page `sourcePage`, one per source page.

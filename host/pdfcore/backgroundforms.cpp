@@ -7,6 +7,7 @@
 #include "pdfcore/paperblend.h"
 #include "pdfcore/pdfimagecodec.h"
 #include "pdfcore/pdfeditjournal.h"
+#include "pdfcore/pdfmatrix.h"
 #include "pdfcore/pdfoperands.h"
 #include "pdfcore/pdfpagesource.h"
 #include "pdfcore/pdfstreamreader.h"
@@ -16,7 +17,6 @@
 #include "record/backgroundparams.h"
 
 #include <QRegularExpression>
-#include <QTransform>
 
 #include <algorithm>
 #include <stdexcept>
@@ -83,8 +83,8 @@ int paintedOrientation(QPDFObjectHandle form, QPDFObjectHandle image)
     const QStringList n = match.captured(1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (n.size() != 6)
         return 1;
-    return PictureOrientation::ofMatrix(QTransform(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble(),
-                                                   n[4].toDouble(), n[5].toDouble()));
+    return PictureOrientation::ofMatrix(PdfMatrix(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble(),
+                                                  n[4].toDouble(), n[5].toDouble()));
 }
 
 } // namespace
@@ -115,7 +115,7 @@ QPDFObjectHandle BackgroundForms::make(const BackgroundParams &record, const Bac
         xobjects.replaceKey("/Im0", image);
         resources.replaceKey("/XObject", xobjects);
         // A picture stored turned (an EXIF orientation) is turned upright here.
-        const QTransform m = PictureOrientation::unitSquareTo(picture->orientation(), QSizeF(width, height));
+        const PdfMatrix m = PictureOrientation::unitSquareTo(picture->orientation(), QSizeF(width, height));
         content = "q " + PdfOperands::matrix(m) + " cm /Im0 Do Q\n";
     } else {
         const double opacity = m_opaque ? double(record.opacity) : 1.0;

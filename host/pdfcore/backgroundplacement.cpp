@@ -63,8 +63,8 @@ double BackgroundPlacement::offsetInPoints(double value, uint32_t unit, double e
     return value * pointsPerUnit(unit);
 }
 
-QTransform BackgroundPlacement::sourceToUser(const BackgroundParams &record, const PdfPageGeometry &page,
-                                             double sourceWidth, double sourceHeight)
+PdfMatrix BackgroundPlacement::sourceToUser(const BackgroundParams &record, const PdfPageGeometry &page,
+                                            double sourceWidth, double sourceHeight)
 {
     const double pw = page.viewWidth();
     const double ph = page.viewHeight();
@@ -93,9 +93,9 @@ QTransform BackgroundPlacement::sourceToUser(const BackgroundParams &record, con
 
     double v[6];
     page.viewToUser(v);
-    // QTransform applies left to right: centre the source on the origin, size it, turn
+    // PdfMatrix applies left to right: centre the source on the origin, size it, turn
     // it, move it to its place in the view, then into user space.
-    return QTransform::fromTranslate(-sourceWidth / 2, -sourceHeight / 2) * QTransform::fromScale(f, f)
-           * QTransform(c, s, -s, c, 0, 0) * QTransform::fromTranslate(cx, cy)
-           * QTransform(v[0], v[1], v[2], v[3], v[4], v[5]);
+    return PdfMatrix::fromTranslate(-sourceWidth / 2, -sourceHeight / 2) * PdfMatrix::fromScale(f, f)
+           * PdfMatrix(c, s, -s, c, 0, 0) * PdfMatrix::fromTranslate(cx, cy)
+           * PdfMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
 }

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "pdfcore/pdfmatrix.h"
 #include "pdfcore/pdfpagegeometry.h"
-
-#include <QTransform>
 
 struct BackgroundParams;
 
@@ -24,6 +23,6 @@ public:
     // bounding box is fitted into -scale times the page, proportions kept; positive:
     // the source's own size times scale. Rotation turns counter-clockwise about the
     // centre; the aligned position is then moved by the offsets (+x right, +y up).
-    static QTransform sourceToUser(const BackgroundParams &record, const PdfPageGeometry &page, double sourceWidth,
-                                   double sourceHeight);
+    static PdfMatrix sourceToUser(const BackgroundParams &record, const PdfPageGeometry &page, double sourceWidth,
+                                  double sourceHeight);
 };

@@ -12,7 +12,7 @@ std::string PdfOperands::number(double value)
     return BackgroundSettingsCodec::realText(value, 6);
 }
 
-std::string PdfOperands::matrix(const QTransform &m)
+std::string PdfOperands::matrix(const PdfMatrix &m)
 {
     return number(m.m11()) + " " + number(m.m12()) + " " + number(m.m21()) + " " + number(m.m22()) + " "
            + number(m.dx()) + " " + number(m.dy());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QTransform>
+#include "pdfcore/pdfmatrix.h"
 
 #include <stdexcept>
 #include <string>
@@ -22,5 +22,5 @@ public:
     // Throws NotFinite for infinity and NaN.
     static std::string number(double value);
     // "a b c d e f", the operands of a cm operator.
-    static std::string matrix(const QTransform &m);
+    static std::string matrix(const PdfMatrix &m);
 };

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdfcore/pdfpageimporter.h"
 
+#include "pdfcore/pdfmatrix.h"
 #include "pdfcore/pdfpagegeometry.h"
 #include "pdfcore/pdfpagesource.h"
-
-#include <QTransform>
 
 #include <qpdf/Buffer.hh>
 
@@ -46,7 +45,7 @@ QSizeF PdfPageImporter::size(int sourcePage)
     const QPDFObjectHandle::Matrix m = dict.getKey("/Matrix").isArray() ? dict.getKey("/Matrix").getArrayAsMatrix()
                                                                         : QPDFObjectHandle::Matrix(1, 0, 0, 1, 0, 0);
     const QRectF drawn =
-        QTransform(m.a, m.b, m.c, m.d, m.e, m.f).mapRect(QRectF(QPointF(box.llx, box.lly), QPointF(box.urx, box.ury)));
+        PdfMatrix(m.a, m.b, m.c, m.d, m.e, m.f).mapRect(QRectF(QPointF(box.llx, box.lly), QPointF(box.urx, box.ury)));
     return drawn.size();
 }
 

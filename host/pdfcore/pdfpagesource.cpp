@@ -3,12 +3,12 @@
 
 #include "pdfcore/pdfstreamreader.h"
 #include "pdfcore/pdfdocument.h"
+#include "pdfcore/pdfmatrix.h"
 #include "pdfcore/pdfpagegeometry.h"
 #include "pdfcore/recordhandles.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QTransform>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -287,7 +287,7 @@ QPDFObjectHandle PdfPageSource::uprightForm(QPDFObjectHandle page)
     const PdfPageGeometry g = PdfPageGeometry::of(page);
     double m[6];
     g.viewToUser(m);
-    const QTransform userToView = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]).inverted();
+    const PdfMatrix userToView = PdfMatrix(m[0], m[1], m[2], m[3], m[4], m[5]).inverted();
     QPDFObjectHandle dict = form.getDict();
     dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(
                                  g.left(), g.bottom(), g.left() + g.boxWidth(), g.bottom() + g.boxHeight())));

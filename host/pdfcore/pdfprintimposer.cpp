@@ -44,9 +44,9 @@ QPDFObjectHandle rectangle(double x0, double y0, double x1, double y1)
                                       QPDFObjectHandle::newReal(x1, 4), QPDFObjectHandle::newReal(y1, 4)});
 }
 
-QTransform toTransform(const double m[6])
+PdfMatrix toTransform(const double m[6])
 {
-    return QTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+    return PdfMatrix(m[0], m[1], m[2], m[3], m[4], m[5]);
 }
 
 std::string number(double value)
@@ -85,7 +85,7 @@ PdfPrintImposer::PdfPrintImposer(const QSizeF &paper, const QRectF &printable) :
         m_printable = QRectF(QPointF(0, 0), m_paper);
 }
 
-QTransform PdfPrintImposer::placement(const QSizeF &view, bool *quarterTurned) const
+PdfMatrix PdfPrintImposer::placement(const QSizeF &view, bool *quarterTurned) const
 {
     // The printable area with PDF's origin, bottom-left.
     const QRectF area(m_printable.left(), m_paper.height() - m_printable.bottom(), m_printable.width(),
@@ -103,8 +103,8 @@ QTransform PdfPrintImposer::placement(const QSizeF &view, bool *quarterTurned) c
     const double left = area.left() + (area.width() - shownW) / 2;
     const double bottom = area.top() + (area.height() - shownH) / 2;
     // Turned counter-clockwise, as printers turn landscape: the page's top to the left.
-    const QTransform orient = turn ? QTransform(0, 1, -1, 0, h, 0) : QTransform();
-    return orient * QTransform(scale, 0, 0, scale, left, bottom);
+    const PdfMatrix orient = turn ? PdfMatrix(0, 1, -1, 0, h, 0) : PdfMatrix();
+    return orient * PdfMatrix(scale, 0, 0, scale, left, bottom);
 }
 
 bool PdfPrintImposer::write(const QByteArray &document, const std::vector<int> &pages, QIODevice *out,
@@ -139,7 +139,7 @@ bool PdfPrintImposer::write(const QByteArray &document, const std::vector<int> &
 
             double viewToUser[6];
             geometry.viewToUser(viewToUser);
-            const QTransform matrix =
+            const PdfMatrix matrix =
                 toTransform(viewToUser).inverted() * placement(QSizeF(geometry.viewWidth(), geometry.viewHeight()));
             const std::string content = "q " + number(matrix.m11()) + " " + number(matrix.m12()) + " "
                                         + number(matrix.m21()) + " " + number(matrix.m22()) + " " + number(matrix.dx())

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "pdfcore/pdfmatrix.h"
+
 #include <QByteArray>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-#include <QTransform>
 
 #include <functional>
 #include <vector>
@@ -34,10 +35,10 @@ public:
     bool write(const QByteArray &document, const std::vector<int> &pages, QIODevice *out, const Progress &progress,
                QString *errorMessage, bool *cancelled) const;
 
-    // The matrix [a b c d e f] (as a QTransform, PDF's row-vector convention) from a page
+    // The matrix [a b c d e f] (as a PdfMatrix, PDF's row-vector convention) from a page
     // shown `view` points large (origin bottom-left) to the sheet (origin bottom-left).
     // *quarterTurned tells whether the page was turned to fit better.
-    QTransform placement(const QSizeF &view, bool *quarterTurned = nullptr) const;
+    PdfMatrix placement(const QSizeF &view, bool *quarterTurned = nullptr) const;
 
 private:
     QSizeF m_paper;

@@ -2,6 +2,7 @@
 #include "pdfcore/pictureorientation.h"
 
 #include <QImage>
+#include <QTransform>
 
 #include <cmath>
 
@@ -15,33 +16,33 @@ QSize PictureOrientation::shownSize(int orientation, const QSize &stored)
     return orientation >= 5 ? stored.transposed() : stored;
 }
 
-QTransform PictureOrientation::unitSquareTo(int orientation, const QSizeF &shown)
+PdfMatrix PictureOrientation::unitSquareTo(int orientation, const QSizeF &shown)
 {
     const double w = shown.width();
     const double h = shown.height();
-    // QTransform(m11, m12, m21, m22, dx, dy) is the PDF matrix [a b c d e f]. The unit
+    // PdfMatrix(m11, m12, m21, m22, dx, dy) is the PDF matrix [a b c d e f]. The unit
     // square's (0,1) is the stored picture's top-left corner.
     switch (orientation) {
     case 2:
-        return QTransform(-w, 0, 0, h, w, 0);
+        return PdfMatrix(-w, 0, 0, h, w, 0);
     case 3:
-        return QTransform(-w, 0, 0, -h, w, h);
+        return PdfMatrix(-w, 0, 0, -h, w, h);
     case 4:
-        return QTransform(w, 0, 0, -h, 0, h);
+        return PdfMatrix(w, 0, 0, -h, 0, h);
     case 5:
-        return QTransform(0, -h, -w, 0, w, h);
+        return PdfMatrix(0, -h, -w, 0, w, h);
     case 6:
-        return QTransform(0, -h, w, 0, 0, h);
+        return PdfMatrix(0, -h, w, 0, 0, h);
     case 7:
-        return QTransform(0, h, w, 0, 0, 0);
+        return PdfMatrix(0, h, w, 0, 0, 0);
     case 8:
-        return QTransform(0, h, -w, 0, w, 0);
+        return PdfMatrix(0, h, -w, 0, w, 0);
     default:
-        return QTransform(w, 0, 0, h, 0, 0);
+        return PdfMatrix(w, 0, 0, h, 0, 0);
     }
 }
 
-int PictureOrientation::ofMatrix(const QTransform &m)
+int PictureOrientation::ofMatrix(const PdfMatrix &m)
 {
     const bool straight = m.m12() == 0 && m.m21() == 0 && m.m11() != 0 && m.m22() != 0;
     const bool turned = m.m11() == 0 && m.m22() == 0 && m.m12() != 0 && m.m21() != 0;
@@ -55,7 +56,7 @@ int PictureOrientation::ofMatrix(const QTransform &m)
     const QSizeF shown =
         straight ? QSizeF(std::abs(m.m11()), std::abs(m.m22())) : QSizeF(std::abs(m.m21()), std::abs(m.m12()));
     // Only the translation unitSquareTo() gives: anything else is another placement.
-    const QTransform expected = unitSquareTo(orientation, shown);
+    const PdfMatrix expected = unitSquareTo(orientation, shown);
     return qFuzzyCompare(expected.dx() + 1, m.dx() + 1) && qFuzzyCompare(expected.dy() + 1, m.dy() + 1) ? orientation
                                                                                                         : 1;
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "pdfcore/pdfmatrix.h"
+
 #include <QSize>
-#include <QTransform>
+
+class QImage;
 
 // How a picture's stored pixels are turned to be shown upright, numbered as EXIF numbers
 // them (1: as stored, 6: turned 90 degrees clockwise, 2/4/5/7: mirrored). The picture is
@@ -16,9 +19,9 @@ public:
     static QSize shownSize(int orientation, const QSize &stored);
     // The matrix that paints an image (the unit square, its first row at the top) upright
     // into the rectangle 0,0 to shown.width() x shown.height().
-    static QTransform unitSquareTo(int orientation, const QSizeF &shown);
+    static PdfMatrix unitSquareTo(int orientation, const QSizeF &shown);
     // The orientation a matrix made by unitSquareTo() paints, 1 for any other matrix.
-    static int ofMatrix(const QTransform &matrix);
+    static int ofMatrix(const PdfMatrix &matrix);
     // The stored pixels turned as they are shown.
     static QImage upright(const QImage &stored, int orientation);
 };
