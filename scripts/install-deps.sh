@@ -17,6 +17,7 @@ packages=(
   xvfb xcompmgr openbox x11-utils xauth libqt5x11extras5-dev
   parallel help2man bash-completion clang-format
   libnss3-tools
+  debhelper dpkg-dev lintian appstream desktop-file-utils debootstrap
 )
 
 missing=()

@@ -5,6 +5,8 @@
 # whole suite, offscreen), and a Qt 6 build with AddressSanitizer and UndefinedBehaviorSanitizer
 # (the sanitizer leg runs on Qt 6 only). Then a ThreadSanitizer build (Qt 6) of the threaded tests, and
 # a short smoke run of each fuzz program (fuzz/run.sh runs them longer).
+# After the Qt 6 release build, the Debian package is made and tried on a Debian 12 of its
+# own (scripts/check-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +28,9 @@ run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_QT_MAJOR=6
 
 echo "== Xvfb leg (Qt 6): the end-to-end tests on a real X server, without and with a compositing manager"
 scripts/xvfb-leg.sh build/release
+
+echo "== Debian package: made from a clean clone, installed on a Debian 12 without the build dependencies"
+scripts/check-package.sh
 
 echo "== Release build and tests, Qt 5"
 run_suite build/release-qt5 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_QT_MAJOR=5
