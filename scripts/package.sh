@@ -3,7 +3,8 @@
 # Builds the Debian package with debhelper (debian/): the Qt 6 release build in the system
 # layout, written as dist/pdfbackground_<version>_<arch>.deb. The tree is copied to
 # build/package/ first, so the source stays clean and dpkg-buildpackage's files stay there.
-#   scripts/package.sh                 # PDFBG_JOBS=N to build with N jobs (default: the cores)
+#   scripts/package.sh      # PDFBG_JOBS=N: N jobs (default: the cores);
+#                           # PDFBG_PACKAGE_CMAKE_ARGS: more CMake options (-DPDFBG_QT_MAJOR=5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -31,9 +32,10 @@ rm -rf "$stage"
 mkdir -p "$src"
 tar -C "$root" --exclude='./build*' --exclude=./dist --exclude=./.git -cf - . | tar -C "$src" -xf -
 
-cmake_args=
+# PDFBG_PACKAGE_CMAKE_ARGS: more CMake options for the package's build (-DPDFBG_QT_MAJOR=5).
+cmake_args=${PDFBG_PACKAGE_CMAKE_ARGS:-}
 if command -v ccache >/dev/null; then
-  cmake_args=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  cmake_args+=" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 fi
 jobs=${PDFBG_JOBS:-$(nproc)}
 echo "== Building the package (dpkg-buildpackage, $jobs jobs; log: $stage/build.log)"
