@@ -8,5 +8,6 @@ struct IPdfCoreDocument : IUnknown
 {
     static constexpr IID kIid = kbase::guidFromString("{2FF02E81-3A8B-4732-9DA5-128504E59C47}");
 
+    // The number of pages, as IPdfDocument::pageCount() gives it. Any thread.
     virtual int32_t pageCount() = 0;
 };

@@ -11,6 +11,7 @@ class IProgress
 {
 public:
     virtual ~IProgress() = default;
+    // How far the operation is, 0 to 100; called on the core's (the worker's) thread.
     virtual void setProgress(int value) { (void)value; }
 
     // Written once (false to true) on the GUI thread, polled by the core between pages.
