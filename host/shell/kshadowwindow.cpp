@@ -42,14 +42,14 @@ xcb_window_t topOf(xcb_connection_t *connection, xcb_window_t window)
 
 } // namespace
 
-KShadowWindow::KShadowWindow(int width, bool translucent)
+KShadowWindow::KShadowWindow(int width)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
                            | Qt::NoDropShadowWindowHint
                            | (onX11() ? Qt::X11BypassWindowManagerHint : Qt::WindowFlags())),
-      m_width(width), m_translucent(translucent)
+      m_width(width)
 {
     // Chosen before the native window exists: it decides the window's visual.
-    setAttribute(Qt::WA_TranslucentBackground, translucent);
+    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
@@ -70,6 +70,28 @@ void KShadowWindow::stackUnder(QWidget *target)
 #endif
 }
 
+QRect KShadowWindow::frameOnScreen(QWidget *target)
+{
+    QWidget *window = target->window();
+    const QRect frame = window->frameGeometry();
+#ifdef KSHELL_HAVE_X11EXTRAS
+    xcb_connection_t *connection = onX11() ? QX11Info::connection() : nullptr;
+    if (connection && window->testAttribute(Qt::WA_WState_Created)) {
+        const xcb_window_t top = topOf(connection, xcb_window_t(window->winId()));
+        xcb_get_geometry_reply_t *geometry =
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, top), nullptr);
+        if (geometry) {
+            // The frame's place on the root window, in device pixels.
+            const qreal ratio = window->devicePixelRatioF();
+            const QRect placed(QPoint(qRound(geometry->x / ratio), qRound(geometry->y / ratio)), frame.size());
+            free(geometry);
+            return placed;
+        }
+    }
+#endif
+    return frame;
+}
+
 QRect KShadowWindow::inner() const
 {
     return rect().adjusted(m_width, m_width, -m_width, -m_width);
@@ -77,22 +99,13 @@ QRect KShadowWindow::inner() const
 
 void KShadowWindow::resizeEvent(QResizeEvent *event)
 {
-    const QRect outer = m_translucent ? rect() : inner().adjusted(-1, -1, 1, 1);
-    setMask(QRegion(outer).subtracted(QRegion(inner())));
+    setMask(QRegion(rect()).subtracted(QRegion(inner())));
     QWidget::resizeEvent(event);
 }
 
 void KShadowWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_translucent)
-        paintShadow(painter);
-    else
-        painter.fillRect(rect(), borderColor());
-}
-
-void KShadowWindow::paintShadow(QPainter &painter)
-{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF middle = inner();
     QPainterPath hole;

@@ -4,6 +4,7 @@
 #include "shell/kdrawhelper.h"
 #include "shell/kshadowborder.h"
 #include "shell/kshadowwindow.h"
+#include "shell/kwindowedge.h"
 #include "shell/kwindowtranslucency.h"
 #include "shell/kvexastyle.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class TestShellWidgets : public QObject
@@ -24,7 +26,7 @@ private slots:
     void elideInTheMiddle();
     void tapOnListViewportClicks();
     void shadowFollowsItsWindow();
-    void shadowWindowShape_data();
+    void outlineInsideWithoutTranslucency();
     void shadowWindowShape();
     void translucencyRule_data();
     void translucencyRule();
@@ -119,33 +121,63 @@ void TestShellWidgets::tapOnListViewportClicks()
 
 void TestShellWidgets::shadowFollowsItsWindow()
 {
+    if (!KWindowTranslucency::isAvailable())
+        QSKIP("the soft shadow needs translucent windows (the screen tests run it with a compositing manager)");
     QWidget window(nullptr, Qt::FramelessWindowHint);
     auto *border = new KShadowBorder(&window, &window, 20);
     window.setGeometry(200, 150, 300, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(border->shadowWindow() && border->shadowWindow()->isVisible());
     QWidget *shadow = border->shadowWindow();
-    QTRY_VERIFY(shadow->isVisible());
     QCOMPARE(shadow->geometry(), window.frameGeometry().adjusted(-20, -20, 20, 20));
     window.move(260, 180);
     QCOMPARE(shadow->geometry(), window.frameGeometry().adjusted(-20, -20, 20, 20));
-    // Offscreen, or on X11 without a compositing manager, it is the opaque plain border.
-    QCOMPARE(static_cast<KShadowWindow *>(shadow)->isTranslucent(), KWindowTranslucency::isAvailable());
     window.hide();
     QVERIFY(!shadow->isVisible());
 }
 
-void TestShellWidgets::shadowWindowShape_data()
+// Without translucent windows (offscreen, or X11 without a compositing manager) nothing
+// is drawn outside the window: no shadow window, and the outline is the edge inside it,
+// above children made after the border. A second border on the same window adds nothing.
+void TestShellWidgets::outlineInsideWithoutTranslucency()
 {
-    QTest::addColumn<bool>("translucent");
-    QTest::newRow("soft shadow where windows blend") << true;
-    QTest::newRow("plain border where they do not") << false;
+    if (KWindowTranslucency::isAvailable())
+        QSKIP("here windows can be translucent: the soft shadow is shown instead");
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    auto *border = new KShadowBorder(&window, &window, 20);
+    auto *second = new KShadowBorder(&window, &window, 20);
+    auto *content = new QWidget(&window);
+    content->setAutoFillBackground(true);
+    QPalette red = content->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    content->setPalette(red);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    window.setGeometry(200, 150, 300, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!border->shadowWindow());
+    QVERIFY(!second->shadowWindow());
+    QVERIFY(!second->edge());
+    QCOMPARE(window.findChildren<KWindowEdge *>().size(), 1);
+    QVERIFY(border->edge()->isVisible());
+    const QImage drawn = window.grab().toImage();
+    for (const QPoint &onEdge : {QPoint(0, 50), QPoint(299, 50), QPoint(150, 0), QPoint(150, 99)})
+        QCOMPARE(QColor(drawn.pixel(onEdge)), KWindowEdge::color());
+    QCOMPARE(QColor(drawn.pixel(1, 50)), QColor(Qt::red));
+    QCOMPARE(QColor(drawn.pixel(150, 50)), QColor(Qt::red));
+    // The edge follows the window's size.
+    window.resize(340, 120);
+    QTRY_COMPARE(border->edge()->geometry(), QRect(0, 0, 340, 120));
+    // Clicks go through it.
+    QCOMPARE(window.childAt(150, 50), content);
 }
 
 void TestShellWidgets::shadowWindowShape()
 {
-    QFETCH(bool, translucent);
-    KShadowWindow shadow(20, translucent);
+    KShadowWindow shadow(20);
     shadow.setGeometry(100, 100, 340, 140);
     shadow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shadow));
@@ -153,20 +185,14 @@ void TestShellWidgets::shadowWindowShape()
     // Its shape never covers the target, whichever window the manager stacks on top.
     QVERIFY(!shadow.mask().intersects(target));
     QVERIFY(shadow.mask().contains(QPoint(19, 60)));
-    QCOMPARE(shadow.mask().contains(QPoint(5, 60)), translucent);
-    QCOMPARE(shadow.testAttribute(Qt::WA_TranslucentBackground), translucent);
+    QVERIFY(shadow.mask().contains(QPoint(5, 60)));
+    QVERIFY(shadow.testAttribute(Qt::WA_TranslucentBackground));
     const QImage drawn = shadow.grab().toImage();
     const QRgb edge = drawn.pixel(19, 60);
-    if (translucent) {
-        // Darkest next to the target, fading out to nothing at the outer edge.
-        QVERIFY(qAlpha(edge) > qAlpha(drawn.pixel(10, 60)));
-        QVERIFY(qAlpha(drawn.pixel(10, 60)) > 0);
-        QCOMPARE(qAlpha(drawn.pixel(0, 60)), 0);
-    } else {
-        // Opaque: clear pixels of a window nothing blends would show black.
-        QCOMPARE(qAlpha(edge), 255);
-        QCOMPARE(QColor(edge), KShadowWindow::borderColor());
-    }
+    // Darkest next to the target, fading out to nothing at the outer edge.
+    QVERIFY(qAlpha(edge) > qAlpha(drawn.pixel(10, 60)));
+    QVERIFY(qAlpha(drawn.pixel(10, 60)) > 0);
+    QCOMPARE(qAlpha(drawn.pixel(0, 60)), 0);
 }
 
 void TestShellWidgets::translucencyRule_data()
