@@ -33,6 +33,7 @@ expected=(
   $pdfbg_plugin_cataloguedir/en/pdfbackground.qm
   $pdfbg_plugin_cataloguedir/de/pdfbackground.qm
   $mui/de/pdfeditor.qm
+  $mui/de/kshell.qm $mui/de/kdialogs.qm $mui/de/kpdfcore.qm $mui/de/kpdfrender.qm
   $mui/en/pdf_pdfcore.qm $mui/de/pdf_pdfcore.qm
   $mui/en/norv_dguil.qm $mui/de/norv_dguil.qm
   $mui/en/norv_norvcomm.qm $mui/de/norv_norvcomm.qm

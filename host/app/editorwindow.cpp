@@ -412,6 +412,12 @@ QString EditorWindow::displayName()
     return tr("PDF Editor");
 }
 
+QStringList EditorWindow::catalogueFiles()
+{
+    return {QStringLiteral("pdfeditor.qm"), QStringLiteral("kshell.qm"), QStringLiteral("kdialogs.qm"),
+            QStringLiteral("kpdfcore.qm"), QStringLiteral("kpdfrender.qm")};
+}
+
 void EditorWindow::refreshState()
 {
     const bool open = bool(m_document);

@@ -48,6 +48,10 @@ public:
     // application's display name, which titles the host's prompts and ends every window
     // title. Set once the catalogues are installed.
     static QString displayName();
+    // The catalogue files of the editor's texts and of the host libraries whose texts
+    // it shows (prompts, the colour gallery, the core's messages), in "mui" beside the
+    // program.
+    static QStringList catalogueFiles();
 
     // Opens `path` in place of the current document. False, with a message shown, when it
     // cannot be opened (the current document stays) or the user keeps the current one.

@@ -162,13 +162,13 @@ int main(int argc, char **argv)
 
     std::unique_ptr<KAppTranslators> translators(new KAppTranslators);
     KCoreApplication::setTranslator(translators.get());
-    // The editor's own texts, from the layout's catalogue folder ("mui" beside the program,
-    // or share/pdfbackground/mui) as the plug-in's are from its resource folder; Qt's for
-    // the buttons of its standard dialogs.
+    // The editor's own texts and the host libraries', from the layout's catalogue folder
+    // ("mui" beside the program, or share/pdfbackground/mui) as the plug-in's are from its
+    // resource folder; Qt's for the buttons of its standard dialogs.
     translators->installTranslation(QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
                                                     + QLatin1String(pdfbglayout::kCatalogueFolder))
                                         + QLatin1Char('/'),
-                                    {QStringLiteral("pdfeditor.qm")});
+                                    EditorWindow::catalogueFiles());
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(KAppTranslators::uiLocaleName()), QStringLiteral("qtbase"), QStringLiteral("_"),
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)

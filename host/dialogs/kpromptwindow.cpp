@@ -33,7 +33,7 @@ QPushButton *makeButton(const QString &text, const QString &hotKey, QWidget *par
     // The access key works as a plain letter in the prompt, and with Alt.
     if (!hotKey.isEmpty()) {
         button->setShortcut(QKeySequence(hotKey));
-        button->setToolTip(QObject::tr("Shortcut: %1").arg(hotKey));
+        button->setToolTip(QApplication::translate("KPromptWindow", "Shortcut: %1").arg(hotKey));
     }
     return button;
 }

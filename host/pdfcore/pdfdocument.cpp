@@ -82,7 +82,8 @@ QString withDetail(const QString &message, const std::exception &e)
 
 QString notEnoughMemory(const QString &path)
 {
-    return tr("There is not enough memory to open \"%1\".").arg(displayName(path));
+    return QCoreApplication::translate("PdfDocument", "There is not enough memory to open \"%1\".")
+        .arg(displayName(path));
 }
 
 QString pageTreeTooDeep(const QString &path)
@@ -137,13 +138,14 @@ bool writeAtomically(const QString &path, const std::function<void(QIODevice *)>
     AtomicFileWriter file(path, links);
     QString why;
     if (!file.open(&why)) {
-        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, why));
+        setError(errorMessage, QCoreApplication::translate("PdfDocument", "Cannot write \"%1\": %2").arg(path, why));
         return false;
     }
     try {
         write(file.device());
     } catch (const std::exception &e) {
-        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, detailOf(e)));
+        setError(errorMessage,
+                 QCoreApplication::translate("PdfDocument", "Cannot write \"%1\": %2").arg(path, detailOf(e)));
         return false;
     }
     if (check) {
@@ -155,7 +157,7 @@ bool writeAtomically(const QString &path, const std::function<void(QIODevice *)>
         }
     }
     if (!file.commit(&why)) {
-        setError(errorMessage, tr("Cannot write \"%1\": %2").arg(path, why));
+        setError(errorMessage, QCoreApplication::translate("PdfDocument", "Cannot write \"%1\": %2").arg(path, why));
         return false;
     }
     return true;
@@ -387,7 +389,7 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
     // A pipe would block the open for ever, a device never ends: neither is read.
     QString notAFile;
     if (!RegularFile::check(path, &notAFile)) {
-        setError(errorMessage, tr("Cannot open \"%1\": it %2.").arg(displayName(path), notAFile));
+        setError(errorMessage, tr("Cannot open \"%1\": %2.").arg(displayName(path), notAFile));
         return nullptr;
     }
     QFile file(path);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdfcore/regularfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -17,15 +18,15 @@ bool check(const QString &path, QString *why)
     if (S_ISREG(info.st_mode))
         return true;
     if (S_ISDIR(info.st_mode))
-        what = QStringLiteral("is a folder, not a file");
+        what = QCoreApplication::translate("RegularFile", "it is a folder, not a file");
     else if (S_ISFIFO(info.st_mode))
-        what = QStringLiteral("is a named pipe, not a file");
+        what = QCoreApplication::translate("RegularFile", "it is a named pipe, not a file");
     else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        what = QStringLiteral("is a device, not a file");
+        what = QCoreApplication::translate("RegularFile", "it is a device, not a file");
     else if (S_ISSOCK(info.st_mode))
-        what = QStringLiteral("is a socket, not a file");
+        what = QCoreApplication::translate("RegularFile", "it is a socket, not a file");
     else
-        what = QStringLiteral("is not a regular file");
+        what = QCoreApplication::translate("RegularFile", "it is not a regular file");
     if (why)
         *why = what;
     return false;

@@ -9,8 +9,9 @@
 namespace RegularFile {
 
 // True for a regular file (or a link to one); else false, with *why (when given) saying
-// what the path is, in words for a message ("is a named pipe"). A path that does not
-// exist is left to the open that follows, which says so in its own words.
+// what the path is, translated, as a clause of a message ("it is a named pipe, not a
+// file"). A path that does not exist is left to the open that follows, which says so
+// in its own words.
 bool check(const QString &path, QString *why);
 
 } // namespace RegularFile

@@ -87,7 +87,7 @@ void TestDesktopFrame::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     KCoreApplication::setTranslator(&m_translators);
-    m_translators.installTranslation(QStringLiteral(PDFBG_CATALOGUE_DIR "/"), {QStringLiteral("pdfeditor.qm")});
+    m_translators.installTranslation(QStringLiteral(PDFBG_CATALOGUE_DIR "/"), EditorWindow::catalogueFiles());
     QString error;
     QVERIFY2(m_host.start(&error), qPrintable(error));
 }
