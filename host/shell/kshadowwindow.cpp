@@ -74,8 +74,8 @@ QRect KShadowWindow::frameOnScreen(QWidget *target)
 {
     QWidget *window = target->window();
     const QRect frame = window->frameGeometry();
-#ifdef KSHELL_HAVE_X11EXTRAS
-    xcb_connection_t *connection = onX11() ? QX11Info::connection() : nullptr;
+#ifdef KSHELL_HAVE_XCB
+    xcb_connection_t *connection = KX11Connection::connection();
     if (connection && window->testAttribute(Qt::WA_WState_Created)) {
         const xcb_window_t top = topOf(connection, xcb_window_t(window->winId()));
         xcb_get_geometry_reply_t *geometry =
@@ -84,7 +84,7 @@ QRect KShadowWindow::frameOnScreen(QWidget *target)
             // The frame's place on the root window, in device pixels.
             const qreal ratio = window->devicePixelRatioF();
             const QRect placed(QPoint(qRound(geometry->x / ratio), qRound(geometry->y / ratio)), frame.size());
-            free(geometry);
+            std::free(geometry);
             return placed;
         }
     }
