@@ -7,15 +7,37 @@
 
 namespace {
 
-// Removes from `direct` every dictionary that is `container`; true when one was.
-bool takeSame(std::vector<QPDFObjectHandle> *direct, const QPDFObjectHandle &container)
+// Marks each dictionary of a list with its place in it, under a key no file uses, for as
+// long as it lives: a walk then knows a dictionary of the list by one key lookup, where
+// comparing each dictionary it meets with every one of the list made the search
+// quadratic (a change of 10,000 pages took 10 s here, of 100,000 pages hours).
+class ListMarks
 {
-    const auto before = direct->size();
-    direct->erase(std::remove_if(direct->begin(), direct->end(),
-                                 [&](const QPDFObjectHandle &d) { return d.isSameObjectAs(container); }),
-                  direct->end());
-    return direct->size() != before;
-}
+public:
+    explicit ListMarks(std::vector<QPDFObjectHandle> &dicts) : m_dicts(dicts)
+    {
+        for (size_t i = 0; i < m_dicts.size(); ++i)
+            m_dicts[i].replaceKey(kKey, QPDFObjectHandle::newInteger(static_cast<long long>(i)));
+    }
+    ~ListMarks()
+    {
+        for (QPDFObjectHandle &dict : m_dicts)
+            dict.removeKey(kKey);
+    }
+    ListMarks(const ListMarks &) = delete;
+    ListMarks &operator=(const ListMarks &) = delete;
+
+    // The place of `dict` in the list, or -1.
+    static long long placeOf(QPDFObjectHandle dict)
+    {
+        QPDFObjectHandle mark = dict.getKey(kKey);
+        return mark.isInteger() ? mark.getIntValue() : -1;
+    }
+
+private:
+    static constexpr const char *kKey = "/PdfBgChangeSearchMark";
+    std::vector<QPDFObjectHandle> &m_dicts;
+};
 
 } // namespace
 
@@ -87,32 +109,53 @@ void PdfChangedObjects::add(const PdfEditJournal &journal)
 
 void PdfChangedObjects::addHolders(const std::vector<QPDFObjectHandle> &holders, std::vector<QPDFObjectHandle> *direct)
 {
-    for (QPDFObjectHandle holder : holders) {
-        if (direct->empty())
-            return;
-        if (!holder.isIndirect())
-            continue;
-        bool holds = false;
-        std::vector<QPDFObjectHandle> todo{holder.isStream() ? holder.getDict() : holder};
-        while (!todo.empty() && !direct->empty()) {
-            QPDFObjectHandle item = todo.back();
-            todo.pop_back();
-            if (item.isDictionary()) {
-                holds = takeSame(direct, item) || holds;
-                for (auto &[key, value] : item.ditems()) {
-                    if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
-                        todo.push_back(value);
-                }
-            } else if (item.isArray()) {
-                for (auto &value : item.aitems()) {
-                    if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
-                        todo.push_back(value);
-                }
+    if (direct->empty())
+        return;
+    std::vector<bool> placed(direct->size(), false);
+    size_t left = direct->size();
+    {
+        const ListMarks marks(*direct);
+        for (QPDFObjectHandle holder : holders) {
+            if (left == 0)
+                break;
+            if (holder.isIndirect() && holdsUnplaced(holder, placed, &left))
+                m_touched.insert(holder.getObjGen());
+        }
+    }
+    std::vector<QPDFObjectHandle> unplaced;
+    for (size_t i = 0; i < direct->size(); ++i) {
+        if (!placed[i])
+            unplaced.push_back((*direct)[i]);
+    }
+    direct->swap(unplaced);
+}
+
+bool PdfChangedObjects::holdsUnplaced(QPDFObjectHandle holder, std::vector<bool> &placed, size_t *left)
+{
+    bool holds = false;
+    std::vector<QPDFObjectHandle> todo{holder.isStream() ? holder.getDict() : holder};
+    while (!todo.empty() && *left > 0) {
+        QPDFObjectHandle item = todo.back();
+        todo.pop_back();
+        if (item.isDictionary()) {
+            const long long place = ListMarks::placeOf(item);
+            if (place >= 0 && size_t(place) < placed.size() && !placed[size_t(place)]) {
+                placed[size_t(place)] = true;
+                --*left;
+                holds = true;
+            }
+            for (auto &[key, value] : item.ditems()) {
+                if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
+                    todo.push_back(value);
+            }
+        } else if (item.isArray()) {
+            for (auto &value : item.aitems()) {
+                if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
+                    todo.push_back(value);
             }
         }
-        if (holds)
-            m_touched.insert(holder.getObjGen());
     }
+    return holds;
 }
 
 std::set<QPDFObjGen> PdfChangedObjects::all() const

@@ -36,6 +36,9 @@ private:
     // Finds the indirect objects whose direct parts include dictionaries of `direct`
     // (removing each found), searching `holders` and what they hold directly.
     void addHolders(const std::vector<QPDFObjectHandle> &holders, std::vector<QPDFObjectHandle> *direct);
+    // Whether `holder` or one of its direct parts is a dictionary of the list being placed
+    // that is not placed yet (marked by ListMarks); places each it holds.
+    static bool holdsUnplaced(QPDFObjectHandle holder, std::vector<bool> &placed, size_t *left);
     // Whether `dict` is `holder` or one of its direct parts.
     static bool holds(QPDFObjectHandle holder, const QPDFObjectHandle &dict);
 
