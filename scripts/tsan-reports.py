@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sorts the ThreadSanitizer reports of a log: a report whose racing accesses are both made
-# inside Qt (the first frame past TSan's interceptors lies in a libQt5 library, as in Qt's
+# inside Qt (the first frame past TSan's interceptors lies in a libQt5 or libQt6 library, as in Qt's
 # posted-event list and thread pool, whose QMutex TSan cannot see and whose internal
 # functions it cannot name) is Qt's own; any other is ours and is printed.
 #   tsan-reports.py LOG    prints "OURS QT", then our reports whole
@@ -40,7 +40,7 @@ text = open(sys.argv[1], errors="replace").read()
 reports = re.findall(r"WARNING: ThreadSanitizer.*?SUMMARY: ThreadSanitizer[^\n]*", text, re.S)
 ours = [r for r in reports
         if not r.startswith("WARNING: ThreadSanitizer: data race")
-        or not all("libQt5" in first_frame_module(s) for s in access_stacks(r) or [[]])]
+        or not all(re.search(r"libQt[56]", first_frame_module(s)) for s in access_stacks(r) or [[]])]
 print(len(ours), len(reports) - len(ours))
 for r in ours:
     print(r)
