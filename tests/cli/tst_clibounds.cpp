@@ -230,6 +230,10 @@ private slots:
         const QString input = path(QStringLiteral("pages20000.pdf"));
         if (!QFileInfo::exists(input))
             QVERIFY(HostileFixtures::writeNumberedPages(input, 20000, "page"));
+        // A sanitizer's checks of every allocation make the longest lists take minutes
+        // there: a tenth of them still shows a list expanded page by page.
+        if (kSanitizerSlowdown > 1)
+            repeats /= 10;
         QStringList ranges;
         for (int i = 0; i < repeats; ++i)
             ranges << QStringLiteral("1-20000");
