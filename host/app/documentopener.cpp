@@ -31,9 +31,10 @@ ComPtr<PdfDocument> DocumentOpener::open(const QString &path)
     QString error;
     QStringList warnings;
     ComPtr<PdfDocument> document = PdfDocument::open(path, QString(), &error, &warnings);
-    if (!document && needsPassword(error)) {
+    // A mistyped password is asked for again; the last wrong one ends in the core's message.
+    for (int tried = 0; !document && needsPassword(error) && tried < kPasswordTries; ++tried) {
         QString password;
-        if (!askPassword(path, &password))
+        if (!askPassword(path, tried, &password))
             return nullptr;
         error.clear();
         warnings.clear();
@@ -48,13 +49,21 @@ ComPtr<PdfDocument> DocumentOpener::open(const QString &path)
     return document;
 }
 
-bool DocumentOpener::askPassword(const QString &path, QString *password)
+bool DocumentOpener::askPassword(const QString &path, int tried, QString *password)
 {
-    bool ok = false;
-    *password = QInputDialog::getText(
-        m_parent, tr("Password"),
-        tr("\"%1\" is protected by a password.\nEnter the password to open it:").arg(QFileInfo(path).fileName()),
-        QLineEdit::Password, QString(), &ok);
+    const QString name = QFileInfo(path).fileName();
+    const int left = kPasswordTries - tried;
+    const QString question =
+        tried == 0  ? tr("\"%1\" is protected by a password.\nEnter the password to open it:").arg(name)
+        : left == 1 ? tr("The password for \"%1\" is wrong.\nEnter it again (last try):").arg(name)
+                    : tr("The password for \"%1\" is wrong.\nEnter it again (%2 tries left):").arg(name).arg(left);
+    QInputDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("passwordQuestion"));
+    dialog.setWindowTitle(tr("Password"));
+    dialog.setLabelText(question);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    *password = dialog.textValue();
     return ok;
 }
 

@@ -8,21 +8,25 @@
 class PdfDocument;
 class QWidget;
 
-// Opens a PDF file for the editor and talks to the user on the way: asks once for the
-// password of a protected file, warns about a file that had to be repaired, and explains
+// Opens a PDF file for the editor and talks to the user on the way: asks for the password
+// of a protected file (again after a wrong one, up to kPasswordTries times), warns about a file that had to be repaired, and explains
 // why a file cannot be opened. Nothing of the editor changes here, so a failure leaves
 // whatever was open before untouched.
 class DocumentOpener
 {
 public:
+    // How often a password is asked for before the open gives up.
+    static constexpr int kPasswordTries = 3;
+
     explicit DocumentOpener(QWidget *parent); // borrowed, the parent of the messages
 
     // The opened document, or null when it cannot be opened or the user gave up.
     ComPtr<PdfDocument> open(const QString &path);
 
 private:
-    // Asks for the password; false when the user cancels.
-    bool askPassword(const QString &path, QString *password);
+    // Asks for the password, saying so when `tried` earlier ones were wrong; false when
+    // the user cancels.
+    bool askPassword(const QString &path, int tried, QString *password);
     void showWarnings(const QString &path, const QStringList &warnings);
     void showFailure(const QString &path, const QString &message);
 

@@ -401,29 +401,37 @@ void TestEditor::repairedFileOpensWithWarning()
 
 void TestEditor::protectedFile_data()
 {
-    QTest::addColumn<QString>("password"); // empty: the user cancels the question
+    // The answers in turn, an empty one cancelling the question; which dialogs came up.
+    QTest::addColumn<QStringList>("answers");
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QStringList>("dialogs");
-    const QString ask = QString(); // the input dialog has no object name of ours
-    QTest::newRow("right password") << "user" << true << QStringList{ask};
-    QTest::newRow("wrong password") << "guess" << false << QStringList{ask, QStringLiteral("openError")};
-    QTest::newRow("cancelled") << "" << false << QStringList{ask};
+    const QString ask = QStringLiteral("passwordQuestion");
+    const QString failed = QStringLiteral("openError");
+    QTest::newRow("right password") << QStringList{"user"} << true << QStringList{ask};
+    QTest::newRow("wrong, then right") << QStringList{"guess", "user"} << true << QStringList{ask, ask};
+    QTest::newRow("right on the last try")
+        << QStringList{"guess", "Guess", "user"} << true << QStringList{ask, ask, ask};
+    QTest::newRow("wrong three times") << QStringList{"guess", "Guess", "GUESS", "user"} << false
+                                       << QStringList{ask, ask, ask, failed};
+    QTest::newRow("cancelled") << QStringList{""} << false << QStringList{ask};
+    QTest::newRow("wrong, then cancelled") << QStringList{"guess", ""} << false << QStringList{ask, ask};
 }
 
 void TestEditor::protectedFile()
 {
-    QFETCH(QString, password);
+    QFETCH(QStringList, answers);
     QFETCH(bool, opens);
     QFETCH(QStringList, dialogs);
     const QString locked = m_dir->filePath(QStringLiteral("locked.pdf"));
     QVERIFY(PdfFixtures::writeEncrypted(QStringLiteral(PDFBG_SAMPLE_PDF), locked, QStringLiteral("user"),
                                         QStringLiteral("owner"), true));
 
-    int questions = 0;
+    QStringList questions;
     bool hidden = true;
     DialogDriver driver([&](QWidget *modal) {
         if (auto input = qobject_cast<QInputDialog *>(modal)) {
-            ++questions;
+            const QString password = questions.size() < answers.size() ? answers.at(questions.size()) : QString();
+            questions.append(input->labelText());
             hidden = hidden && input->textEchoMode() == QLineEdit::Password;
             if (password.isEmpty()) {
                 input->reject();
@@ -437,8 +445,13 @@ void TestEditor::protectedFile()
     });
     QCOMPARE(window()->openFile(locked), opens);
     QCOMPARE(driver.seen, dialogs);
-    QCOMPARE(questions, 1); // asked once, never again after a wrong answer
     QVERIFY2(hidden, "the password was typed in the clear");
+    // A question after a wrong answer says so, and how many tries are left.
+    for (int i = 1; i < questions.size(); ++i) {
+        QVERIFY2(questions.at(i).contains(QLatin1String("wrong")), qPrintable(questions.at(i)));
+        QVERIFY2(questions.at(i).contains(i == 1 ? QLatin1String("2 tries left") : QLatin1String("last try")),
+                 qPrintable(questions.at(i)));
+    }
     QCOMPARE(bool(window()->document()), opens);
     if (!opens)
         return;

@@ -37,6 +37,18 @@ Enter the password to open it:</source>
 Geben Sie das Passwort ein, um die Datei zu öffnen:</translation>
     </message>
     <message>
+        <source>The password for &quot;%1&quot; is wrong.
+Enter it again (last try):</source>
+        <translation>Das Passwort für „%1“ ist falsch.
+Geben Sie es noch einmal ein (letzter Versuch):</translation>
+    </message>
+    <message>
+        <source>The password for &quot;%1&quot; is wrong.
+Enter it again (%2 tries left):</source>
+        <translation>Das Passwort für „%1“ ist falsch.
+Geben Sie es noch einmal ein (noch %2 Versuche):</translation>
+    </message>
+    <message>
         <source>Document repaired</source>
         <translation>Dokument repariert</translation>
     </message>
