@@ -17,6 +17,7 @@
 #include "pdfrender/pdfcoreapplication.h"
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfdocumentnotifier.h"
+#include "pdfcore/writetarget.h"
 #include "shell/kcommand.h"
 
 #include <QAction>
@@ -34,6 +35,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -277,9 +279,29 @@ bool EditorWindow::save()
 {
     if (!m_document)
         return false;
+    // A file whose mode forbids writing is never replaced in place; the user may put the
+    // document elsewhere, and it stays modified otherwise.
+    if (WriteTarget::inspect(m_document->filePath()).isWriteProtected())
+        return askSaveAsForProtectedFile(m_document->filePath()) && saveAs();
     if (m_document->fileChangedOnDisk() && !confirmOverwritingChangedFile())
         return false;
     return saveTo(m_document->filePath());
+}
+
+bool EditorWindow::askSaveAsForProtectedFile(const QString &path)
+{
+    const WriteTarget target = WriteTarget::inspect(path);
+    QMessageBox box(QMessageBox::Warning, tr("File is write-protected"),
+                    tr("\"%1\" is write-protected (mode %2), so it is not replaced.")
+                        .arg(QFileInfo(path).fileName(),
+                             QStringLiteral("%1").arg(uint(target.mode() & 07777), 4, 8, QLatin1Char('0'))),
+                    QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("writeProtected"));
+    box.setInformativeText(tr("Save the document under another name, or cancel and keep it open as it is."));
+    QPushButton *saveAs = box.addButton(tr("Save &As..."), QMessageBox::AcceptRole);
+    box.setDefaultButton(saveAs);
+    box.exec();
+    return box.clickedButton() == saveAs;
 }
 
 // Another program wrote the file after we opened it: saving in place would lose its
@@ -300,8 +322,14 @@ bool EditorWindow::saveAs()
 {
     if (!m_document)
         return false;
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save PDF As"), m_document->filePath(), tr(kPdfFilter));
-    if (path.isEmpty())
+    QString path = m_document->filePath();
+    // A write-protected file chosen here is not replaced either: the user chooses again.
+    do {
+        path = QFileDialog::getSaveFileName(this, tr("Save PDF As"), path, tr(kPdfFilter));
+        if (path.isEmpty())
+            return false;
+    } while (WriteTarget::inspect(path).isWriteProtected() && askSaveAsForProtectedFile(path));
+    if (WriteTarget::inspect(path).isWriteProtected())
         return false;
     if (!saveTo(path))
         return false;

@@ -112,6 +112,8 @@ private:
     void showDocument(ComPtr<PdfDocument> document);
     bool saveTo(const QString &path);
     bool confirmOverwritingChangedFile();
+    // `path` may not be written: true when the user wants to save elsewhere instead.
+    bool askSaveAsForProtectedFile(const QString &path);
     // After the first save of a signed document: what its signature now covers.
     void tellSignedSaved();
     // Asks what to do with unsaved changes; false when the user cancels.

@@ -137,6 +137,8 @@ private slots:
     void unsavedChanges_data();
     void unsavedChanges();
     void saveFailureKeepsChanges();
+    void writeProtectedFileIsNotReplaced_data();
+    void writeProtectedFileIsNotReplaced();
     void undoRestoresTheOriginalPages();
     void drop_data();
     void drop();
@@ -551,6 +553,68 @@ void TestEditor::saveFailureKeepsChanges()
     QVERIFY2(QFile::exists(elsewhere), qPrintable(window()->document()->filePath()));
     QVERIFY(!window()->document()->isModified());
     QVERIFY(window()->windowTitle().contains(QLatin1String("kept.pdf")));
+}
+
+void TestEditor::writeProtectedFileIsNotReplaced_data()
+{
+    QTest::addColumn<bool>("saveElsewhere"); // the answer to the question: Save As or Cancel
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::newRow("cancel") << false << QStringList{QStringLiteral("writeProtected")};
+    QTest::newRow("save as") << true << QStringList{QStringLiteral("writeProtected"), QStringLiteral("QFileDialog")};
+}
+
+void TestEditor::writeProtectedFileIsNotReplaced()
+{
+    QFETCH(bool, saveElsewhere);
+    QFETCH(QStringList, dialogs);
+    const QString path = copyOfSample(QStringLiteral("protected.pdf"));
+    QVERIFY(!path.isEmpty());
+    {
+        DialogDriver driver(acceptMessageBoxes);
+        QVERIFY(window()->openFile(path));
+    }
+    window()->document()->markChanged();
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther; // 0444
+    QVERIFY(QFile::setPermissions(path, readOnly));
+    const QByteArray original = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    const QString elsewhere = m_dir->filePath(QStringLiteral("copy.pdf"));
+    QString question;
+    DialogDriver driver([&](QWidget *modal) {
+        if (auto box = qobject_cast<QMessageBox *>(modal)) {
+            question = box->text();
+            const QList<QAbstractButton *> buttons = box->buttons();
+            for (QAbstractButton *button : buttons) {
+                const bool isSaveAs = box->buttonRole(button) == QMessageBox::AcceptRole;
+                if (isSaveAs == saveElsewhere) {
+                    button->click();
+                    return;
+                }
+            }
+        } else if (auto dialog = qobject_cast<QFileDialog *>(modal)) {
+            auto name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (name)
+                name->setText(elsewhere);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    QCOMPARE(window()->save(), saveElsewhere);
+    QCOMPARE(driver.seen, dialogs);
+    QVERIFY2(question.contains(QLatin1String("0444")), qPrintable(question));
+
+    // The protected file is as it was, mode and bytes.
+    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    QCOMPARE(QFile::permissions(path) & (readOnly | anyWrite), readOnly);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original);
+    QCOMPARE(QFile::exists(elsewhere), saveElsewhere);
+    QCOMPARE(window()->document()->isModified(), !saveElsewhere);
+    if (saveElsewhere)
+        QCOMPARE(QFileInfo(window()->document()->filePath()).fileName(), QStringLiteral("copy.pdf"));
 }
 
 void TestEditor::undoRestoresTheOriginalPages()

@@ -107,6 +107,18 @@ Geben Sie es noch einmal ein (noch %2 Versuche):</translation>
 <context>
     <name>EditorWindow</name>
     <message>
+        <source>File is write-protected</source>
+        <translation>Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is write-protected (mode %2), so it is not replaced.</source>
+        <translation>„%1“ ist schreibgeschützt (Modus %2) und wird daher nicht ersetzt.</translation>
+    </message>
+    <message>
+        <source>Save the document under another name, or cancel and keep it open as it is.</source>
+        <translation>Speichern Sie das Dokument unter einem anderen Namen, oder brechen Sie ab, um es so geöffnet zu lassen, wie es ist.</translation>
+    </message>
+    <message>
         <source>PDF files (*.pdf)</source>
         <translation>PDF-Dateien (*.pdf)</translation>
     </message>
