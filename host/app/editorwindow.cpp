@@ -12,6 +12,7 @@
 #include "pageview.h"
 #include "ribbonbar.h"
 #include "thumbnailpanel.h"
+#include "windowplacement.h"
 #include "windowstatestore.h"
 
 #include "pdfrender/pdfcoreapplication.h"
@@ -78,6 +79,7 @@ EditorWindow::EditorWindow(PdfCoreApplication *core, const QString &pluginProble
     createStatusBar(pluginProblem);
     resize(1100, 860);
     restoreWindowState();
+    WindowPlacement::fitToScreen(this);
     showDocument(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "app/pagecanvas.h"
 #include "app/pageview.h"
 #include "app/thumbnailpanel.h"
+#include "app/windowplacement.h"
 #include "app/windowstatestore.h"
 
 #include "record/backgroundparams.h"
@@ -29,6 +30,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -394,6 +396,8 @@ void TestViewer::thumbnailsFollowChangesAndUndo()
     openSample();
     ThumbnailPanel *panel = window()->thumbnailPanel();
     QVERIFY(panel->isVisible());
+    // Tall enough for the four thumbnails, which are drawn only while they can be seen.
+    window()->resize(1100, 860);
     QCOMPARE(panel->model()->rowCount(), 4);
     waitForThumbnails();
     // What the panel paints for the page.
@@ -627,11 +631,14 @@ void TestViewer::windowRemembersItsState()
     openSample();
     view()->setZoomFactor(1.5);
     window()->setThumbnailsShown(false);
-    window()->resize(900, 700);
+    // A size the screen has room for, so that it comes back as it was.
+    const QSize room = window()->screen()->availableGeometry().size() - QSize(100, 100);
+    const QSize size(qMin(900, room.width()), qMin(700, room.height()));
+    window()->resize(size);
     QVERIFY(window()->close());
 
     QVERIFY(m_host.showNewWindow());
-    QCOMPARE(window()->size(), QSize(900, 700));
+    QCOMPARE(window()->size(), size);
     QVERIFY(window()->thumbnailPanel()->isHidden());
     QCOMPARE(view()->zoom(), PageView::Zoom::Factor);
     QVERIFY(std::abs(view()->zoomFactor() - 1.5) < 1e-6);
@@ -687,7 +694,10 @@ void TestViewer::screenshotPicturesWhateverIsUp()
         return;
     const QImage shot(picture);
     QVERIFY(!shot.isNull());
-    QCOMPARE(shot.size() == QSize(1100, 860), wholeEditor);
+    // The first window on the offscreen platform's one screen, 800x600.
+    const QSize firstWindow =
+        WindowPlacement::fit(QRect(0, 0, 1100, 860), QRect(0, 0, 800, 600), WindowPlacement::assumedFrame()).size();
+    QCOMPARE(shot.size() == firstWindow, wholeEditor);
 }
 
 QTEST_MAIN(TestViewer)
