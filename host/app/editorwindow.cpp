@@ -7,6 +7,7 @@
 #include "findbar.h"
 #include "printjobrunner.h"
 #include "printpagesoption.h"
+#include "standardshortcuts.h"
 #include "navigationbar.h"
 #include "pagerenderqueue.h"
 #include "pageview.h"
@@ -102,23 +103,32 @@ EditorWindow::~EditorWindow()
 void EditorWindow::createMenus()
 {
     QMenu *file = menuBar()->addMenu(tr("&File"));
-    addShortcutAction(file, tr("&Open..."), QKeySequence::Open, this, &EditorWindow::chooseAndOpen);
+    QAction *open = file->addAction(tr("&Open..."), this, &EditorWindow::chooseAndOpen);
+    open->setShortcuts(StandardShortcuts::of(QKeySequence::Open, QKeySequence(QStringLiteral("Ctrl+O"))));
     m_recentMenu = file->addMenu(tr("Open &Recent"));
     m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &EditorWindow::fillRecentMenu);
     fillRecentMenu();
-    m_saveAction = addShortcutAction(file, tr("&Save"), QKeySequence::Save, this, &EditorWindow::save);
-    m_saveAsAction = addShortcutAction(file, tr("Save &As..."), QKeySequence::SaveAs, this, &EditorWindow::saveAs);
-    m_closeAction = addShortcutAction(file, tr("&Close"), QKeySequence::Close, this, &EditorWindow::closeDocument);
+    m_saveAction = file->addAction(tr("&Save"), this, &EditorWindow::save);
+    m_saveAction->setShortcuts(StandardShortcuts::of(QKeySequence::Save, QKeySequence(QStringLiteral("Ctrl+S"))));
+    m_saveAsAction = file->addAction(tr("Save &As..."), this, &EditorWindow::saveAs);
+    m_saveAsAction->setShortcuts(
+        StandardShortcuts::of(QKeySequence::SaveAs, QKeySequence(QStringLiteral("Ctrl+Shift+S"))));
+    m_closeAction = file->addAction(tr("&Close"), this, &EditorWindow::closeDocument);
+    m_closeAction->setShortcuts(StandardShortcuts::of(QKeySequence::Close, QKeySequence(QStringLiteral("Ctrl+W"))));
     file->addSeparator();
-    m_printAction = addShortcutAction(file, tr("&Print..."), QKeySequence::Print, this, &EditorWindow::print);
+    m_printAction = file->addAction(tr("&Print..."), this, &EditorWindow::print);
+    m_printAction->setShortcuts(StandardShortcuts::of(QKeySequence::Print, QKeySequence(QStringLiteral("Ctrl+P"))));
     m_printAction->setObjectName(QStringLiteral("printAction"));
     file->addSeparator();
-    addShortcutAction(file, tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+    QAction *quit = file->addAction(tr("&Quit"), this, &QWidget::close);
+    quit->setShortcuts(StandardShortcuts::of(QKeySequence::Quit, QKeySequence(QStringLiteral("Ctrl+Q"))));
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
-    m_undoAction = addShortcutAction(edit, tr("&Undo"), QKeySequence::Undo, this, &EditorWindow::undo);
-    m_redoAction = addShortcutAction(edit, tr("&Redo"), QKeySequence::Redo, this, &EditorWindow::redo);
+    m_undoAction = edit->addAction(tr("&Undo"), this, &EditorWindow::undo);
+    m_undoAction->setShortcuts(StandardShortcuts::of(QKeySequence::Undo, QKeySequence(QStringLiteral("Ctrl+Z"))));
+    m_redoAction = edit->addAction(tr("&Redo"), this, &EditorWindow::redo);
+    m_redoAction->setShortcuts(StandardShortcuts::of(QKeySequence::Redo, QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
     m_redoAction->setObjectName(QStringLiteral("redoAction"));
     m_undoAction->setObjectName(QStringLiteral("undoAction"));
     edit->addSeparator();
@@ -158,9 +168,13 @@ void EditorWindow::createZoomActions(QMenu *view)
 {
     QAction *zoomIn = view->addAction(tr("Zoom &In"), m_pageView, &PageView::zoomIn);
     // Ctrl+= as well: on most keyboards "+" needs Shift.
-    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(tr("Ctrl+="))});
+    QList<QKeySequence> zoomInKeys =
+        StandardShortcuts::of(QKeySequence::ZoomIn, QKeySequence(QStringLiteral("Ctrl++")));
+    zoomInKeys.append(QKeySequence(tr("Ctrl+=")));
+    zoomIn->setShortcuts(zoomInKeys);
     zoomIn->setObjectName(QStringLiteral("zoomInAction"));
-    QAction *zoomOut = addShortcutAction(view, tr("Zoom &Out"), QKeySequence::ZoomOut, m_pageView, &PageView::zoomOut);
+    QAction *zoomOut = view->addAction(tr("Zoom &Out"), m_pageView, &PageView::zoomOut);
+    zoomOut->setShortcuts(StandardShortcuts::of(QKeySequence::ZoomOut, QKeySequence(QStringLiteral("Ctrl+-"))));
     zoomOut->setObjectName(QStringLiteral("zoomOutAction"));
     QAction *actual =
         addShortcutAction(view, tr("&Actual Size"), QKeySequence(tr("Ctrl+0")), m_pageView, &PageView::zoomActualSize);

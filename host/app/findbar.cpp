@@ -3,6 +3,7 @@
 
 #include "findhighlight.h"
 #include "pageview.h"
+#include "standardshortcuts.h"
 
 #include "pdfcore/pdfdocument.h"
 #include "pdfcore/pdfdocumentnotifier.h"
@@ -19,12 +20,9 @@
 
 namespace {
 
-QList<QKeySequence> bindingsWithout(QKeySequence::StandardKey key, const QKeySequence &taken)
-{
-    QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
-    bindings.removeAll(taken);
-    return bindings;
-}
+const QKeySequence kFind(QStringLiteral("Ctrl+F"));
+const QKeySequence kFindNext(QStringLiteral("F3"));
+const QKeySequence kFindPrevious(QStringLiteral("Shift+F3"));
 
 } // namespace
 
@@ -68,9 +66,9 @@ FindBar::FindBar(PageView *view, QWidget *parent)
     m_findAction->setObjectName(QStringLiteral("findAction"));
     m_nextAction->setObjectName(QStringLiteral("findNextAction"));
     m_previousAction->setObjectName(QStringLiteral("findPreviousAction"));
-    m_findAction->setShortcut(QKeySequence::Find);
-    m_nextAction->setShortcuts(QKeySequence::FindNext);
-    m_previousAction->setShortcuts(QKeySequence::FindPrevious);
+    m_findAction->setShortcuts(StandardShortcuts::of(QKeySequence::Find, kFind));
+    m_nextAction->setShortcuts(StandardShortcuts::of(QKeySequence::FindNext, kFindNext));
+    m_previousAction->setShortcuts(StandardShortcuts::of(QKeySequence::FindPrevious, kFindPrevious));
     connect(m_findAction, &QAction::triggered, this, &FindBar::openBar);
     connect(m_nextAction, &QAction::triggered, this, &FindBar::findNext);
     connect(m_previousAction, &QAction::triggered, this, &FindBar::findPrevious);
@@ -88,8 +86,8 @@ FindBar::~FindBar() = default;
 
 void FindBar::leaveOutShortcut(const QKeySequence &taken)
 {
-    m_nextAction->setShortcuts(bindingsWithout(QKeySequence::FindNext, taken));
-    m_previousAction->setShortcuts(bindingsWithout(QKeySequence::FindPrevious, taken));
+    m_nextAction->setShortcuts(StandardShortcuts::without(QKeySequence::FindNext, kFindNext, taken));
+    m_previousAction->setShortcuts(StandardShortcuts::without(QKeySequence::FindPrevious, kFindPrevious, taken));
 }
 
 void FindBar::setDocument(PdfDocument *document)
