@@ -120,6 +120,7 @@ void EditorWindow::createMenus()
     m_printAction = file->addAction(tr("&Print..."), this, &EditorWindow::print);
     m_printAction->setShortcuts(StandardShortcuts::of(QKeySequence::Print, QKeySequence(QStringLiteral("Ctrl+P"))));
     m_printAction->setObjectName(QStringLiteral("printAction"));
+    m_saveAction->setObjectName(QStringLiteral("saveAction"));
     file->addSeparator();
     QAction *quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcuts(StandardShortcuts::of(QKeySequence::Quit, QKeySequence(QStringLiteral("Ctrl+Q"))));

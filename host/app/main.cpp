@@ -38,9 +38,10 @@ struct Options
     QString file;
     QString screenshot;
     QString entry;
-    QString zoom; // "width", "page", a percentage, or empty to keep the remembered zoom
-    QString find; // text to find once the document is open
-    int page = 0; // 1-based; 0 keeps the first page
+    QString zoom;     // "width", "page", a percentage, or empty to keep the remembered zoom
+    QString find;     // text to find once the document is open
+    QString password; // typed into the first password question of a screenshot
+    int page = 0;     // 1-based; 0 keeps the first page
     bool hideThumbnails = false;
 };
 
@@ -76,6 +77,12 @@ Options parseOptions(const QCoreApplication &app)
                                   QStringLiteral("Open the find bar and find <text> once the document is open."),
                                   QStringLiteral("text"));
     parser.addOption(find);
+    const QCommandLineOption password(QStringLiteral("password"),
+                                      QStringLiteral("With --screenshot: type <word> into the document's password "
+                                                     "question and picture the question that follows when it is "
+                                                     "wrong."),
+                                      QStringLiteral("word"));
+    parser.addOption(password);
     parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("The PDF file to open."),
                                  QStringLiteral("[document]"));
     parser.process(app);
@@ -106,6 +113,11 @@ Options parseOptions(const QCoreApplication &app)
     }
     options.hideThumbnails = parser.isSet(noThumbnails);
     options.find = parser.value(find);
+    options.password = parser.value(password);
+    if (!options.password.isEmpty() && options.screenshot.isEmpty()) {
+        std::fprintf(stderr, "pdfeditor: --password needs --screenshot\n");
+        std::exit(2);
+    }
     if (!parser.positionalArguments().isEmpty())
         options.file = parser.positionalArguments().constFirst();
     return options;
@@ -130,6 +142,7 @@ int runEditor(PdfCoreApplication *core, const PluginLoader &plugin, const Option
     if (!options.screenshot.isEmpty()) {
         screenshot.reset(new ScreenshotTaker(&window, window.pageView(), options.screenshot));
         screenshot->setEntryToRun(options.entry);
+        screenshot->setPasswordToType(options.password);
         screenshot->start();
     }
     // Opened from the event loop, so that its messages (and the screenshot's quitting)

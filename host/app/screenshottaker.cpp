@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QWidget>
@@ -22,6 +23,7 @@ constexpr int kDialogSettleMs = 2000;
 // An entry that shows no window of its own within this long is pictured as the editor.
 constexpr int kNothingShownMs = 3000;
 const char kSettingsDialog[] = "KxPdfBackGroundDlg";
+const char kPasswordQuestion[] = "passwordQuestion";
 } // namespace
 
 ScreenshotTaker::ScreenshotTaker(QWidget *window, PageView *view, const QString &path, QObject *parent)
@@ -43,6 +45,8 @@ void ScreenshotTaker::poll()
         pollEntry();
         return;
     }
+    if (!m_password.isEmpty() && handlePasswordQuestion())
+        return;
     // A message box (a file that cannot be opened, say) would wait for a user that is
     // not there: its text goes to the error output and it is closed.
     closeModalDialogs();
@@ -50,6 +54,26 @@ void ScreenshotTaker::poll()
         return;
     m_timer.stop();
     takeAndQuit();
+}
+
+bool ScreenshotTaker::handlePasswordQuestion()
+{
+    auto *question = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+    if (!question || question->objectName() != QLatin1String(kPasswordQuestion) || !question->isVisible())
+        return false;
+    if (!m_passwordTyped) {
+        m_passwordTyped = true;
+        question->setTextValue(m_password);
+        question->accept();
+        return true;
+    }
+    if (m_dialog != question) {
+        m_dialog = question;
+        m_dialogClock.start();
+    }
+    if (m_dialogClock.elapsed() >= kSettleMs)
+        pictureAndQuit(question);
+    return true;
 }
 
 bool ScreenshotTaker::isReady() const

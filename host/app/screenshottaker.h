@@ -15,7 +15,8 @@ class QWidget;
 // With an entry to run, it clicks that ribbon entry (or triggers that menu action)
 // instead and pictures whatever window the entry brings up first: the settings dialog
 // once its preview had time to draw, a prompt, a print dialog, or the editor itself when
-// the entry opens nothing. The windows are closed before the program ends, so it never
+// the entry opens nothing. Given a password, it types it into the first password question
+// and pictures the next one. The windows are closed before the program ends, so it never
 // waits for a user. Used for the README's pictures and for looking at the editor
 // without a display.
 class ScreenshotTaker : public QObject
@@ -28,6 +29,9 @@ public:
     // The object name of a ribbon entry ("AddBackGround_Insert") or of a menu action
     // ("printAction") to run before the picture.
     void setEntryToRun(const QString &entry) { m_entry = entry; }
+    // A password to answer the document's first password question with; the question
+    // that comes next (the password was wrong) is pictured instead of the editor.
+    void setPasswordToType(const QString &password) { m_password = password; }
     void start();
 
 private slots:
@@ -35,6 +39,8 @@ private slots:
 
 private:
     bool isReady() const;
+    // Answers or pictures a password question; false when there is none.
+    bool handlePasswordQuestion();
     void closeModalDialogs();
     void takeAndQuit();
     // For an entry to run: runs it once the window is ready, then waits for a window.
@@ -48,6 +54,8 @@ private:
     QPointer<PageView> m_view;
     QString m_path;
     QString m_entry;
+    QString m_password;
+    bool m_passwordTyped = false;
     bool m_entryRun = false;
     QElapsedTimer m_entryClock;  // since the entry ran
     QPointer<QWidget> m_dialog;  // the first window the entry brought up
