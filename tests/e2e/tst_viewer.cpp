@@ -694,10 +694,11 @@ void TestViewer::screenshotPicturesWhateverIsUp()
         return;
     const QImage shot(picture);
     QVERIFY(!shot.isNull());
-    // The first window on the offscreen platform's one screen, 800x600.
+    // The first window fitted to the offscreen platform's one screen: 800x600 with Qt 5,
+    // larger with Qt 6; the prompt and the print dialog are smaller than that.
     const QSize firstWindow =
         WindowPlacement::fit(QRect(0, 0, 1100, 860), QRect(0, 0, 800, 600), WindowPlacement::assumedFrame()).size();
-    QCOMPARE(shot.size() == firstWindow, wholeEditor);
+    QCOMPARE(shot.width() >= firstWindow.width() && shot.height() >= firstWindow.height(), wholeEditor);
 }
 
 QTEST_MAIN(TestViewer)
