@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <memory>
+
 class TestShellWidgets : public QObject
 {
     Q_OBJECT
@@ -106,6 +108,10 @@ void TestShellWidgets::tapOnListViewportClicks()
     const QPoint at = list.visualItemRect(list.item(1)).center();
     // A QTouchDevice in Qt 5, a QPointingDevice in Qt 6.
     auto *device = QTest::createTouchDevice();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Qt 6 leaves the device to the test; Qt 5 keeps it in its own list of devices.
+    const std::unique_ptr<QPointingDevice> ownedDevice(device);
+#endif
     QTest::touchEvent(list.viewport(), device).press(0, at, static_cast<QWidget *>(nullptr));
     QTest::touchEvent(list.viewport(), device).release(0, at, static_cast<QWidget *>(nullptr));
     QCOMPARE(clicks.count(), 1);
