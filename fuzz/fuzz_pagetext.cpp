@@ -262,6 +262,19 @@ struct Host
         core.setDialogs(dialogs.get());
         view.document = &document;
         window.setActiveCoreView(&view);
+        openDialog(10);
+    }
+
+    // The dialog reads the document's page count once, when it opens: a count of its own
+    // takes a dialog of its own.
+    void openDialog(int pages)
+    {
+        document.pages = pages;
+        dialogPages = pages;
+        // Earlier dialogs are kept, not destroyed: the harness looks at parsing, and a
+        // dialog's teardown is not what it checks.
+        if (dialog)
+            retired.push_back(std::move(dialog));
         dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, AddMode, nullptr);
         input = dialog->findChild<QLineEdit *>(QStringLiteral("inputpage"));
         if (!input)
@@ -278,7 +291,9 @@ struct Host
     FakeView view;
     KxMainWindow window;
     std::unique_ptr<KxPdfBackGroundDlg> dialog;
+    std::vector<std::unique_ptr<KxPdfBackGroundDlg>> retired;
     QLineEdit *input = nullptr;
+    int dialogPages = 0;
 };
 
 Host *g_host = nullptr;
@@ -333,7 +348,8 @@ void checkGrammar(const QString &text, int pages, const std::vector<int32_t> &pa
 
 void checkDialog(const QString &text, int pages, const std::vector<int32_t> &parsed, bool expected)
 {
-    g_host->document.pages = pages;
+    if (g_host->dialogPages != pages)
+        g_host->openDialog(pages);
     g_host->document.clearCalls();
 
     // Parsing alone, as the update mode runs it on a stored text.
