@@ -39,6 +39,32 @@ private:
     std::vector<QPDFObjectHandle> &m_dicts;
 };
 
+// Calls `visit` with each dictionary that is `holder` or one of its direct parts, until it
+// returns false; false when it did.
+template <class Visit>
+bool forEachDirectDictionary(QPDFObjectHandle holder, Visit visit)
+{
+    std::vector<QPDFObjectHandle> todo{holder.isStream() ? holder.getDict() : holder};
+    while (!todo.empty()) {
+        QPDFObjectHandle item = todo.back();
+        todo.pop_back();
+        if (item.isDictionary()) {
+            if (!visit(item))
+                return false;
+            for (auto &[key, value] : item.ditems()) {
+                if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
+                    todo.push_back(value);
+            }
+        } else if (item.isArray()) {
+            for (auto &value : item.aitems()) {
+                if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
+                    todo.push_back(value);
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 PdfChangedObjects::PdfChangedObjects(QPDF &pdf, int firstNewId) : m_pdf(pdf), m_firstNewId(firstNewId) {}
@@ -51,25 +77,7 @@ int PdfChangedObjects::firstNewIdOf(QPDF &pdf)
 
 bool PdfChangedObjects::holds(QPDFObjectHandle holder, const QPDFObjectHandle &dict)
 {
-    std::vector<QPDFObjectHandle> todo{holder.isStream() ? holder.getDict() : holder};
-    while (!todo.empty()) {
-        QPDFObjectHandle item = todo.back();
-        todo.pop_back();
-        if (item.isSameObjectAs(dict))
-            return true;
-        if (item.isDictionary()) {
-            for (auto &[key, value] : item.ditems()) {
-                if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
-                    todo.push_back(value);
-            }
-        } else if (item.isArray()) {
-            for (auto &value : item.aitems()) {
-                if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
-                    todo.push_back(value);
-            }
-        }
-    }
-    return false;
+    return !forEachDirectDictionary(holder, [&](const QPDFObjectHandle &item) { return !item.isSameObjectAs(dict); });
 }
 
 void PdfChangedObjects::add(const PdfEditJournal &journal)
@@ -133,28 +141,15 @@ void PdfChangedObjects::addHolders(const std::vector<QPDFObjectHandle> &holders,
 bool PdfChangedObjects::holdsUnplaced(QPDFObjectHandle holder, std::vector<bool> &placed, size_t *left)
 {
     bool holds = false;
-    std::vector<QPDFObjectHandle> todo{holder.isStream() ? holder.getDict() : holder};
-    while (!todo.empty() && *left > 0) {
-        QPDFObjectHandle item = todo.back();
-        todo.pop_back();
-        if (item.isDictionary()) {
-            const long long place = ListMarks::placeOf(item);
-            if (place >= 0 && size_t(place) < placed.size() && !placed[size_t(place)]) {
-                placed[size_t(place)] = true;
-                --*left;
-                holds = true;
-            }
-            for (auto &[key, value] : item.ditems()) {
-                if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
-                    todo.push_back(value);
-            }
-        } else if (item.isArray()) {
-            for (auto &value : item.aitems()) {
-                if (!value.isIndirect() && (value.isDictionary() || value.isArray()))
-                    todo.push_back(value);
-            }
+    forEachDirectDictionary(holder, [&](const QPDFObjectHandle &item) {
+        const long long place = ListMarks::placeOf(item);
+        if (place >= 0 && size_t(place) < placed.size() && !placed[size_t(place)]) {
+            placed[size_t(place)] = true;
+            --*left;
+            holds = true;
         }
-    }
+        return *left > 0;
+    });
     return holds;
 }
 
