@@ -14,12 +14,18 @@ CliLikeSource::~CliLikeSource() = default;
 bool CliLikeSource::load(const QString &path, const QString &password, QString *error, int *exitCode)
 {
     *exitCode = CliExitBadInput;
-    m_document = PdfDocument::openInMemory(path, password, error, nullptr);
+    // The source is only read, and only as far as its first page with a background; it is
+    // held in memory so that it may change or go while the jobs run.
+    m_document = PdfDocument::open(path, password, PdfDocument::Purpose::ToRead, true, error, nullptr);
     if (!m_document)
         return false;
     PdfDocument *document = m_document.get();
     BackgroundRecordPtr found(new BackgroundParams, BackgroundRecordRelease{[document] { return document; }});
     if (!m_document->hasBackground(found.get(), nullptr)) {
+        if (!m_document->pageTreeRefusal().isEmpty()) {
+            *error = m_document->pageTreeRefusal();
+            return false;
+        }
         *error = QStringLiteral("\"%1\" has no background to copy").arg(path);
         *exitCode = CliExitNoBackground;
         return false;
