@@ -13,8 +13,8 @@
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-SOURCE=${BENCH_SOURCE:-$(dirname "$HERE")}
-BUILD=${BENCH_BUILD:-/tmp/pdfbg-bench-build}
+# shellcheck source=bench/common.sh
+. "$HERE/common.sh"
 WORK=${BENCH_WORK:-/tmp/pdfbg-bench}/batch
 RUNS=${RUNS:-3}
 FILES=${BATCH_FILES:-200}
@@ -23,10 +23,7 @@ cores=$(nproc)
 JOBS=${BATCH_JOBS:-$((cores < 8 ? cores : 8))}
 COLOR=ff8800
 
-say() { echo "== $*" >&2; }
-for tool in qpdf pdftk parallel farm-bench /usr/bin/time python3; do
-  command -v "$tool" >/dev/null || { echo "batch bench needs $tool" >&2; exit 1; }
-done
+bench_needs batch qpdf pdftk parallel farm-bench /usr/bin/time python3
 
 say "building in $BUILD"
 # A tree configured already (bench/run.sh's, or a developer's) keeps its settings.
@@ -37,9 +34,7 @@ CLI=$BUILD/out/bin/pdfbackground
 HELPER=$BUILD/out/bin/pdfbg_bench
 export QT_QPA_PLATFORM=offscreen
 
-rm -rf "$WORK"
-mkdir -p "$WORK"/in "$WORK"/out
-cd "$WORK"
+bench_fresh_work in out
 say "building $FILES inputs of $PAGES pages in $WORK"
 "$HELPER" document doc.pdf 4 >/dev/null
 qpdf --empty --pages doc.pdf 1-$PAGES -- page20.pdf

@@ -25,3 +25,21 @@ bench_build_cli() {
   export QT_QPA_PLATFORM=offscreen
   export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 }
+
+# bench_needs WHAT TOOL...: stops with a message naming the first tool that is missing.
+bench_needs() {
+  local what=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$what bench needs $tool" >&2; exit 1; }
+  done
+}
+
+# bench_fresh_work [FOLDER...]: empties $WORK, makes it and the folders named inside it, and
+# goes there.
+bench_fresh_work() {
+  rm -rf "$WORK"
+  mkdir -p "$WORK"
+  cd "$WORK" || exit 1
+  [ "$#" -eq 0 ] || mkdir -p "$@"
+}

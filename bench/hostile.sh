@@ -12,15 +12,11 @@ set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$HERE/common.sh"
 WORK=${BENCH_WORK:-/tmp/pdfbg-bench}/hostile
-for tool in qpdf fix-qdf python3 /usr/bin/time timeout sha256sum; do
-  command -v "$tool" >/dev/null || { echo "hostile bench needs $tool" >&2; exit 1; }
-done
+bench_needs hostile qpdf fix-qdf python3 /usr/bin/time timeout sha256sum
 bench_build_cli "${JOBS:-6}"
 MAKE="python3 $HERE/hostile.py"
 
-rm -rf "$WORK"
-mkdir -p "$WORK"/out
-cd "$WORK"
+bench_fresh_work out
 say "making the inputs in $WORK"
 "$HELPER" document simple.pdf 2 >/dev/null
 $MAKE deep deep.pdf 21000

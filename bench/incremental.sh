@@ -21,14 +21,10 @@ PAGES=${PAGES:-300}
 MB=${MB:-3}
 TARGET=0.02
 
-for tool in qpdf python3; do
-  command -v "$tool" >/dev/null || { echo "incremental bench needs $tool" >&2; exit 1; }
-done
+bench_needs incremental qpdf python3
 bench_build_cli "${JOBS:-8}"
 
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cd "$WORK"
+bench_fresh_work
 say "making a scan of $PAGES pages of about $MB MB each"
 "$HELPER" scanned scan.pdf "$PAGES" "$MB" 10
 say "scan.pdf: $(du -h scan.pdf | cut -f1)"

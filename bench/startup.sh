@@ -18,14 +18,10 @@ RUNS=${RUNS:-21}
 BIG_RUNS=${BIG_RUNS:-7}
 TARGET=1.5
 
-for tool in qpdf python3; do
-  command -v "$tool" >/dev/null || { echo "startup bench needs $tool" >&2; exit 1; }
-done
+bench_needs startup qpdf python3
 bench_build_cli "${JOBS:-6}"
 
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cd "$WORK"
+bench_fresh_work
 say "building the inputs in $WORK"
 "$HELPER" document doc.pdf 1 >/dev/null
 qpdf --empty --pages doc.pdf 1 -- plain.pdf
