@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -271,10 +272,9 @@ struct Host
     {
         document.pages = pages;
         dialogPages = pages;
-        // Earlier dialogs are kept, not destroyed: the harness looks at parsing, and a
-        // dialog's teardown is not what it checks.
-        if (dialog)
-            retired.push_back(std::move(dialog));
+        // The dialog of the last count is closed first, as the command closes one: its
+        // teardown is looked at for leaks with the rest.
+        dialog.reset();
         dialog = std::make_unique<KxPdfBackGroundDlg>(nullptr, AddMode, nullptr);
         input = dialog->findChild<QLineEdit *>(QStringLiteral("inputpage"));
         if (!input)
@@ -291,12 +291,24 @@ struct Host
     FakeView view;
     KxMainWindow window;
     std::unique_ptr<KxPdfBackGroundDlg> dialog;
-    std::vector<std::unique_ptr<KxPdfBackGroundDlg>> retired;
     QLineEdit *input = nullptr;
     int dialogPages = 0;
 };
 
+QApplication *g_app = nullptr;
 Host *g_host = nullptr;
+
+// The host, then the application, while Qt's own globals are still there. An application
+// left to the end of the program is destroyed after Qt's font cache has gone: the cache,
+// its fonts and fontconfig's fallback patterns under them then stay, and LeakSanitizer
+// reports those patterns' parts (some 40 KB) as lost, as fontconfig links them by offsets.
+void tearDown()
+{
+    delete g_host;
+    g_host = nullptr;
+    delete g_app;
+    g_app = nullptr;
+}
 
 std::vector<int32_t> dialogList()
 {
@@ -384,9 +396,11 @@ void checkDialog(const QString &text, int pages, const std::vector<int32_t> &par
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzSupport::quietQt();
-    static QApplication app(*argc, *argv);
+    g_app = new QApplication(*argc, *argv);
     g_host = new Host;
     writeSeeds();
+    // Registered once the dialog has used fonts, so it runs before Qt's font cache goes.
+    std::atexit(tearDown);
     return 0;
 }
 

@@ -75,12 +75,7 @@ run_one() {
   mkdir -p "$corpus" "$findings"
   # The program writes its own seeds into the corpus at start-up. Pinned to one core
   # (-jobs is not used): the campaign is one process per program.
-  # The page-text program opens a settings dialog for each page count it meets, and each
-  # dialog leaves a few allocations behind at exit (not yet found): leaks are not looked
-  # for there until they are.
-  local leaks=1
-  [ "$t" = fuzz_pagetext ] && leaks=0
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=$leaks" PDFBG_FUZZ_SEEDS="$corpus" "$build/fuzz/$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
+  PDFBG_FUZZ_SEEDS="$corpus" "$build/fuzz/$t" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
     -max_len="$(max_len "$t")" -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1
   echo $? >"$log.rc"
 }

@@ -104,6 +104,8 @@ private slots:
     void dragOffset();
     void buttonsShowTheirTextsWhole_data();
     void buttonsShowTheirTextsWhole();
+    void closedDialogsLeaveNoWidget_data();
+    void closedDialogsLeaveNoWidget();
 
 private:
     std::unique_ptr<KxPdfBackGroundDlg> makeDialog(uint32_t mode = AddMode, BackgroundParams *existing = nullptr)
@@ -750,6 +752,51 @@ void TestKxPdfBackGroundDlg::buttonsShowTheirTextsWhole()
                                 .arg(QLatin1String(name), button->text())
                                 .arg(button->width())
                                 .arg(button->sizeHint().width())));
+    }
+}
+
+void TestKxPdfBackGroundDlg::closedDialogsLeaveNoWidget_data()
+{
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QString>("closing"); // the button pressed, a key, or none: the owner deletes it open
+    QTest::newRow("add, close button") << uint(AddMode) << "closeBtn";
+    QTest::newRow("add, cancel button") << uint(AddMode) << "btnCancel";
+    QTest::newRow("add, Escape") << uint(AddMode) << "Escape";
+    QTest::newRow("add, deleted open") << uint(AddMode) << QString();
+    QTest::newRow("update, close button") << uint(UpdateMode) << "closeBtn";
+    QTest::newRow("update, deleted open") << uint(UpdateMode) << QString();
+}
+
+// Several dialogs, one after the other, as the commands open them: each takes all of its
+// widgets with it (a sanitizer build also checks the heap at exit). The page text has
+// characters the dialog's font lacks, so that fallback fonts are looked up too.
+void TestKxPdfBackGroundDlg::closedDialogsLeaveNoWidget()
+{
+    QFETCH(uint, mode);
+    QFETCH(QString, closing);
+    const QWidgetList before = QApplication::allWidgets();
+    for (int pages : {1, 10, 40}) {
+        m_document->pages = pages;
+        auto dialog = makeDialog(mode);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        chooseCustomPages(dialog.get(), QStringLiteral("1,") + QChar(0x0663) + QChar(0xFF13) + QChar(0x2014));
+        QVERIFY(settled(dialog.get()));
+        if (closing == QLatin1String("Escape"))
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        else if (!closing.isEmpty())
+            child<QPushButton>(dialog.get(), qPrintable(closing))->click();
+        QCOMPARE(dialog->isVisible(), closing.isEmpty());
+        dialog.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList left;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (!before.contains(widget))
+                left << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ')
+                            + widget->objectName();
+        }
+        QVERIFY2(left.isEmpty(),
+                 qPrintable(QStringLiteral("%1 pages: %2").arg(pages).arg(left.join(QLatin1String(", ")))));
     }
 }
 
