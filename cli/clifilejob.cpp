@@ -138,6 +138,8 @@ int CliFileJob::openAndRun(const QString &input, const CliInputLock &lock)
         return fail(CliExitBadInput, noPages());
     if (m_options.changesFiles() && document->isCertified())
         return fail(CliExitBadInput, document->certifiedRefusal() + QStringLiteral(" Nothing was written."));
+    if (m_options.changesFiles() && !m_options.incremental)
+        document->setRewriteOnly();
     return runOn(document.get());
 }
 

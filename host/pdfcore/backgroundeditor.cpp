@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 BackgroundEditor::BackgroundEditor(QPDF &pdf, PDFBackground::IProgress *progress)
@@ -233,7 +234,8 @@ QPDFObjectHandle BackgroundEditor::makeOpacityState(const BackgroundParams &reco
 }
 
 void BackgroundEditor::paintFirst(QPDFObjectHandle page, QPDFObjectHandle form, QPDFObjectHandle state,
-                                  const PdfMatrix &m, std::map<std::string, QPDFObjectHandle> *streams)
+                                  const PdfMatrix &m, std::map<std::string, QPDFObjectHandle> *streams,
+                                  bool bareIdentity)
 {
     QPDFObjectHandle resources = page.getKey("/Resources");
     if (!resources.isDictionary()) {
@@ -245,8 +247,10 @@ void BackgroundEditor::paintFirst(QPDFObjectHandle page, QPDFObjectHandle form, 
     // Balanced and first: whatever the page's own content does to the graphics
     // state (even unbalanced q/Q), it cannot reach the background, and the
     // background leaves the state as the page's content expects to find it.
+    const std::string matrix = PdfOperands::matrix(m);
+    const std::string placement = bareIdentity && matrix == "1 0 0 1 0 0" ? std::string() : matrix + " cm ";
     const std::string content = "/Artifact <</Subtype /Background /Type /Pagination>> BDC\nq " + stateName + " gs "
-                                + PdfOperands::matrix(m) + " cm " + formName + " Do Q\nEMC\n";
+                                + placement + formName + " Do Q\nEMC\n";
     auto cached = streams->find(content);
     if (cached == streams->end())
         cached = streams->emplace(content, m_journal.newStream(content)).first;
@@ -278,6 +282,11 @@ BackgroundEditor::Outcome BackgroundEditor::addPageSource(const BackgroundParams
     std::unique_ptr<BackgroundParams> described = record.previewCopy();
     described->auxText = KWideString(source.filePath());
     QPDFObjectHandle state = makeOpacityState(record);
+    // A mapping through the source's pages makes each imported page a background form
+    // itself; one page shown everywhere keeps a form of our own around it.
+    std::optional<BackgroundForms::SharedParts> parts;
+    if (source.mapping() != PdfPageSource::Mapping::OnePage)
+        parts = m_forms.makeSharedParts(*described);
     std::map<int, QPDFObjectHandle> forms; // one background form per source page shown
     std::map<std::string, QPDFObjectHandle> streams;
     std::set<QPDFObjGen> scanned;
@@ -285,7 +294,7 @@ BackgroundEditor::Outcome BackgroundEditor::addPageSource(const BackgroundParams
         if (m_progress.cancelled())
             return Outcome::Cancelled;
         const int sourcePage = source.sourcePageFor(selected[i]);
-        QPDFObjectHandle form = pageBackgroundForm(*described, importer, sourcePage, &forms);
+        QPDFObjectHandle form = pageBackgroundForm(*described, importer, sourcePage, parts ? &*parts : nullptr, &forms);
         if (!form.isInitialized())
             return Outcome::Invalid;
         // Nor can its own transparency, which PDF/A-1 would not allow either.
@@ -295,7 +304,8 @@ BackgroundEditor::Outcome BackgroundEditor::addPageSource(const BackgroundParams
         QPDFObjectHandle page = pages[size_t(selected[i])];
         const PdfMatrix m =
             BackgroundPlacement::sourceToUser(record, PdfPageGeometry::of(page), size.width(), size.height());
-        paintFirst(page, form, state, m, &streams);
+        // A painting for each source page shown: with thousands, every byte counts.
+        paintFirst(page, form, state, m, &streams, parts.has_value());
         m_progress.report(i + 1, selected.size());
     }
     // Every form names all the pages imported, so a find on any page can keep them all:
@@ -309,7 +319,8 @@ BackgroundEditor::Outcome BackgroundEditor::addPageSource(const BackgroundParams
 }
 
 QPDFObjectHandle BackgroundEditor::pageBackgroundForm(const BackgroundParams &record, PdfPageImporter &importer,
-                                                      int sourcePage, std::map<int, QPDFObjectHandle> *made)
+                                                      int sourcePage, const BackgroundForms::SharedParts *parts,
+                                                      std::map<int, QPDFObjectHandle> *made)
 {
     auto found = made->find(sourcePage);
     if (found != made->end())
@@ -317,6 +328,11 @@ QPDFObjectHandle BackgroundEditor::pageBackgroundForm(const BackgroundParams &re
     QPDFObjectHandle page = importer.form(sourcePage);
     if (!page.isInitialized())
         return QPDFObjectHandle();
+    if (parts) {
+        m_forms.makeBackground(page, *parts);
+        made->emplace(sourcePage, page);
+        return page;
+    }
     const QSizeF size = importer.size(sourcePage);
     QPDFObjectHandle form = m_forms.make(record, nullptr, size.width(), size.height(), page);
     // The settings are the same for every source page: the forms share one copy of them,

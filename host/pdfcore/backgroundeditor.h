@@ -89,12 +89,14 @@ private:
     static PdfPageGeometry modelPage(const std::vector<QPDFObjectHandle> &pages, const std::vector<int> &selected);
     QPDFObjectHandle makeOpacityState(const BackgroundParams &record);
     // Paints `form` through `state` with `m` first on `page`; pages with the same painting
-    // share one stream of `streams`.
+    // share one stream of `streams`. `bareIdentity`: an identity `m` is not written.
     void paintFirst(QPDFObjectHandle page, QPDFObjectHandle form, QPDFObjectHandle state, const PdfMatrix &m,
-                    std::map<std::string, QPDFObjectHandle> *streams);
+                    std::map<std::string, QPDFObjectHandle> *streams, bool bareIdentity = false);
     Outcome addPageSource(const BackgroundParams &record, PdfPageSource &source, const std::vector<int> &pages);
-    // The background form that paints source page `sourcePage`, one per source page.
+    // The background form that paints source page `sourcePage`, one per source page: the
+    // imported page itself with `parts`, else a form of our own painting it.
     QPDFObjectHandle pageBackgroundForm(const BackgroundParams &record, PdfPageImporter &importer, int sourcePage,
+                                        const BackgroundForms::SharedParts *parts,
                                         std::map<int, QPDFObjectHandle> *made);
     std::string placeResource(QPDFObjectHandle resources, const char *category, const char *prefix,
                               QPDFObjectHandle object);

@@ -39,6 +39,19 @@ QPDFObjectHandle pdfDate()
     return QPDFObjectHandle::newString(ReproducibleOutput::pdfDate().toStdString());
 }
 
+bool isIdentity(QPDFObjectHandle matrix)
+{
+    if (matrix.getArrayNItems() != 6)
+        return false;
+    const double identity[6] = {1, 0, 0, 1, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        QPDFObjectHandle item = matrix.getArrayItem(i);
+        if (!item.isNumber() || item.getNumericValue() != identity[i])
+            return false;
+    }
+    return true;
+}
+
 // The first image a form paints, looking one nested form deep.
 QPDFObjectHandle findImage(QPDFObjectHandle form, int depth = 0)
 {
@@ -135,6 +148,20 @@ QPDFObjectHandle BackgroundForms::make(const BackgroundParams &record, const Bac
     if (!m_opaque)
         dict.replaceKey("/OC", m_groups.makeMembership());
 
+    QPDFObjectHandle ours;
+    QPDFObjectHandle pieces = makePieces(record, &ours);
+    if (m_opaque && picture && !pageForm.isInitialized()) {
+        ours.replaceKey(kBlendedKey, QPDFObjectHandle::newBool(true));
+        if (decodeBefore.isArray())
+            ours.replaceKey(kDecodeBeforeKey, decodeBefore);
+    }
+    dict.replaceKey("/PieceInfo", pieces);
+    dict.replaceKey("/LastModified", pdfDate());
+    return form;
+}
+
+QPDFObjectHandle BackgroundForms::makePieces(const BackgroundParams &record, QPDFObjectHandle *ours)
+{
     const PdfPageSource *source =
         record.sourceType == SourceTypePdfPage ? PdfPageSource::fromHandle(record.imageData) : nullptr;
     QPDFObjectHandle settings =
@@ -143,20 +170,42 @@ QPDFObjectHandle BackgroundForms::make(const BackgroundParams &record, const Bac
     convention.replaceKey("/DocSettings", settings);
     convention.replaceKey("/LastModified", pdfDate());
     convention.replaceKey("/Private", QPDFObjectHandle::newName("/Background"));
-    QPDFObjectHandle ours = QPDFObjectHandle::newDictionary();
-    ours.replaceKey("/LastModified", pdfDate());
-    ours.replaceKey("/Private", BackgroundSettingsCodec::toPrivateDictionary(record));
-    if (m_opaque && picture && !pageForm.isInitialized()) {
-        ours.replaceKey(kBlendedKey, QPDFObjectHandle::newBool(true));
-        if (decodeBefore.isArray())
-            ours.replaceKey(kDecodeBeforeKey, decodeBefore);
-    }
+    *ours = QPDFObjectHandle::newDictionary();
+    ours->replaceKey("/LastModified", pdfDate());
+    ours->replaceKey("/Private", BackgroundSettingsCodec::toPrivateDictionary(record));
     QPDFObjectHandle pieces = QPDFObjectHandle::newDictionary();
     pieces.replaceKey(kConventionPiece, convention);
-    pieces.replaceKey(kOurPiece, ours);
-    dict.replaceKey("/PieceInfo", pieces);
-    dict.replaceKey("/LastModified", pdfDate());
-    return form;
+    pieces.replaceKey(kOurPiece, *ours);
+    return pieces;
+}
+
+BackgroundForms::SharedParts BackgroundForms::makeSharedParts(const BackgroundParams &record)
+{
+    SharedParts parts;
+    QPDFObjectHandle ours;
+    parts.pieces = m_journal.makeIndirect(makePieces(record, &ours));
+    parts.lastModified = m_journal.makeIndirect(pdfDate());
+    // PDF/A-1 has no optional content: the forms are found by their pieces alone.
+    if (!m_opaque)
+        parts.membership = m_groups.makeMembership();
+    return parts;
+}
+
+void BackgroundForms::makeBackground(QPDFObjectHandle pageForm, const SharedParts &parts)
+{
+    QPDFObjectHandle dict = pageForm.getDict();
+    if (parts.membership.isInitialized())
+        m_journal.replaceKey(dict, "/OC", parts.membership);
+    else if (dict.hasKey("/OC"))
+        m_journal.removeKey(dict, "/OC");
+    m_journal.replaceKey(dict, "/PieceInfo", parts.pieces);
+    m_journal.replaceKey(dict, "/LastModified", parts.lastModified);
+    // What readers take as given when absent: thousands of forms need not spell it out.
+    QPDFObjectHandle matrix = dict.getKey("/Matrix");
+    if (matrix.isArray() && isIdentity(matrix))
+        m_journal.removeKey(dict, "/Matrix");
+    if (dict.getKey("/Type").isNameAndEquals("/XObject"))
+        m_journal.removeKey(dict, "/Type");
 }
 
 QPDFObjectHandle BackgroundForms::opaqueImage(const BackgroundPicture &picture, double opacity,
@@ -241,7 +290,7 @@ void BackgroundForms::readRecord(QPDFObjectHandle form, BackgroundParams *record
     }
     // A PDF page, likewise: the forms the document paints are painted again.
     if (record->sourceType == SourceTypePdfPage)
-        handle = PdfPageSource::fromDocument(m_pdf, ourSettings(form));
+        handle = PdfPageSource::fromDocument(m_pdf, ourSettings(form), pieces);
     BackgroundPicture::destroy(record->imageData);
     record->imageData = handle;
 }

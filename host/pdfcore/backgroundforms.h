@@ -32,6 +32,20 @@ public:
     // (an imported PDF page) when that is given.
     QPDFObjectHandle make(const BackgroundParams &record, const BackgroundPicture *picture, double width, double height,
                           QPDFObjectHandle pageForm = QPDFObjectHandle());
+    // What the forms of one background share when each is an imported PDF page of its own
+    // (a cycle through a source's pages): one settings entry, one date, one membership,
+    // so a form costs the file a few references beyond the page it draws.
+    struct SharedParts
+    {
+        QPDFObjectHandle pieces;       // indirect /PieceInfo
+        QPDFObjectHandle lastModified; // indirect date
+        QPDFObjectHandle membership;   // null in a document without optional content
+    };
+    SharedParts makeSharedParts(const BackgroundParams &record);
+    // Makes the imported page `pageForm` itself a background form of `parts`: no form of
+    // our own around it, which with thousands of source pages would be thousands of
+    // objects more. The keys change through the journal.
+    void makeBackground(QPDFObjectHandle pageForm, const SharedParts &parts);
     // Whether `object` is a background form, ours or another tool's.
     static bool isBackgroundForm(QPDFObjectHandle object);
     // Our own settings dictionary in a form we made (null in another tool's).
@@ -41,6 +55,8 @@ public:
     void readRecord(QPDFObjectHandle form, BackgroundParams *record);
 
 private:
+    // The page-piece dictionary of a form painting `record`; *ours gets our own entry in it.
+    QPDFObjectHandle makePieces(const BackgroundParams &record, QPDFObjectHandle *ours);
     // The image that paints `picture` in an opaque form at `opacity`; *decodeBefore gets
     // its /Decode before the blending (null for none), which the form keeps to read the
     // picture back as it was chosen.

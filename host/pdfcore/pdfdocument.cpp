@@ -15,7 +15,9 @@
 #include "pdfcore/pdfdocumentnotifier.h"
 #include "pdfcore/pdffileinputsource.h"
 #include "pdfcore/pdfpagegeometry.h"
+#include "pdfcore/pdfaclaim.h"
 #include "pdfcore/pdfoperands.h"
+#include "pdfcore/pdfpagesource.h"
 #include "pdfcore/pdfpagewalk.h"
 #include "pdfcore/pdfsignaturestate.h"
 #include "pdfcore/pdftaskmonitor.h"
@@ -163,12 +165,14 @@ bool writeAtomically(const QString &path, const std::function<void(QIODevice *)>
     return true;
 }
 
-void writePdf(QPDF &pdf, QIODevice *device, bool preserveEncryption)
+void writePdf(QPDF &pdf, QIODevice *device, bool preserveEncryption, bool objectStreams = false)
 {
     DevicePipeline pipe(device);
     QPDFWriter writer(pdf);
     writer.setOutputPipeline(&pipe);
     writer.setPreserveEncryption(preserveEncryption);
+    if (objectStreams)
+        writer.setObjectStreamMode(qpdf_o_generate);
     PdfStreamReader::keepNestedBombsAsStored(pdf);
     if (ReproducibleOutput::enabled()) {
         // qpdf derives an /ID from the content only for unencrypted output.
@@ -582,6 +586,16 @@ void PdfDocument::setIncremental(bool incremental)
     m_incremental = incremental;
 }
 
+void PdfDocument::setRewriteOnly()
+{
+    std::unique_lock lock(m_mutex);
+    m_incremental = false;
+    if (savesIncrementally())
+        return;
+    m_changed.reset();
+    m_updateBase.reset();
+}
+
 bool PdfDocument::wasRepaired() const
 {
     // Damage met reading an object on demand counts as damage met when opening.
@@ -800,8 +814,8 @@ bool PdfDocument::saveRewritten(const QString &path, QString *errorMessage)
         return false;
     }
     return writeAtomically(
-        path, [&](QIODevice *file) { writePdf(*m_pdf, file, true); }, errorMessage, WriteTarget::Links::Follow,
-        [&](const QString &readBack) { return rewrittenDifference(readBack); });
+        path, [&](QIODevice *file) { writePdf(*m_pdf, file, true, m_objectStreams); }, errorMessage,
+        WriteTarget::Links::Follow, [&](const QString &readBack) { return rewrittenDifference(readBack); });
 }
 
 QString PdfDocument::rewrittenDifference(const QString &readBackPath) const
@@ -1177,6 +1191,8 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
     }
     switch (outcome) {
     case BackgroundEditor::Outcome::Done:
+        if (objectStreamsPay(*record))
+            m_objectStreams = true;
         trackChanges(&editor.journal());
         m_history->record(std::move(editor.journal()));
         markChanged();
@@ -1192,6 +1208,16 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
         editor.journal().rollback();
         return E_INVALIDARG;
     }
+}
+
+bool PdfDocument::objectStreamsPay(const BackgroundParams &record) const
+{
+    // A mapping through a source's pages adds an imported form and a painting for many
+    // pages; their dictionaries packed in object streams take a fraction of the room.
+    // PDF/A-1 allows no object streams; other documents are written as they came.
+    const PdfPageSource *source =
+        record.sourceType == SourceTypePdfPage ? PdfPageSource::fromHandle(record.imageData) : nullptr;
+    return source && source->mapping() != PdfPageSource::Mapping::OnePage && PdfaClaim::partOf(*m_pdf) != 1;
 }
 
 HRESULT PdfDocument::addBackground(BackgroundParams *record, const std::vector<int32_t> &pages,

@@ -101,6 +101,11 @@ public:
     // earlier version in the file.
     bool savesIncrementally() const;
     void setIncremental(bool incremental);
+    // The document's changes will only ever be saved by writing it anew (a command line
+    // not asked for an update): unless the document needs updates anyway (signed, or
+    // AppendOnly), what its changes touch is no longer recorded for one, which on a long
+    // document costs as much as the change. An update asked for later is refused.
+    void setRewriteOnly();
     // Signed: a signature field has a value, or the catalog has /Perms. Certified: /Perms
     // has /DocMDP, and the core changes no page of it.
     bool isSigned() const;
@@ -240,6 +245,8 @@ private:
     // to fit pictureSideLimit pixels when that is not 0.
     HRESULT changeBackground(BackgroundParams *record, const std::vector<int32_t> &pages,
                              PDFBackground::IProgress *progress, bool replace, int pictureSideLimit = 0);
+    // Whether a rewrite after adding `record` packs the document's objects in object streams.
+    bool objectStreamsPay(const BackgroundParams &record) const;
 
     mutable std::recursive_mutex m_mutex;
     std::shared_ptr<QPDF> m_pdf; // owned
@@ -259,7 +266,8 @@ private:
     std::optional<QString> m_lostOnRead;
     bool m_signed = false;
     bool m_certified = false;
-    bool m_incremental = false; // asked for by setIncremental
+    bool m_incremental = false;   // asked for by setIncremental
+    bool m_objectStreams = false; // a rewrite packs objects in object streams (objectStreamsPay)
     // The file an update follows (m_path, or m_backing with m_appended after it): unset
     // once the document was written anew, or when its end could not be read.
     std::optional<IncrementalUpdateWriter::Base> m_updateBase;

@@ -124,7 +124,7 @@ PdfPageSource *PdfPageSource::open(const QString &path, int page, Mapping mappin
     return registered(source);
 }
 
-PdfPageSource *PdfPageSource::fromDocument(QPDF &pdf, QPDFObjectHandle settings)
+PdfPageSource *PdfPageSource::fromDocument(QPDF &pdf, QPDFObjectHandle settings, QPDFObjectHandle pieces)
 {
     if (!settings.isDictionary())
         return nullptr;
@@ -141,6 +141,8 @@ PdfPageSource *PdfPageSource::fromDocument(QPDF &pdf, QPDFObjectHandle settings)
     source->m_mapping = mappingFrom(uint32_t(mapping.getIntValue()));
     source->m_page = int(std::clamp<long long>(page.getIntValue(), 1, source->m_pageCount));
     source->m_origin = pdf.getUniqueId();
+    if (pieces.isInitialized() && pieces.isIndirect())
+        source->m_storedPieces = pieces.getObjGen();
     QPDFObjectHandle forms = settings.getKey("/SourceForms");
     if (forms.isArray()) {
         const int n = std::min(forms.getArrayNItems(), source->m_pageCount);
@@ -214,7 +216,13 @@ QPDFObjectHandle PdfPageSource::pageForm(int sourcePage)
         return found->second;
     if (!ensureOpen() || sourcePage < 0 || sourcePage >= m_pageCount)
         return QPDFObjectHandle();
-    QPDFObjectHandle form = uprightForm(m_document->qpdf().getAllPages().at(size_t(sourcePage)));
+    QPDFObjectHandle page = m_document->qpdf().getAllPages().at(size_t(sourcePage));
+    QPDFObjectHandle form = uprightForm(page);
+    // The helper gives every form a copy of the page's resources; pages sharing one
+    // resource dictionary give forms that share it too, copied over once.
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    if (resources.isIndirect() && resources.isDictionary())
+        form.getDict().replaceKey("/Resources", resources);
     m_forms.emplace(sourcePage, form);
     return form;
 }
@@ -244,14 +252,18 @@ QPDFObjectHandle PdfPageSource::storedForm(QPDF &target, int sourcePage) const
     auto found = m_stored.find(sourcePage);
     if (m_origin != target.getUniqueId() || found == m_stored.end())
         return QPDFObjectHandle();
-    // The document names its forms itself, and may lie: only a plain form will do, not a
-    // background form (which would paint itself).
+    // The document names its forms itself, and may lie: only a plain form will do, or an
+    // imported page that is a background form of this very background; not another
+    // background form (which would paint a background inside the background).
     QPDFObjectHandle form = target.getObject(found->second);
     if (!form.isStream())
         return QPDFObjectHandle();
     QPDFObjectHandle dict = form.getDict();
+    QPDFObjectHandle pieces = dict.getKey("/PieceInfo");
+    const bool ownPieces =
+        pieces.isNull() || (pieces.isIndirect() && m_storedPieces.isIndirect() && pieces.getObjGen() == m_storedPieces);
     const bool plainForm =
-        dict.getKey("/Subtype").isName() && dict.getKey("/Subtype").getName() == "/Form" && !dict.hasKey("/PieceInfo");
+        dict.getKey("/Subtype").isName() && dict.getKey("/Subtype").getName() == "/Form" && ownPieces;
     return plainForm ? form : QPDFObjectHandle();
 }
 

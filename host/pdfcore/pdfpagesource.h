@@ -45,8 +45,11 @@ public:
     static PdfPageSource *open(const QString &path, int page, Mapping mapping, QString *errorMessage,
                                QStringList *warnings, HRESULT *status = nullptr);
     // The source a background form of `pdf` describes in its settings dictionary
-    // `settings` (see describeIn); null when it names none.
-    static PdfPageSource *fromDocument(QPDF &pdf, QPDFObjectHandle settings);
+    // `settings` (see describeIn); null when it names none. `pieces` is the form's
+    // page-piece dictionary: imported pages that are background forms themselves carry
+    // that very one.
+    static PdfPageSource *fromDocument(QPDF &pdf, QPDFObjectHandle settings,
+                                       QPDFObjectHandle pieces = QPDFObjectHandle());
     // The source behind a handle, or null for a handle that is not a live source.
     static PdfPageSource *fromHandle(void *handle);
     static void destroy(void *handle);
@@ -104,4 +107,5 @@ private:
     std::map<int, QPDFObjectHandle> m_forms; // in m_document, by 0-based source page
     unsigned long long m_origin = 0;         // the document a found source was found in
     std::map<int, QPDFObjGen> m_stored;      // the forms it paints, by 0-based source page
+    QPDFObjGen m_storedPieces;               // the pieces of the forms it was found in, when indirect
 };

@@ -152,7 +152,8 @@ public:
                     return false;
                 for (const std::string &key : x.getKeys())
                     todo.emplace_back(x.getKey(key), y.getKey(key));
-            } else if (x.unparse() != y.unparse()) {
+            } else if (x.unparseResolved() != y.unparseResolved()) {
+                // Resolved: an indirect string or name unparses as its number otherwise.
                 return false;
             }
         }

@@ -128,6 +128,42 @@ private slots:
             QVERIFY(pageText(path("again.pdf"), page).contains(LetterheadFixture::headingOf(sheets[page - 1])));
     }
 
+    // The same add twice gives the same bytes: dates, the /ID and the order of the objects
+    // imported from the source follow the input alone.
+    void deterministicOutput_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("one page") << QStringList{"--pdf", "letterhead.pdf"};
+        QTest::newRow("cycle") << QStringList{"--pdf", "stationery.pdf", "--pdf-pages", "cycle"};
+        QTest::newRow("repeat-last, faded")
+            << QStringList{"--pdf", "stationery.pdf", "--pdf-pages", "repeat-last", "--opacity", "40"};
+        QTest::newRow("the input itself") << QStringList{"--pdf", "letter.pdf", "--pdf-page", "3"};
+    }
+    void deterministicOutput()
+    {
+        QFETCH(QStringList, options);
+        for (QString &option : options) {
+            if (option.endsWith(".pdf"))
+                option = path(option);
+        }
+        QByteArray first;
+        for (const QString &name : {QStringLiteral("same-1.pdf"), QStringLiteral("same-2.pdf")}) {
+            const Run run = cli(QStringList{"add", path("letter.pdf"), "-o", path(name), "--deterministic"} + options);
+            QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+            QFile file(path(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            if (first.isEmpty()) {
+                first = bytes;
+                continue;
+            }
+            int at = 0;
+            while (at < bytes.size() && at < first.size() && bytes.at(at) == first.at(at))
+                ++at;
+            QVERIFY2(bytes == first, qPrintable(QStringLiteral("the second run differs from byte %1 on").arg(at)));
+        }
+    }
+
     void usesTheInputItself()
     {
         const Run run = cli({"add", path("letter.pdf"), "-o", path("itself.pdf"), "--pdf", path("letter.pdf"),
