@@ -252,16 +252,17 @@ QPDFObjectHandle PdfPageSource::storedForm(QPDF &target, int sourcePage) const
     auto found = m_stored.find(sourcePage);
     if (m_origin != target.getUniqueId() || found == m_stored.end())
         return QPDFObjectHandle();
-    // The document names its forms itself, and may lie: only a plain form will do, or an
-    // imported page that is a background form of this very background; not another
-    // background form (which would paint a background inside the background).
+    // The document names its forms itself, and may lie: only a plain form will do, or,
+    // with a mapping (whose imported pages are the background forms), a form of this very
+    // background; not a form of our own around a page (which would paint itself).
     QPDFObjectHandle form = target.getObject(found->second);
     if (!form.isStream())
         return QPDFObjectHandle();
     QPDFObjectHandle dict = form.getDict();
     QPDFObjectHandle pieces = dict.getKey("/PieceInfo");
-    const bool ownPieces =
-        pieces.isNull() || (pieces.isIndirect() && m_storedPieces.isIndirect() && pieces.getObjGen() == m_storedPieces);
+    const bool ownPieces = pieces.isNull()
+                           || (m_mapping != Mapping::OnePage && pieces.isIndirect() && m_storedPieces.isIndirect()
+                               && pieces.getObjGen() == m_storedPieces);
     const bool plainForm =
         dict.getKey("/Subtype").isName() && dict.getKey("/Subtype").getName() == "/Form" && ownPieces;
     return plainForm ? form : QPDFObjectHandle();

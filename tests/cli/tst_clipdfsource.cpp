@@ -3,6 +3,7 @@
 #include "support/cliprocess.h"
 #include "support/letterheadfixture.h"
 #include "support/pdffixtures.h"
+#include "support/renderercheck.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +30,36 @@ QVector<PageLayout> numberedPages(int count)
                            + QByteArray::number(i + 1) + ") Tj ET";
     }
     return pages;
+}
+
+// Source pages that each fill the middle of the page with a colour of their own.
+const QVector<QColor> kSheetColours{QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+
+QVector<PageLayout> colouredSheets()
+{
+    QVector<PageLayout> pages(kSheetColours.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        const QColor c = kSheetColours[i];
+        pages[i].mediaBox = QRectF(0, 0, 595.276, 841.89);
+        pages[i].content = QByteArray::number(c.redF()) + " " + QByteArray::number(c.greenF()) + " "
+                           + QByteArray::number(c.blueF()) + " rg 100 200 395 440 re f";
+    }
+    return pages;
+}
+
+// What every renderer shows in the middle of each page: the colour of the source page
+// `sheets` names (1-based) for it, blended with white at `opacity`.
+QString shownSheets(const QString &pdf, const QVector<int> &sheets, double opacity)
+{
+    QString faults;
+    for (int page = 1; page <= sheets.size(); ++page) {
+        const QColor c = kSheetColours[sheets[page - 1] - 1];
+        auto blend = [opacity](int v) { return int(v * opacity + 255 * (1 - opacity) + 0.5); };
+        const QColor expected(blend(c.red()), blend(c.green()), blend(c.blue()));
+        faults += RendererCheck::mismatches(
+            pdf, page, {{QPointF(0.35, 0.5), expected, QStringLiteral("sheet %1").arg(sheets[page - 1])}});
+    }
+    return faults;
 }
 
 } // namespace
@@ -162,6 +193,104 @@ private slots:
                 ++at;
             QVERIFY2(bytes == first, qPrintable(QStringLiteral("the second run differs from byte %1 on").arg(at)));
         }
+    }
+
+    // A mapping through the source's pages stores each imported page as the background
+    // form itself: it is drawn alike by every renderer, read back, updated without the
+    // source file (from the forms the document holds), and removed without a trace.
+    void mappedRoundTrip_data()
+    {
+        QTest::addColumn<QString>("mapping");
+        QTest::addColumn<QVector<int>>("sheets");
+        QTest::newRow("cycle") << "cycle" << QVector<int>{1, 2, 3, 1, 2};
+        QTest::newRow("repeat-last") << "repeat-last" << QVector<int>{1, 2, 3, 3, 3};
+    }
+    void mappedRoundTrip()
+    {
+        QFETCH(QString, mapping);
+        QFETCH(QVector<int>, sheets);
+        const QString target = path("five.pdf");
+        const QString source = path("sheets.pdf");
+        QVERIFY(PdfFixtures::writePages(target, numberedPages(5)));
+        QVERIFY(PdfFixtures::writePages(source, colouredSheets()));
+        const QString added = path("mapped-added.pdf");
+        Run run = cli({"add", target, "-o", added, "--pdf", source, "--pdf-pages", mapping});
+        QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+        QVERIFY(PdfFixtures::qpdfCheck(added));
+        QString faults = shownSheets(added, sheets, 1.0);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QVERIFY(pageText(added, 4).contains("Page 4"));
+
+        const QJsonObject shown = QJsonDocument::fromJson(cli({"show", added}).out).object();
+        QCOMPARE(shown.value("pdfPages").toString(), mapping);
+        QCOMPARE(shown.value("pdf").toString(), QFileInfo(source).absoluteFilePath());
+
+        // The source is gone: the update paints the pages the document holds.
+        QVERIFY(QFile::rename(source, source + ".away"));
+        const QString updated = path("mapped-updated.pdf");
+        run = cli({"update", added, "-o", updated, "--opacity", "50"});
+        QFile::rename(source + ".away", source);
+        QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+        QVERIFY(PdfFixtures::qpdfCheck(updated));
+        faults = shownSheets(updated, sheets, 0.5);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        const QJsonObject again = QJsonDocument::fromJson(cli({"show", updated}).out).object();
+        QCOMPARE(again.value("pdfPages").toString(), mapping);
+        QCOMPARE(again.value("opacity").toInt(), 50);
+
+        // Removed, the pages are as they were, and nothing of the background is left.
+        for (const QString &from : {added, updated}) {
+            const QString removed = path("mapped-removed.pdf");
+            run = cli({"remove", from, "-o", removed});
+            QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+            QVERIFY(PdfFixtures::qpdfCheck(removed));
+            QCOMPARE(PdfFixtures::pageContents(removed), PdfFixtures::pageContents(target));
+            QProcess qdf;
+            qdf.start("qpdf", {"--qdf", "--object-streams=disable", removed, "-"});
+            QVERIFY(qdf.waitForFinished(60000));
+            const QByteArray written = qdf.readAllStandardOutput();
+            QVERIFY(written.contains("/Type /Page"));
+            for (const char *trace : {"PdfBg", "/PieceInfo", "/OCProperties", "/OCMD", "/Artifact", "sheets.pdf"})
+                QVERIFY2(!written.contains(trace), trace);
+        }
+    }
+
+    // What a mapping adds to a file beyond its two inputs, page by page: beyond the files
+    // as given, and beyond the same files packed the way the output is (object streams),
+    // which is what the background's own objects cost.
+    void mappedBytesPerPage_data()
+    {
+        QTest::addColumn<QString>("mapping");
+        QTest::newRow("cycle") << "cycle";
+        QTest::newRow("repeat-last") << "repeat-last";
+    }
+    void mappedBytesPerPage()
+    {
+        QFETCH(QString, mapping);
+        constexpr int kPages = 300;
+        const QString target = path("long-target.pdf");
+        const QString source = path("long-source.pdf");
+        QVector<PageLayout> sheets(kPages);
+        for (int i = 0; i < kPages; ++i) {
+            sheets[i].mediaBox = QRectF(0, 0, 595.276, 841.89);
+            sheets[i].content = "BT /F1 12 Tf 72 72 Td (Sheet " + QByteArray::number(i + 1) + ") Tj ET";
+        }
+        QVERIFY(PdfFixtures::writePages(target, numberedPages(kPages)));
+        QVERIFY(PdfFixtures::writePages(source, sheets));
+        const QString out = path("long-out.pdf");
+        const Run run = cli({"add", target, "-o", out, "--pdf", source, "--pdf-pages", mapping, "--deterministic"});
+        QVERIFY2(run.exitCode == 0, qPrintable(describe(run)));
+        QVERIFY(pageText(out, kPages).contains(QStringLiteral("Sheet %1").arg(kPages)));
+        auto size = [](const QString &file) { return QFileInfo(file).size(); };
+        const double beyondInputs = double(size(out) - size(target) - size(source)) / kPages;
+        for (const QString &input : {target, source}) {
+            QVERIFY(QProcess::execute("qpdf", {"--object-streams=generate", input, input + ".packed"}) == 0);
+        }
+        const double beyondPacked = double(size(out) - size(target + ".packed") - size(source + ".packed")) / kPages;
+        const QString figures = QStringLiteral("%1 bytes a page beyond the inputs, %2 beyond them packed")
+                                    .arg(beyondInputs)
+                                    .arg(beyondPacked);
+        QVERIFY2(beyondInputs <= 60 && beyondPacked <= 160, qPrintable(figures));
     }
 
     void usesTheInputItself()

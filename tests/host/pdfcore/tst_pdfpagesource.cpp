@@ -508,10 +508,11 @@ private slots:
                          && text.contains(QString("Page %1").arg(page)),
                      qPrintable(QString("page %1: %2").arg(page).arg(text)));
         }
-        // Each sheet shown comes over once (its page form, its picture and its background
+        // Each sheet shown comes over once (its page form, its picture, and a background
+        // form around it for one page; with a mapping the page form is the background
         // form), and the font program the sheets share once for all.
         const int shown = QSet<int>(sheets.begin(), sheets.end()).size();
-        QCOMPARE(countOf(out, "/Subtype /Form"), 2 * shown);
+        QCOMPARE(countOf(out, "/Subtype /Form"), mapping == 0 ? 2 * shown : shown);
         QCOMPARE(countOf(out, "/Subtype /Image"), shown);
         QCOMPARE(countOf(out, "/FontFile2"), countOf(path("stationery.pdf"), "/FontFile2"));
     }
@@ -560,7 +561,8 @@ private slots:
         const QString updated = path("letter4-updated.pdf");
         QVERIFY(reopened->save(updated, nullptr));
         QVERIFY(PdfFixtures::qpdfCheck(updated));
-        QCOMPARE(countOf(updated, "/Subtype /Form"), 4);
+        // The two imported pages, which are the background forms themselves.
+        QCOMPARE(countOf(updated, "/Subtype /Form"), 2);
         QVERIFY2(pageText(updated, 4).contains(LetterheadFixture::headingOf(2)), qPrintable(pageText(updated, 4)));
         QVERIFY(countOf(updated, "/CA 0.5") >= 1);
 
