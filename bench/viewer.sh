@@ -11,7 +11,9 @@
 #  - opening long documents: the editor from its start until page 1 is drawn, and its
 #    peak memory until then, at 10,000 and 100,000 pages (targets at 100,000: 1 s and
 #    600 MB), beside pdftoppm and mutool drawing page 1 of the same file; 200,000 pages
-#    must open. The files repeat a 4-page QPdfWriter document (qpdf --empty --pages).
+#    must open. Then, once, the time until the page tree read behind page 1 is done and
+#    every page size known, with the longest wait of the event loop meanwhile. The files
+#    repeat a 4-page QPdfWriter document (qpdf --empty --pages).
 #
 #   bench/viewer.sh                   # RUNS=5 each
 #   RUNS=9 PAGES=200 bench/viewer.sh
@@ -31,7 +33,7 @@ say() { echo "== $*" >&2; }
 
 say "building in $BUILD"
 cmake -S "$SOURCE" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPDFBG_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j8 --target viewerprobe pdfbg_bench >/dev/null
+cmake --build "$BUILD" -j"${JOBS:-6}" --target viewerprobe pdfbg_bench >/dev/null
 PROBE=$BUILD/out/bin/viewerprobe
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
@@ -80,6 +82,7 @@ open_long() { # open_long PAGES
   farm-bench -n "$RUNS" --timeout 900 --vs "mutool draw -q -r $VIEW_DPI -o out/m.png $file 1" -- "$PROBE" open "$file"
   echo "editor pages=$pages first_page_ms=$(median_of first_page_ms "$PROBE" open "$file")" \
     "peak_rss_mib=$(median_of peak_rss_mib "$PROBE" open "$file") (medians of $RUNS, from inside)"
+  "$PROBE" ready "$file" 2>/dev/null | grep -v first_page_ms
   rm -f out/p* out/m.png
 }
 

@@ -10,6 +10,9 @@
 //   viewerprobe open FILE               the editor window opening FILE: the time from the
 //                                       program's start until the first page is drawn, and
 //                                       the peak memory until then; ends at once after it
+//   viewerprobe ready FILE              the same, then on until a long document's page
+//                                       tree is read behind it and every page size is
+//                                       known, with the longest the event loop waited
 
 #include "app/editorwindow.h"
 #include "app/pagerenderqueue.h"
@@ -223,6 +226,42 @@ int scrollThrough(const QString &path)
     return 0;
 }
 
+// After page 1 of a long document shows, its page tree is read in another thread and the
+// view learns the page sizes: the time until both are done, and how long the user-interface
+// thread was kept from its event loop meanwhile.
+int openUntilReady(const QString &path)
+{
+    QTemporaryDir config;
+    kcmc::setConfigFile(config.filePath(QStringLiteral("host.ini")));
+    EditorWindow window(nullptr);
+    window.resize(1100, 860);
+    window.show();
+    if (!window.openFile(path))
+        return 1;
+    PageView *view = window.pageView();
+    StallMeter meter;
+    meter.start();
+    QEventLoop drawn;
+    QTimer poll;
+    bool firstShown = false;
+    QObject::connect(&poll, &QTimer::timeout, &drawn, [&] {
+        if (!firstShown && view->pageCount() > 0 && view->isRenderingIdle()) {
+            firstShown = true;
+            std::printf("ready first_page_ms=%lld\n", (long long)g_sinceStart.elapsed());
+        }
+        if (firstShown && !window.document()->pageTreeDeferred() && view->pageSizesKnown())
+            drawn.quit();
+    });
+    poll.start(2);
+    drawn.exec();
+    meter.stop();
+    std::printf("ready pages=%d ready_ms=%lld peak_rss_mib=%.1f\n", view->pageCount(),
+                (long long)g_sinceStart.elapsed(), peakResidentMib());
+    meter.report("ready");
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -237,6 +276,8 @@ int main(int argc, char **argv)
         return scrollThrough(args.at(2));
     if (args.size() == 3 && args.at(1) == QLatin1String("open"))
         return openUntilFirstPage(args.at(2));
-    std::fputs("usage: viewerprobe render FILE PAGES DPI | scroll FILE | open FILE\n", stderr);
+    if (args.size() == 3 && args.at(1) == QLatin1String("ready"))
+        return openUntilReady(args.at(2));
+    std::fputs("usage: viewerprobe render FILE PAGES DPI | scroll FILE | open FILE | ready FILE\n", stderr);
     return 2;
 }

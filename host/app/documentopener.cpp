@@ -30,7 +30,8 @@ ComPtr<PdfDocument> DocumentOpener::open(const QString &path)
 {
     QString error;
     QStringList warnings;
-    ComPtr<PdfDocument> document = PdfDocument::open(path, QString(), &error, &warnings);
+    const auto purpose = PdfDocument::Purpose::ToChangeLater;
+    ComPtr<PdfDocument> document = PdfDocument::open(path, QString(), purpose, false, &error, &warnings);
     // A mistyped password is asked for again; the last wrong one ends in the core's message.
     for (int tried = 0; !document && needsPassword(error) && tried < kPasswordTries; ++tried) {
         QString password;
@@ -38,7 +39,7 @@ ComPtr<PdfDocument> DocumentOpener::open(const QString &path)
             return nullptr;
         error.clear();
         warnings.clear();
-        document = PdfDocument::open(path, password, &error, &warnings);
+        document = PdfDocument::open(path, password, purpose, false, &error, &warnings);
     }
     if (!document) {
         showFailure(path, error);

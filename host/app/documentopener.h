@@ -21,14 +21,18 @@ public:
     explicit DocumentOpener(QWidget *parent); // borrowed, the parent of the messages
 
     // The opened document, or null when it cannot be opened or the user gave up.
+    // A long document's page tree is read after its first pages show (PageTreeReader).
     ComPtr<PdfDocument> open(const QString &path);
+
+    // What the open tells the user: a file repaired, with what was repaired, or why it
+    // cannot be opened (also for what reading a deferred page tree found later).
+    void showWarnings(const QString &path, const QStringList &warnings);
+    void showFailure(const QString &path, const QString &message);
 
 private:
     // Asks for the password, saying so when `tried` earlier ones were wrong; false when
     // the user cancels.
     bool askPassword(const QString &path, int tried, QString *password);
-    void showWarnings(const QString &path, const QStringList &warnings);
-    void showFailure(const QString &path, const QString &message);
 
     QWidget *m_parent;
 };

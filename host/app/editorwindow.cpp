@@ -10,6 +10,7 @@
 #include "standardshortcuts.h"
 #include "navigationbar.h"
 #include "pagerenderqueue.h"
+#include "pagetreereader.h"
 #include "pageview.h"
 #include "ribbonbar.h"
 #include "thumbnailpanel.h"
@@ -96,7 +97,8 @@ EditorWindow::~EditorWindow()
     m_pageView->setDocument(nullptr, nullptr);
     m_thumbnails->setDocument(nullptr, nullptr);
     m_findBar->setDocument(nullptr);
-    // Its thread is joined before the document it draws goes.
+    // Their threads are joined before the document they read goes.
+    m_pageTreeReader.reset();
     m_renderQueue.reset();
 }
 
@@ -425,6 +427,8 @@ void EditorWindow::showDocument(ComPtr<PdfDocument> document)
 {
     if (m_document)
         disconnect(m_document->notifier(), nullptr, this, nullptr);
+    m_pageTreeReader.reset();
+    disconnect(m_readTreeWhenDrawn);
     // The view and the core learn of the new document before the old reference goes;
     // the old queue's thread is joined before it.
     std::unique_ptr<PageRenderQueue> oldQueue = std::move(m_renderQueue);
@@ -446,10 +450,46 @@ void EditorWindow::showDocument(ComPtr<PdfDocument> document)
                 Qt::QueuedConnection);
         connect(m_document->notifier(), &PdfDocumentNotifier::editRefused, this, &EditorWindow::onEditRefused,
                 Qt::QueuedConnection);
+        if (m_document->pageTreeDeferred())
+            m_readTreeWhenDrawn =
+                connect(m_pageView, &PageView::renderingIdle, this, &EditorWindow::readPageTreeAhead);
     }
     setActiveCoreView(m_document ? m_pageView : nullptr);
     refreshState();
     updateCommands();
+}
+
+void EditorWindow::readPageTreeAhead()
+{
+    disconnect(m_readTreeWhenDrawn);
+    if (!m_document || m_pageTreeReader)
+        return;
+    m_pageTreeReader = std::make_unique<PageTreeReader>(m_document.get());
+    connect(m_pageTreeReader.get(), &PageTreeReader::finished, this, &EditorWindow::onPageTreeRead);
+}
+
+void EditorWindow::onPageTreeRead()
+{
+    m_pageTreeReader.reset();
+    if (!m_document)
+        return;
+    const PdfDocument::LaterFindings found = m_document->takeLaterFindings();
+    const QString refusal = m_document->pageTreeRefusal();
+    const QString path = m_document->filePath();
+    if (!refusal.isEmpty()) {
+        // Nothing could be changed in it meanwhile: a change readies the tree first.
+        showDocument(nullptr);
+        DocumentOpener(this).showFailure(path, refusal);
+        return;
+    }
+    if (found.pagesMoved) {
+        m_pageView->setDocument(m_document.get(), m_renderQueue.get());
+        m_thumbnails->setDocument(m_document.get(), m_renderQueue.get());
+    } else if (!found.warnings.isEmpty()) {
+        onPagesChanged(-1, -1, {}, false); // drawn again from what qpdf repaired
+    }
+    if (!found.warnings.isEmpty())
+        DocumentOpener(this).showWarnings(path, found.warnings);
 }
 
 QString EditorWindow::displayName()

@@ -16,6 +16,7 @@
 class KCommand;
 class NavigationBar;
 class PageRenderQueue;
+class PageTreeReader;
 class FindBar;
 class QPrinter;
 class QSplitter;
@@ -101,6 +102,10 @@ private slots:
     void onModifiedChanged(bool modified);
     // A certified document refused a change: the user learns why, once per attempt.
     void onEditRefused(const QString &message);
+    // A long document's page tree is read once its first pages are drawn; what reading
+    // it found is then told as the open would have told it.
+    void readPageTreeAhead();
+    void onPageTreeRead();
 
 private:
     void createMenus();
@@ -128,6 +133,8 @@ private:
     ComPtr<PdfDocument> m_document; // the open document, or null
     // Draws m_document's pages for the view and the thumbnails; goes before the document.
     std::unique_ptr<PageRenderQueue> m_renderQueue;
+    std::unique_ptr<PageTreeReader> m_pageTreeReader; // while m_document's tree is read
+    QMetaObject::Connection m_readTreeWhenDrawn;
     RibbonBar *m_ribbon = nullptr; // owned through Qt parents, as are the widgets below
     PageView *m_pageView = nullptr;
     FindBar *m_findBar = nullptr;

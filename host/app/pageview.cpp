@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 // The steps of Zoom In and Zoom Out, as factors of the real size.
@@ -29,6 +30,9 @@ constexpr qint64 kKeptPicturesBytes = 64ll << 20;
 // event loop (a few milliseconds each).
 constexpr int kFirstSizes = 2000;
 constexpr int kMoreSizes = 5000;
+// How long the view waits for the reader of a long document's page tree to get further
+// (PageTreeReader) before it looks for more sizes again.
+constexpr int kSizeWaitMs = 20;
 } // namespace
 
 PageView::PageView(QWidget *parent)
@@ -105,6 +109,11 @@ QRect PageView::pageRectInViewport(int page) const
 bool PageView::isRenderingIdle() const
 {
     return visiblePagesNeedingPictures().isEmpty();
+}
+
+bool PageView::pageSizesKnown() const
+{
+    return m_sizes.count() >= m_canvas->pageCount();
 }
 
 void PageView::refreshPages(int first, int last, const QVector<int> &pages, bool useList)
@@ -416,6 +425,11 @@ bool PageView::readSizes(int count)
     const int end = std::min(total, m_sizes.count() + count);
     const QSizeF assumed = m_sizes.last();
     bool differs = false;
+    if (end <= m_sizes.count())
+        return false;
+    // The document is held once for the batch: asked a page at a time, each would wait
+    // for the reader of a long document's page tree (PageTreeReader) to let go of it.
+    std::unique_lock<std::recursive_mutex> hold(m_document->mutex());
     for (int page = m_sizes.count(); page < end; ++page) {
         float width = 0;
         float height = 0;
@@ -432,7 +446,15 @@ void PageView::readMorePageSizes()
     m_sizeReadScheduled = false;
     if (!m_document || m_sizes.count() >= m_canvas->pageCount())
         return;
-    if (readSizes(kMoreSizes)) {
+    // The pages not read yet are left to the reader's thread, which the view would
+    // otherwise hold up reading them here.
+    const int measurable = m_document->measurablePages();
+    if (measurable <= m_sizes.count()) {
+        m_sizeReadScheduled = true;
+        QTimer::singleShot(kSizeWaitMs, this, &PageView::readMorePageSizes);
+        return;
+    }
+    if (readSizes(std::min(kMoreSizes, measurable - m_sizes.count()))) {
         keepingViewedPoint(viewport()->rect().center(), [this] { m_canvas->updateSizes(m_sizes); });
         fitToZoom(); // a wider page may have come
         updateCurrentPage();

@@ -57,6 +57,8 @@ public:
     QRect pageRectInViewport(int page) const;
     // True when every page that can be seen has its current picture.
     bool isRenderingIdle() const;
+    // Whether the size of every page is read (the strip lays out the rest as the last one read).
+    bool pageSizesKnown() const;
 
 public slots:
     // The content of pages changed: -1, -1 means all, useList picks `pages` instead.

@@ -44,12 +44,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -286,6 +289,42 @@ void readyPageTree(QPDF &pdf)
     pdf.getAllPages();
 }
 
+// The page count the root node of the page tree states; 0 when it states none.
+int statedPageCount(QPDF &pdf)
+{
+    QPDFObjectHandle count = pdf.getRoot().getKey("/Pages").getKey("/Count");
+    return count.isInteger() && count.getIntValue() > 0 && count.getIntValue() <= INT_MAX ? int(count.getIntValue())
+                                                                                          : 0;
+}
+
+// The attributes of page geometry a page inherits when it has none of its own.
+constexpr const char *kInheritedGeometry[] = {"/MediaBox", "/CropBox", "/Rotate"};
+// How many levels above a page are looked at for them before the tree is readied instead.
+constexpr int kInheritedLookup = 64;
+
+// `page`, or a copy carrying the geometry it inherits from the nodes above it; false when
+// the nodes go on beyond kInheritedLookup levels.
+bool withInheritedGeometry(QPDFObjectHandle page, QPDFObjectHandle *out)
+{
+    *out = page;
+    for (const char *key : kInheritedGeometry) {
+        if (page.hasKey(key))
+            continue;
+        QPDFObjectHandle node = page.getKey("/Parent");
+        int level = 0;
+        for (; node.isDictionary() && !node.hasKey(key); node = node.getKey("/Parent")) {
+            if (++level > kInheritedLookup)
+                return false;
+        }
+        if (!node.isDictionary())
+            continue;
+        if (out->isSameObjectAs(page))
+            *out = page.shallowCopy();
+        out->replaceKey(key, node.getKey(key));
+    }
+    return true;
+}
+
 // Where an update to the file would go, read from its end; unset when it names no
 // cross-reference section we can follow.
 std::optional<IncrementalUpdateWriter::Base> updateBaseOf(QIODevice *file)
@@ -425,7 +464,13 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         doc->m_backing = std::move(data);
     try {
         doc->m_pdf = readPdf(path, inMemory ? &doc->m_backing : nullptr, password);
-        if (purpose == Purpose::ToChange) {
+        if (purpose == Purpose::ToChangeLater) {
+            doc->m_statedPages = statedPageCount(*doc->m_pdf);
+            doc->m_pageTreeDeferred = doc->m_statedPages >= kLaterPageTreeFrom;
+            if (doc->m_pageTreeDeferred)
+                doc->m_measurablePages = 0;
+        }
+        if (purpose != Purpose::ToRead && !doc->m_pageTreeDeferred) {
             readyPageTree(*doc->m_pdf);
             doc->m_pageTreeLoaded = true;
         }
@@ -467,7 +512,7 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         doc->m_signed = signature.isSigned();
         doc->m_certified = signature.isCertified();
         // A document only read needs no record of changes, nor where an update would go.
-        if (purpose == Purpose::ToChange) {
+        if (purpose != Purpose::ToRead) {
             doc->m_changed = std::make_unique<PdfChangedObjects>(pdf, PdfChangedObjects::firstNewIdOf(pdf));
             doc->m_updateBase = updateBaseOf(path, inMemory ? &doc->m_backing : nullptr);
         }
@@ -546,6 +591,19 @@ PdfDocumentNotifier *PdfDocument::notifier() const
 bool PdfDocument::save(const QString &path, QString *errorMessage)
 {
     std::unique_lock lock(m_mutex);
+    // A deferred page tree is readied first: what is written, and its checks, take every
+    // page. The last change's failure stays as it was.
+    if (m_pageTreeDeferred) {
+        const ChangeFailureReport lastChange = m_changeFailure;
+        const bool ready = readyForChange();
+        const ChangeFailureReport why = std::exchange(m_changeFailure, lastChange);
+        if (!ready) {
+            setError(errorMessage, why.reason == ChangeFailure::Memory
+                                       ? notEnoughMemory(m_path)
+                                       : tr("Cannot write \"%1\": %2").arg(path, why.detail));
+            return false;
+        }
+    }
     findLostObjects();
     if (!m_lostOnRead->isEmpty()) {
         setError(errorMessage, tr("Cannot write \"%1\": %2 in \"%3\", and what is written would go without it; "
@@ -863,8 +921,11 @@ PdfDocument::RenderSource PdfDocument::renderSource() const
     source.revision = m_revision.load();
     source.password = m_password.toUtf8();
     source.inMemory = !m_backing.isEmpty();
+    // A refused tree has no pages to draw; a deferred one shows the pages it states.
+    if (!m_pageTreeRefusal.isEmpty())
+        return source;
     try {
-        source.pageCount = int(m_pdf->getAllPages().size());
+        source.pageCount = m_pageTreeDeferred ? m_statedPages : int(m_pdf->getAllPages().size());
     } catch (const std::exception &) {
         return source;
     }
@@ -882,6 +943,10 @@ PdfDocument::RenderSource PdfDocument::renderSource() const
 bool PdfDocument::writeRenderCopy(QIODevice *device, quint64 *revision, QString *errorMessage) const
 {
     std::unique_lock lock(m_mutex);
+    if (!m_pageTreeRefusal.isEmpty()) {
+        setError(errorMessage, m_pageTreeRefusal);
+        return false;
+    }
     try {
         DevicePipeline pipe(device);
         QPDFWriter writer(*m_pdf);
@@ -996,6 +1061,8 @@ IUnknown *PdfDocument::coreDocument()
 int32_t PdfDocument::pageCount()
 {
     std::unique_lock lock(m_mutex);
+    if (m_pageTreeDeferred)
+        return m_statedPages;
     try {
         return int32_t(pages().size());
     } catch (const std::exception &) {
@@ -1111,10 +1178,128 @@ bool PdfDocument::loadPageTree()
         readyPageTree(*m_pdf);
     } catch (const PageTreeTooDeep &) {
         m_pageTreeRefusal = pageTreeTooDeep(m_path);
+        noteLaterFindings();
+        return false;
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const std::exception &e) {
+        // An open that readied the tree would have refused the file with this.
+        if (!m_pageTreeDeferred)
+            throw;
+        m_pageTreeRefusal = withDetail(tr("\"%1\" is damaged and cannot be repaired.").arg(displayName(m_path)), e);
+        noteLaterFindings();
         return false;
     }
     m_pageTreeLoaded = true;
+    noteLaterFindings();
     return true;
+}
+
+void PdfDocument::noteLaterFindings()
+{
+    if (!m_pageTreeDeferred)
+        return;
+    m_pageTreeDeferred = false;
+    m_measurablePages = INT32_MAX;
+    for (const QPDFExc &w : damageWarnings(*m_pdf))
+        m_later.warnings.append(tr("\"%1\" was damaged and has been repaired: %2")
+                                    .arg(displayName(m_path), QString::fromStdString(w.getMessageDetail())));
+    // The renderer no longer reads the file itself once qpdf repaired what it read.
+    if (!m_later.warnings.isEmpty())
+        m_repaired = true;
+    bool moved = !m_pageTreeLoaded;
+    if (m_pageTreeLoaded) {
+        const std::vector<QPDFObjectHandle> &all = m_pdf->getAllPages();
+        moved = all.size() != size_t(m_statedPages) || all.size() < m_earlyPages.size();
+        for (size_t i = 0; !moved && i < m_earlyPages.size(); ++i)
+            moved = all[i].getObjGen() != m_earlyPages[i].getObjGen();
+    }
+    m_later.pagesMoved = moved;
+    if (moved || m_repaired)
+        ++m_revision;
+    m_earlyWalk.reset();
+    std::vector<QPDFObjectHandle>().swap(m_earlyPages);
+}
+
+bool PdfDocument::walkEarlyPages(size_t count)
+{
+    if (!m_earlyWalk)
+        m_earlyWalk = std::make_unique<PdfPageWalk>(*m_pdf, kPageTreeDepthLimit);
+    try {
+        QPDFObjectHandle page;
+        QPDFObjectHandle resources;
+        while (!m_earlyWalkEnded && m_earlyPages.size() < count) {
+            if (m_earlyWalk->next(&page, &resources)) {
+                m_earlyPages.push_back(page);
+                m_measurablePages = int32_t(m_earlyPages.size());
+            } else
+                m_earlyWalkEnded = true;
+        }
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const std::exception &) {
+        m_earlyWalkEnded = true; // readying the whole tree says what is wrong with it
+    }
+    return m_earlyPages.size() >= count;
+}
+
+bool PdfDocument::earlyPageSize(int32_t page, float *width, float *height)
+{
+    if (page < 0 || page >= m_statedPages || !walkEarlyPages(size_t(page) + 1))
+        return false;
+    QPDFObjectHandle measured;
+    if (!withInheritedGeometry(m_earlyPages[size_t(page)], &measured))
+        return false;
+    const PdfPageGeometry g = PdfPageGeometry::of(measured);
+    *width = float(g.viewWidth());
+    *height = float(g.viewHeight());
+    return true;
+}
+
+bool PdfDocument::pageTreeDeferred() const
+{
+    return m_pageTreeDeferred.load();
+}
+
+int32_t PdfDocument::measurablePages() const
+{
+    return m_measurablePages.load();
+}
+
+bool PdfDocument::readPagesAhead(int pages)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_pageTreeDeferred)
+        return false;
+    try {
+        if (walkEarlyPages(m_earlyPages.size() + size_t(std::max(pages, 1))))
+            return true;
+        loadPageTree();
+    } catch (const std::bad_alloc &) {
+        m_pageTreeRefusal = notEnoughMemory(m_path);
+        noteLaterFindings();
+    }
+    return false;
+}
+
+PdfDocument::LaterFindings PdfDocument::takeLaterFindings()
+{
+    std::unique_lock lock(m_mutex);
+    return std::exchange(m_later, LaterFindings());
+}
+
+bool PdfDocument::readyForChange()
+{
+    try {
+        if (loadPageTree())
+            return true;
+        m_changeFailure = {ChangeFailure::Damaged, m_pageTreeRefusal};
+    } catch (const std::bad_alloc &) {
+        m_changeFailure = {ChangeFailure::Memory, QString()};
+    } catch (const std::exception &e) {
+        m_changeFailure = {ChangeFailure::Damaged, detailOf(e)};
+    }
+    return false;
 }
 
 const std::vector<QPDFObjectHandle> &PdfDocument::pages()
@@ -1139,6 +1324,8 @@ HRESULT PdfDocument::changeBackground(BackgroundParams *record, const std::vecto
     // qpdf would write whatever we ask; the file's owner said no.
     if (!modifyAllowed())
         return E_ACCESSDENIED;
+    if (!readyForChange())
+        return m_changeFailure.reason == ChangeFailure::Memory ? E_OUTOFMEMORY : E_FAIL;
     findLostObjects();
     BackgroundEditor editor(*m_pdf, progress);
     editor.setPictureSideLimit(pictureSideLimit);
@@ -1247,7 +1434,7 @@ bool PdfDocument::deleteBackground(BackgroundParams *record, const std::vector<i
     pagesOut.clear();
     std::unique_lock lock(m_mutex);
     m_changeFailure = {};
-    if (!modifyAllowed())
+    if (!modifyAllowed() || !readyForChange())
         return false;
     findLostObjects();
     const BackgroundParams allPages;
@@ -1293,6 +1480,8 @@ HRESULT PdfDocument::pageSize(int32_t page, float *width, float *height)
         return E_POINTER;
     std::unique_lock lock(m_mutex);
     try {
+        if (m_pageTreeDeferred && earlyPageSize(page, width, height))
+            return S_OK;
         const std::vector<QPDFObjectHandle> &pages = this->pages();
         if (page < 0 || size_t(page) >= pages.size())
             return E_INVALIDARG;

@@ -28,6 +28,7 @@ class PdfCoreDocument;
 class PdfDocumentIdentity;
 class PdfDocumentNotifier;
 class PdfEditJournal;
+class PdfPageWalk;
 class PdfPictureSources;
 class PdfTaskMonitor;
 class PdfUndoHistory;
@@ -60,12 +61,38 @@ public:
     // page tree is read as far as a question needs (a find up to the first page with a
     // background), nothing can be changed (modifyAllowed() is false), and a tree nested
     // too deep is refused when a question meets it (pageTreeRefusal()), not at the open.
-    enum class Purpose { ToChange, ToRead };
+    // ToChangeLater is ToChange for a tree stating fewer than kLaterPageTreeFrom pages;
+    // a larger one is readied later, so its first pages show at once: when
+    // readPagesAhead() gets to its end, or when anything needs the whole tree (a change,
+    // a save, extractPages), which readies it first. Until then pageCount() is the count
+    // the tree states and pageSize() reads only the pages up to the one asked for.
+    enum class Purpose { ToChange, ToRead, ToChangeLater };
+    static constexpr int kLaterPageTreeFrom = 10000;
     static ComPtr<PdfDocument> open(const QString &path, const QString &password, Purpose purpose, bool inMemory,
                                     QString *errorMessage, QStringList *warnings);
     // Why the pages could not be read, in the words an open would have refused them with;
     // empty while nothing was refused.
     QString pageTreeRefusal() const;
+    // Whether the page tree of a ToChangeLater open is still to be readied.
+    bool pageTreeDeferred() const;
+    // Reads the next `pages` pages of a deferred tree, holding the document only that
+    // long, and readies the tree after its last page: for a thread of its own while the
+    // editor shows the first pages. False once there is nothing left to read (the tree
+    // ready or refused).
+    bool readPagesAhead(int pages);
+    // How many of the first pages pageSize() measures without reading further in the
+    // file: those read so far of a deferred tree, else every one (INT32_MAX).
+    int32_t measurablePages() const;
+    // What readying a deferred tree found that an open would have said at once: the
+    // damage qpdf repaired on the way (as the open's warnings), and whether the pages
+    // shown before were other than the document's (the tree states another count, or
+    // lists a page twice). Given once, then empty.
+    struct LaterFindings
+    {
+        QStringList warnings;
+        bool pagesMoved = false;
+    };
+    LaterFindings takeLaterFindings();
 
     QString filePath() const;
     // Why the last add, update or delete failed (E_FAIL, E_OUTOFMEMORY, false), and the
@@ -213,6 +240,17 @@ private:
     bool loadPageTree();
     // Every page, the tree loaded first; none when it was refused.
     const std::vector<QPDFObjectHandle> &pages();
+    // For a deferred tree: what readying it found (m_later), the early walk let go.
+    void noteLaterFindings();
+    // Walks a deferred tree on until `count` pages are known; false when it ends first.
+    bool walkEarlyPages(size_t count);
+    // The tree readied before a change or a save; false with m_changeFailure set when
+    // it cannot be.
+    bool readyForChange();
+    // The size of `page` of a deferred tree from the pages walked so far (walking on to
+    // it); false when the walk cannot tell (past its end, nested too deep, or inherited
+    // through more levels than it looks up), so the whole tree is needed.
+    bool earlyPageSize(int32_t page, float *width, float *height);
     void setModified(bool modified);
     // save() for a document qpdf had to repair: written to memory and read back first,
     // so a copy that would not keep every page replaces nothing.
@@ -261,6 +299,17 @@ private:
     Purpose m_purpose = Purpose::ToChange;
     bool m_pageTreeLoaded = false;
     QString m_pageTreeRefusal;
+    // A ToChangeLater tree not readied at the open: the count it states, and the pages
+    // walked so far to answer pageSize() and readPagesAhead() until it is. The flag and
+    // the count walked are also read without the lock, by the editor's thread while the
+    // tree is readied in another.
+    std::atomic<bool> m_pageTreeDeferred{false};
+    std::atomic<int32_t> m_measurablePages{INT32_MAX};
+    int m_statedPages = 0;
+    std::unique_ptr<PdfPageWalk> m_earlyWalk;
+    std::vector<QPDFObjectHandle> m_earlyPages;
+    bool m_earlyWalkEnded = false;
+    LaterFindings m_later;
     // What the pages lost when the file was read (PdfWrittenCheck::lostObject), looked
     // for before the first change, while the document is still as read; under m_mutex.
     std::optional<QString> m_lostOnRead;
