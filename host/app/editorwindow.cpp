@@ -429,6 +429,8 @@ void EditorWindow::showDocument(ComPtr<PdfDocument> document)
         disconnect(m_document->notifier(), nullptr, this, nullptr);
     m_pageTreeReader.reset();
     disconnect(m_readTreeWhenDrawn);
+    // Asked before the views, which may need the whole tree (and then read it themselves).
+    const bool treeDeferred = document && document->pageTreeDeferred();
     // The view and the core learn of the new document before the old reference goes;
     // the old queue's thread is joined before it.
     std::unique_ptr<PageRenderQueue> oldQueue = std::move(m_renderQueue);
@@ -450,9 +452,8 @@ void EditorWindow::showDocument(ComPtr<PdfDocument> document)
                 Qt::QueuedConnection);
         connect(m_document->notifier(), &PdfDocumentNotifier::editRefused, this, &EditorWindow::onEditRefused,
                 Qt::QueuedConnection);
-        if (m_document->pageTreeDeferred())
-            m_readTreeWhenDrawn =
-                connect(m_pageView, &PageView::renderingIdle, this, &EditorWindow::readPageTreeAhead);
+        if (treeDeferred)
+            m_readTreeWhenDrawn = connect(m_pageView, &PageView::renderingIdle, this, &EditorWindow::readPageTreeAhead);
     }
     setActiveCoreView(m_document ? m_pageView : nullptr);
     refreshState();

@@ -124,6 +124,9 @@ private slots:
     void thumbnailsChooseAndHide();
     void longDocumentCostsNothingPerPage();
     void pageSizesReadLaterAreLaidOut();
+    void longPageTreeIsReadBehindThePage_data();
+    void longPageTreeIsReadBehindThePage();
+    void longPageTreeRefusedLaterClosesIt();
     void picturesKeptNearTheViewOnly();
     void printShowsTheBackground();
     void refusedPrinterSaysSo();
@@ -514,6 +517,61 @@ void TestViewer::pageSizesReadLaterAreLaidOut()
     view()->goToPage(2500);
     QVERIFY(view()->viewport()->rect().contains(view()->pageRectInViewport(2500).topLeft()));
     QCOMPARE(view()->currentPage(), 2500);
+}
+
+void TestViewer::longPageTreeIsReadBehindThePage_data()
+{
+    QTest::addColumn<bool>("changeFirst");
+    QTest::newRow("read, then changed") << false;
+    QTest::newRow("changed before it is read") << true;
+}
+
+void TestViewer::longPageTreeIsReadBehindThePage()
+{
+    // Page 1 shows before the tree is read; a background entry used before the reading is
+    // done readies the rest itself and changes every page, and the reader then finds
+    // nothing left; nothing of it is told to the user.
+    QFETCH(bool, changeFirst);
+    constexpr int kPages = PdfDocument::kLaterPageTreeFrom;
+    const QString path = m_dir->filePath(QStringLiteral("long.pdf"));
+    QVERIFY(PdfFixtures::writeSharedContent(path, kPages));
+    MessageBoxCloser closer;
+    QVERIFY(window()->openFile(path));
+    PdfDocument *document = window()->document();
+    QVERIFY(document->pageTreeDeferred());
+    QCOMPARE(view()->pageCount(), kPages);
+    if (changeFirst)
+        addBackground(document);
+    QTRY_VERIFY_WITH_TIMEOUT(view()->isRenderingIdle(), kSettle);
+    QTRY_VERIFY_WITH_TIMEOUT(!document->pageTreeDeferred() && view()->pageSizesKnown(), kSettle);
+    if (!changeFirst)
+        addBackground(document);
+    QTRY_VERIFY_WITH_TIMEOUT(view()->isRenderingIdle(), kSettle);
+    view()->goToPage(kPages - 1);
+    QTRY_VERIFY_WITH_TIMEOUT(view()->isRenderingIdle(), kSettle);
+    const QRect last = view()->pageRectInViewport(kPages - 1).intersected(view()->viewport()->rect());
+    QVERIFY(backgroundShare(view()->viewport()->grab(last).toImage()) > 0.3);
+    QCOMPARE(window()->document(), document);
+    QCOMPARE(view()->pageCount(), kPages);
+    QCOMPARE(closer.seen, QStringList());
+}
+
+void TestViewer::longPageTreeRefusedLaterClosesIt()
+{
+    // A tree nested too deep is found once the reading gets to it: the document closes
+    // with the message an open reading the whole tree would have given.
+    const QString path = m_dir->filePath(QStringLiteral("deep.pdf"));
+    QVERIFY(PdfFixtures::writeSharedContentWithDeepBranch(path, PdfDocument::kLaterPageTreeFrom,
+                                                          PdfDocument::kPageTreeDepthLimit + 1));
+    QString refusal;
+    QVERIFY(!PdfDocument::open(path, QString(), &refusal, nullptr));
+    MessageBoxCloser closer;
+    QVERIFY(window()->openFile(path));
+    QVERIFY(window()->document());
+    QTRY_VERIFY_WITH_TIMEOUT(!window()->document(), kSettle);
+    QTRY_COMPARE_WITH_TIMEOUT(closer.seen, QStringList{QStringLiteral("openError")}, kSettle);
+    QCOMPARE(view()->pageCount(), 0);
+    QVERIFY(refusal.contains(QLatin1String("nested more than")));
 }
 
 void TestViewer::picturesKeptNearTheViewOnly()

@@ -101,6 +101,34 @@ bool writeSharedContent(const QString &path, int count)
     return write(pdf, path);
 }
 
+bool writeSharedContentWithDeepBranch(const QString &path, int count, int depth)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle font = helvetica(pdf);
+    QPDFObjectHandle shared = pdf.newStream(kTextLine.toStdString());
+    QPDFPageDocumentHelper helper(pdf);
+    for (int i = 0; i < count; ++i)
+        helper.addPage(QPDFPageObjectHelper(newPage(pdf, PageLayout(), font, shared)), false);
+    QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+    QPDFObjectHandle node = root;
+    for (int level = 0; level < depth; ++level) {
+        QPDFObjectHandle below = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Count 1 >>"));
+        below.replaceKey("/Kids", QPDFObjectHandle::newArray());
+        below.replaceKey("/Parent", node);
+        if (node.isSameObjectAs(root))
+            root.getKey("/Kids").insertItem(1, below);
+        else
+            node.getKey("/Kids").appendItem(below);
+        node = below;
+    }
+    QPDFObjectHandle page = newPage(pdf, PageLayout(), font, shared);
+    page.replaceKey("/Parent", node);
+    node.getKey("/Kids").appendItem(page);
+    root.replaceKey("/Count", QPDFObjectHandle::newInteger(count + 1));
+    return write(pdf, path);
+}
+
 bool writeEncrypted(const QString &in, const QString &out, const QString &userPassword, const QString &ownerPassword,
                     bool allowModify)
 {

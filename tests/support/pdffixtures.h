@@ -28,6 +28,9 @@ bool writePages(const QString &path, const QVector<PageLayout> &pages);
 bool writeSimple(const QString &path, int count);
 // Like writeSimple, but every page draws the same (shared) content stream.
 bool writeSharedContent(const QString &path, int count);
+// The same, with a branch `depth` levels of page-tree nodes deep after the first page,
+// holding one more page.
+bool writeSharedContentWithDeepBranch(const QString &path, int count, int depth);
 // A copy of `in` encrypted with AES-256; `allowModify` gives the "modify contents" bit.
 bool writeEncrypted(const QString &in, const QString &out, const QString &userPassword, const QString &ownerPassword,
                     bool allowModify);
