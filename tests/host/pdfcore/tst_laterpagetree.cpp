@@ -118,8 +118,7 @@ QSizeF sizeOf(PdfDocument *doc, int page)
 
 void readToTheEnd(PdfDocument *doc)
 {
-    while (doc->readPagesAhead(700)) {
-    }
+    while (doc->readPagesAhead(700)) {}
 }
 
 void setBlue(BackgroundParams &record)
