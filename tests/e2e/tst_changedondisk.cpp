@@ -2,29 +2,15 @@
 // The file the editor has open is rewritten by another program: saving in place asks
 // first, and keeps the other program's version unless the user says to replace it.
 #include "app/editorwindow.h"
-#include "editortesthost.h"
+#include "editorfixture.h"
 #include "pdfcore/pdfdocument.h"
 #include "support/modaldialogwatcher.h"
 #include "support/pdffixtures.h"
-#include "support/testhostconfig.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestChangedOnDisk : public QObject
 {
@@ -32,28 +18,29 @@ class TestChangedOnDisk : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void saveAsksBeforeOverwriting_data();
     void saveAsksBeforeOverwriting();
     void ownSaveIsNoChange();
 
 private:
-    bool openChanged(const QString &path);
-
-    TestHostConfig m_config;
-    EditorTestHost m_host;
-    QTemporaryDir m_dir;
+    EditorFixture m_fixture{EditorFixture::Host::WithPlugin};
 };
 
 void TestChangedOnDisk::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
     QString error;
-    QVERIFY2(m_host.start(&error), qPrintable(error));
+    QVERIFY2(m_fixture.start(&error), qPrintable(error));
 }
 
 void TestChangedOnDisk::cleanupTestCase()
 {
-    m_host.stop();
+    m_fixture.stop();
+}
+
+void TestChangedOnDisk::cleanup()
+{
+    m_fixture.closeWindow();
 }
 
 void TestChangedOnDisk::saveAsksBeforeOverwriting_data()
@@ -70,17 +57,17 @@ void TestChangedOnDisk::saveAsksBeforeOverwriting()
 {
     QFETCH(bool, renamedOver);
     QFETCH(int, answer);
-    const QString path = m_dir.filePath(QStringLiteral("open.pdf"));
+    const QString path = m_fixture.filePath(QStringLiteral("open.pdf"));
     QVERIFY(PdfFixtures::writeSimple(path, 2));
-    EditorWindow window(m_host.core());
-    QVERIFY(window.openFile(path));
+    QVERIFY(m_fixture.showWindowOn(path));
+    EditorWindow &window = *m_fixture.window();
     window.document()->markChanged();
 
     // The other program's version has a different size, so even a file system with
     // coarse times tells it apart.
-    const QString theirs = m_dir.filePath(QStringLiteral("theirs.pdf"));
+    const QString theirs = m_fixture.filePath(QStringLiteral("theirs.pdf"));
     QVERIFY(PdfFixtures::writeSimple(theirs, 3));
-    const QByteArray theirBytes = fileBytes(theirs);
+    const QByteArray theirBytes = EditorFixture::fileBytes(theirs);
     if (renamedOver) {
         QVERIFY(QFile::remove(path) && QFile::rename(theirs, path));
     } else {
@@ -105,7 +92,7 @@ void TestChangedOnDisk::saveAsksBeforeOverwriting()
         QCOMPARE(PdfDocument::open(path, QString(), nullptr, nullptr)->pageCount(), 2);
         QVERIFY(!window.document()->fileChangedOnDisk());
     } else {
-        QCOMPARE(fileBytes(path), theirBytes);
+        QCOMPARE(EditorFixture::fileBytes(path), theirBytes);
         QVERIFY(window.document()->isModified());
     }
 }
@@ -113,10 +100,10 @@ void TestChangedOnDisk::saveAsksBeforeOverwriting()
 void TestChangedOnDisk::ownSaveIsNoChange()
 {
     // Saved twice in a row, with nobody else writing: no question.
-    const QString path = m_dir.filePath(QStringLiteral("own.pdf"));
+    const QString path = m_fixture.filePath(QStringLiteral("own.pdf"));
     QVERIFY(PdfFixtures::writeSimple(path, 2));
-    EditorWindow window(m_host.core());
-    QVERIFY(window.openFile(path));
+    QVERIFY(m_fixture.showWindowOn(path));
+    EditorWindow &window = *m_fixture.window();
     QStringList seen;
     ModalDialogWatcher watcher([&](QWidget *modal) {
         seen << modal->objectName();

@@ -4,11 +4,12 @@
 // file, and windows that keep painting while a job runs. Printed to PDF files, read back
 // with poppler's tools and drawn by three renderers.
 
+#include "editorfixture.h"
+#include "messageboxcloser.h"
+
 #include "support/modaldialogwatcher.h"
 #include "support/renderercheck.h"
-#include "support/testhostconfig.h"
 #include "support/textdocumentfixture.h"
-#include "support/windowtesthost.h"
 
 #include "app/documentprinter.h"
 #include "app/editorwindow.h"
@@ -16,10 +17,8 @@
 #include "pdfcore/pdfdocument.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -78,26 +77,6 @@ QByteArray digestOf(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// Closes every message box that comes up, remembering their object names.
-class MessageBoxCloser : public QObject
-{
-public:
-    MessageBoxCloser()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                seen.append(box->objectName());
-                box->accept();
-            }
-        });
-        m_timer.start(20);
-    }
-    QStringList seen;
-
-private:
-    QTimer m_timer;
-};
-
 } // namespace
 
 class TestPrinting : public QObject
@@ -124,46 +103,42 @@ private slots:
     void printerGetsTheJobThroughLp();
 
 private:
-    EditorWindow *window() const { return m_host.window(); }
+    EditorWindow *window() const { return m_fixture.window(); }
     std::unique_ptr<QPrinter> pdfPrinter(const QString &name) const;
-    QString output(const QString &name) const { return m_dir->filePath(name); }
+    QString output(const QString &name) const { return m_fixture.filePath(name); }
 
-    TestHostConfig m_config;
-    WindowTestHost m_host;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    EditorFixture m_fixture{EditorFixture::Host::Window};
     QString m_document;
 };
 
 void TestPrinting::initTestCase()
 {
-    m_host.start();
+    QString error;
+    QVERIFY2(m_fixture.start(&error), qPrintable(error));
 }
 
 void TestPrinting::cleanupTestCase()
 {
-    m_host.stop();
+    m_fixture.stop();
 }
 
 void TestPrinting::init()
 {
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_fixture.renewFolder());
     QVector<TextDocumentFixture::Page> pages(kPages);
     for (int i = 0; i < kPages; ++i)
         pages[i].lines = QStringList{QStringLiteral("Printed words stay words.")};
     pages[kLandscapePage - 1].size = QSizeF(842, 595);
     pages[kSquarePage - 1].size = QSizeF(300, 300);
     pages[kSquarePage - 1].paper = QColor(190, 190, 190);
-    m_document = m_dir->filePath(QStringLiteral("document.pdf"));
+    m_document = m_fixture.filePath(QStringLiteral("document.pdf"));
     QVERIFY(TextDocumentFixture::write(m_document, pages));
-    QVERIFY(m_host.showNewWindow());
-    QVERIFY(window()->openFile(m_document));
+    QVERIFY(m_fixture.showWindowOn(m_document));
 }
 
 void TestPrinting::cleanup()
 {
-    m_host.closeWindow();
-    m_dir.reset();
+    m_fixture.closeWindow();
 }
 
 std::unique_ptr<QPrinter> TestPrinting::pdfPrinter(const QString &name) const
@@ -286,7 +261,7 @@ void TestPrinting::pageListNamingNoPageSaysSo()
 void TestPrinting::printDialogOffersThePageList()
 {
     // Without a printer Qt prints to a file beside the document.
-    const QString printed = m_dir->filePath(QStringLiteral("document-printed.pdf"));
+    const QString printed = m_fixture.filePath(QStringLiteral("document-printed.pdf"));
     bool offered = false;
     ModalDialogWatcher watcher([&](QWidget *dialog) {
         auto *print = qobject_cast<QPrintDialog *>(dialog);
@@ -333,7 +308,7 @@ void TestPrinting::stoppedPrintLeavesNoFile()
     QStringList expected{QStringLiteral("document.pdf")};
     if (fileThereBefore)
         expected << QStringLiteral("stopped.pdf");
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), expected);
+    QCOMPARE(QDir(m_fixture.folderPath()).entryList(QDir::Files, QDir::Name), expected);
 }
 
 void TestPrinting::windowKeepsPaintingWhilePrinting()
@@ -368,7 +343,7 @@ void TestPrinting::printerGetsTheJobThroughLp()
     QVERIFY(QFile::link(QStringLiteral(PDFBG_FAKE_LP), bin.filePath(QStringLiteral("lp"))));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
-    qputenv("FAKE_LP_DIR", m_dir->path().toLocal8Bit());
+    qputenv("FAKE_LP_DIR", m_fixture.folderPath().toLocal8Bit());
     qputenv("FAKE_LP_REFUSE", refusal.toLocal8Bit());
     const QStringList tempsBefore = QDir::temp().entryList({QStringLiteral("pdfeditor-print-*")}, QDir::Files);
 
@@ -394,7 +369,7 @@ void TestPrinting::printerGetsTheJobThroughLp()
         return;
     }
     QVERIFY2(printed, qPrintable(error));
-    QFile arguments(m_dir->filePath(QStringLiteral("arguments")));
+    QFile arguments(m_fixture.filePath(QStringLiteral("arguments")));
     QVERIFY(arguments.open(QIODevice::ReadOnly));
     const QStringList given = QString::fromUtf8(arguments.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QStringList &pair :
@@ -405,7 +380,7 @@ void TestPrinting::printerGetsTheJobThroughLp()
                  qPrintable(given.join(QLatin1Char(' '))));
     }
     // The printer gets the pages asked for, as vectors with their text.
-    const QString sent = m_dir->filePath(QStringLiteral("job.pdf"));
+    const QString sent = m_fixture.filePath(QStringLiteral("job.pdf"));
     QCOMPARE(printedPageNumbers(sent), (QVector<int>{3, 1}));
     QCOMPARE(imagesIn(sent), QStringList());
 }

@@ -4,34 +4,20 @@
 // update after its signed bytes, and the user is told once what the signature covers.
 #include "app/commandbutton.h"
 #include "app/editorwindow.h"
-#include "editortesthost.h"
+#include "editorfixture.h"
 #include "pdfcore/pdfdocument.h"
 #include "record/backgroundconversion.h"
 #include "record/backgroundparams.h"
 #include "support/modaldialogwatcher.h"
 #include "support/pdffixtures.h"
 #include "support/signingfixture.h"
-#include "support/testhostconfig.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestSignedDocuments : public QObject
 {
@@ -39,6 +25,7 @@ class TestSignedDocuments : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void certifiedEntriesRefuse_data();
     void certifiedEntriesRefuse();
     void signedSaveTellsOnce();
@@ -48,21 +35,23 @@ private:
     // (a message box's text after a colon).
     QStringList runEntry(EditorWindow &window, const QString &entry);
 
-    TestHostConfig m_config;
-    EditorTestHost m_host;
-    QTemporaryDir m_dir;
+    EditorFixture m_fixture{EditorFixture::Host::WithPlugin};
 };
 
 void TestSignedDocuments::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
     QString error;
-    QVERIFY2(m_host.start(&error), qPrintable(error));
+    QVERIFY2(m_fixture.start(&error), qPrintable(error));
 }
 
 void TestSignedDocuments::cleanupTestCase()
 {
-    m_host.stop();
+    m_fixture.stop();
+}
+
+void TestSignedDocuments::cleanup()
+{
+    m_fixture.closeWindow();
 }
 
 QStringList TestSignedDocuments::runEntry(EditorWindow &window, const QString &entry)
@@ -101,21 +90,19 @@ void TestSignedDocuments::certifiedEntriesRefuse_data()
 void TestSignedDocuments::certifiedEntriesRefuse()
 {
     QFETCH(QString, entry);
-    const QString path = m_dir.filePath(QStringLiteral("certified.pdf"));
+    const QString path = m_fixture.filePath(QStringLiteral("certified.pdf"));
     QFile::remove(path);
     QVERIFY(PdfFixtures::writeCertified(path));
-    const QByteArray before = fileBytes(path);
-    EditorWindow window(m_host.core());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.openFile(path));
+    const QByteArray before = EditorFixture::fileBytes(path);
+    QVERIFY(m_fixture.showWindowOn(path));
+    EditorWindow &window = *m_fixture.window();
 
     const QStringList seen = runEntry(window, entry);
     QCOMPARE(seen.size(), 1);
     QVERIFY2(seen.first().startsWith(QStringLiteral("editRefused:")) && seen.first().contains("is certified"),
              qPrintable(seen.join(QLatin1Char('|'))));
     QVERIFY(!window.document()->isModified());
-    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(EditorFixture::fileBytes(path), before);
 }
 
 void TestSignedDocuments::signedSaveTellsOnce()
@@ -123,16 +110,16 @@ void TestSignedDocuments::signedSaveTellsOnce()
     QString why;
     if (!SigningFixture::available(&why))
         QSKIP(qPrintable(why));
-    SigningFixture signing(m_dir.path());
+    SigningFixture signing(m_fixture.folderPath());
     QVERIFY2(signing.setUp(&why), qPrintable(why));
-    const QString plain = m_dir.filePath(QStringLiteral("plain.pdf"));
-    const QString path = m_dir.filePath(QStringLiteral("signed.pdf"));
+    const QString plain = m_fixture.filePath(QStringLiteral("plain.pdf"));
+    const QString path = m_fixture.filePath(QStringLiteral("signed.pdf"));
     QVERIFY(PdfFixtures::writeSimple(plain, 1));
     QVERIFY2(signing.sign(plain, path, &why), qPrintable(why));
-    const QByteArray signedBytes = fileBytes(path);
+    const QByteArray signedBytes = EditorFixture::fileBytes(path);
 
-    EditorWindow window(m_host.core());
-    QVERIFY(window.openFile(path));
+    QVERIFY(m_fixture.showWindowOn(path));
+    EditorWindow &window = *m_fixture.window();
     QStringList seen;
     ModalDialogWatcher watcher([&](QWidget *modal) {
         seen << modal->objectName();
@@ -145,7 +132,7 @@ void TestSignedDocuments::signedSaveTellsOnce()
         window.document()->notifyBackgroundChangeStarting(true);
         QCOMPARE(window.document()->updateBackground(&colour, {}, nullptr), S_OK);
         QVERIFY(window.save());
-        QVERIFY(fileBytes(path).startsWith(signedBytes));
+        QVERIFY(EditorFixture::fileBytes(path).startsWith(signedBytes));
         const QString report = signing.verify(path);
         QVERIFY2(SigningFixture::allValid(report), qPrintable(report));
     }

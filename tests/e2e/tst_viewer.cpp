@@ -2,7 +2,8 @@
 // The editor as a viewer: zoom, going to pages, the thumbnails, printing, what the
 // window remembers, and the screenshot option, on the sample document the build draws.
 
-#include "support/windowtesthost.h"
+#include "editorfixture.h"
+#include "messageboxcloser.h"
 
 #include "app/documentprinter.h"
 #include "app/editorwindow.h"
@@ -18,7 +19,6 @@
 #include "pdfcore/pdfdocument.h"
 #include "support/pdffixtures.h"
 #include "support/residentmemory.h"
-#include "support/testhostconfig.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,13 +27,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -80,26 +77,6 @@ void addBackground(PdfDocument *document)
     document->notifyPagesChanged(PageRange(), 0);
 }
 
-// Closes every message box that comes up, remembering their object names.
-class MessageBoxCloser : public QObject
-{
-public:
-    MessageBoxCloser()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                seen.append(box->objectName());
-                box->accept();
-            }
-        });
-        m_timer.start(20);
-    }
-    QStringList seen;
-
-private:
-    QTimer m_timer;
-};
-
 } // namespace
 
 class TestViewer : public QObject
@@ -137,49 +114,46 @@ private slots:
 
 private:
     void openSample();
-    EditorWindow *window() const { return m_host.window(); }
+    EditorWindow *window() const { return m_fixture.window(); }
     PageView *view() const { return window()->pageView(); }
-    QAction *action(const char *name) const { return window()->findChild<QAction *>(QLatin1String(name)); }
+    QAction *action(const char *name) const { return m_fixture.child<QAction>(name); }
     template <class T>
     T *child(const char *name) const
     {
-        return window()->findChild<T *>(QLatin1String(name));
+        return m_fixture.child<T>(name);
     }
     void waitForThumbnails();
 
-    TestHostConfig m_config;
-    WindowTestHost m_host;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    EditorFixture m_fixture{EditorFixture::Host::Window};
 };
 
 void TestViewer::initTestCase()
 {
     QVERIFY2(QFile::exists(QStringLiteral(PDFBG_SAMPLE_PDF)), PDFBG_SAMPLE_PDF " was not generated");
-    m_host.start();
+    QString error;
+    QVERIFY2(m_fixture.start(&error), qPrintable(error));
 }
 
 void TestViewer::cleanupTestCase()
 {
-    m_host.stop();
+    m_fixture.stop();
 }
 
 void TestViewer::init()
 {
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_fixture.renewFolder());
     WindowStateStore::clear();
-    QVERIFY(m_host.showNewWindow());
+    QVERIFY(m_fixture.showNewWindow());
 }
 
 void TestViewer::cleanup()
 {
-    m_host.closeWindow();
-    m_dir.reset();
+    m_fixture.closeWindow();
 }
 
 void TestViewer::openSample()
 {
-    const QString path = m_dir->filePath(QStringLiteral("sample.pdf"));
+    const QString path = m_fixture.filePath(QStringLiteral("sample.pdf"));
     QFile::remove(path);
     QVERIFY(QFile::copy(QStringLiteral(PDFBG_SAMPLE_PDF), path));
     QVERIFY(window()->openFile(path));
@@ -454,7 +428,7 @@ void TestViewer::longDocumentCostsNothingPerPage()
 {
     // A thumbnail's picture alone is 64 KiB: made for each of 20,000 pages, 1.3 GB.
     constexpr int kPages = 20000;
-    const QString path = m_dir->filePath(QStringLiteral("long.pdf"));
+    const QString path = m_fixture.filePath(QStringLiteral("long.pdf"));
     QVERIFY(PdfFixtures::writeSharedContent(path, kPages));
     ThumbnailPanel *panel = window()->thumbnailPanel();
     const qint64 before = residentBytes();
@@ -504,7 +478,7 @@ void TestViewer::pageSizesReadLaterAreLaidOut()
     QVector<PdfFixtures::PageLayout> pages(2600);
     for (int page = 2400; page < pages.size(); ++page)
         pages[page].mediaBox = QRectF(0, 0, 792, 612);
-    const QString path = m_dir->filePath(QStringLiteral("mixed.pdf"));
+    const QString path = m_fixture.filePath(QStringLiteral("mixed.pdf"));
     QVERIFY(PdfFixtures::writePages(path, pages));
     QVERIFY(window()->openFile(path));
     QTRY_VERIFY_WITH_TIMEOUT(view()->pageRectInViewport(2500).width() > view()->pageRectInViewport(0).width(), kSettle);
@@ -533,7 +507,7 @@ void TestViewer::longPageTreeIsReadBehindThePage()
     // nothing left; nothing of it is told to the user.
     QFETCH(bool, changeFirst);
     constexpr int kPages = PdfDocument::kLaterPageTreeFrom;
-    const QString path = m_dir->filePath(QStringLiteral("long.pdf"));
+    const QString path = m_fixture.filePath(QStringLiteral("long.pdf"));
     QVERIFY(PdfFixtures::writeSharedContent(path, kPages));
     MessageBoxCloser closer;
     QVERIFY(window()->openFile(path));
@@ -560,7 +534,7 @@ void TestViewer::longPageTreeRefusedLaterClosesIt()
 {
     // A tree nested too deep is found once the reading gets to it: the document closes
     // with the message an open reading the whole tree would have given.
-    const QString path = m_dir->filePath(QStringLiteral("deep.pdf"));
+    const QString path = m_fixture.filePath(QStringLiteral("deep.pdf"));
     QVERIFY(PdfFixtures::writeSharedContentWithDeepBranch(path, PdfDocument::kLaterPageTreeFrom,
                                                           PdfDocument::kPageTreeDepthLimit + 1));
     QString refusal;
@@ -602,7 +576,7 @@ void TestViewer::printShowsTheBackground()
 {
     openSample();
     addBackground(window()->document());
-    const QString output = m_dir->filePath(QStringLiteral("printed.pdf"));
+    const QString output = m_fixture.filePath(QStringLiteral("printed.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(output);
@@ -618,13 +592,13 @@ void TestViewer::printShowsTheBackground()
     QVERIFY(info.waitForFinished(20000));
     QVERIFY2(info.readAllStandardOutput().contains("Pages:           2"), "the printed file has not two pages");
     QProcess draw;
-    const QString prefix = m_dir->filePath(QStringLiteral("printed"));
+    const QString prefix = m_fixture.filePath(QStringLiteral("printed"));
     draw.start(QStringLiteral("pdftoppm"),
                {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), output, prefix});
     QVERIFY(draw.waitForFinished(20000));
     QCOMPARE(draw.exitCode(), 0);
     for (const QString &name : {QStringLiteral("printed-1.png"), QStringLiteral("printed-2.png")}) {
-        const QImage page(m_dir->filePath(name));
+        const QImage page(m_fixture.filePath(name));
         QVERIFY2(!page.isNull(), qPrintable(name));
         QVERIFY2(isBackground(page.pixel(3, 3)), qPrintable(QColor(page.pixel(3, 3)).name()));
         QVERIFY(backgroundShare(page) > 0.3);
@@ -636,7 +610,7 @@ void TestViewer::refusedPrinterSaysSo()
     openSample();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(m_dir->filePath(QStringLiteral("no/such/folder/printed.pdf")));
+    printer.setOutputFileName(m_fixture.filePath(QStringLiteral("no/such/folder/printed.pdf")));
     MessageBoxCloser closer;
     QVERIFY(!window()->printTo(&printer));
     QCOMPARE(closer.seen, QStringList{QStringLiteral("printError")});
@@ -648,7 +622,7 @@ void TestViewer::refusedPrinterSaysSo()
 void TestViewer::stoppedPrintEndsCleanly()
 {
     openSample();
-    const QString output = m_dir->filePath(QStringLiteral("stopped.pdf"));
+    const QString output = m_fixture.filePath(QStringLiteral("stopped.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(output);
@@ -685,7 +659,7 @@ void TestViewer::stoppedPrintEndsCleanly()
 void TestViewer::windowRemembersItsState()
 {
     // Kept with the test's own configuration, never the user's.
-    QVERIFY(WindowStateStore::storePath().startsWith(QFileInfo(m_config.path()).absolutePath()));
+    QVERIFY(WindowStateStore::storePath().startsWith(QFileInfo(m_fixture.config().path()).absolutePath()));
     openSample();
     view()->setZoomFactor(1.5);
     window()->setThumbnailsShown(false);
@@ -695,7 +669,7 @@ void TestViewer::windowRemembersItsState()
     window()->resize(size);
     QVERIFY(window()->close());
 
-    QVERIFY(m_host.showNewWindow());
+    QVERIFY(m_fixture.showNewWindow());
     QCOMPARE(window()->size(), size);
     QVERIFY(window()->thumbnailPanel()->isHidden());
     QCOMPARE(view()->zoom(), PageView::Zoom::Factor);
@@ -705,7 +679,7 @@ void TestViewer::windowRemembersItsState()
     view()->setZoom(PageView::Zoom::FitPage);
     window()->setThumbnailsShown(true);
     QVERIFY(window()->close());
-    QVERIFY(m_host.showNewWindow());
+    QVERIFY(m_fixture.showNewWindow());
     QCOMPARE(view()->zoom(), PageView::Zoom::FitPage);
     QVERIFY(!window()->thumbnailPanel()->isHidden());
 }
@@ -728,7 +702,7 @@ void TestViewer::screenshotPicturesWhateverIsUp()
     QFETCH(QString, entry);
     QFETCH(int, expectedExit);
     QFETCH(bool, wholeEditor);
-    const QString picture = m_dir->filePath(QStringLiteral("shot.png"));
+    const QString picture = m_fixture.filePath(QStringLiteral("shot.png"));
     QStringList arguments{QStringLiteral("--screenshot"), picture};
     if (!entry.isEmpty())
         arguments << QStringLiteral("--run") << entry;
@@ -736,7 +710,7 @@ void TestViewer::screenshotPicturesWhateverIsUp()
     QProcess editor;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("PDFBG_HOST_CONFIG"), m_config.path());
+    environment.insert(QStringLiteral("PDFBG_HOST_CONFIG"), m_fixture.config().path());
     editor.setProcessEnvironment(environment);
     editor.start(QStringLiteral(PDFBG_EDITOR), arguments);
     QVERIFY(editor.waitForStarted());
