@@ -67,6 +67,7 @@ private slots:
     void coreDocumentAnswersItsInterface();
     void identityComesFromTheFileId();
     void saveWritesAndMayReplaceItsOwnFile();
+    void saveReadsBackIndirectValues();
     void failedSaveLeavesTargetIntact();
     void saveIntoMissingFolderFails();
     void extractPages();
@@ -324,6 +325,35 @@ void TestPdfDocument::saveWritesAndMayReplaceItsOwnFile()
     }
     // No temporary file is left beside the target.
     QCOMPARE(QDir(m_dir.path()).entryList({"own*"}, QDir::Files).size(), 2);
+}
+
+// Resources whose values are indirect strings and names (a form's date, say) read back
+// under other object numbers: the check after the write compares what they say.
+void TestPdfDocument::saveReadsBackIndirectValues()
+{
+    const QString file = path("indirect.pdf");
+    QVERIFY(PdfFixtures::writeSimple(file, 1));
+    ComPtr<PdfDocument> doc = PdfDocument::open(file, QString(), nullptr, nullptr);
+    QVERIFY(doc);
+    {
+        std::unique_lock lock(doc->mutex());
+        QPDF &pdf = doc->qpdf();
+        // Objects nothing uses, so that the values made after them are numbered anew.
+        for (int i = 0; i < 5; ++i)
+            pdf.makeIndirectObject(QPDFObjectHandle::newInteger(i));
+        QPDFObjectHandle properties = QPDFObjectHandle::newDictionary();
+        properties.replaceKey("/Date", pdf.makeIndirectObject(QPDFObjectHandle::newString("D:20240101000000Z")));
+        properties.replaceKey("/Kind", pdf.makeIndirectObject(QPDFObjectHandle::newName("/Letter")));
+        QPDFObjectHandle page = pdf.getAllPages()[0];
+        QPDFObjectHandle resources = page.getKey("/Resources");
+        resources.replaceKey("/Properties", QPDFObjectHandle::newDictionary());
+        resources.getKey("/Properties").replaceKey("/MC0", properties);
+        doc->markChanged();
+    }
+    const QString out = path("indirect-out.pdf");
+    QString error;
+    QVERIFY2(doc->save(out, &error), qPrintable(error));
+    QVERIFY(PdfFixtures::qpdfCheck(out));
 }
 
 void TestPdfDocument::failedSaveLeavesTargetIntact()
