@@ -9,8 +9,6 @@
 #include "clipicture.h"
 #include "clistopsignals.h"
 
-#include "picture/pictureacceptance.h"
-
 #include <QDir>
 #include <QThread>
 
@@ -187,6 +185,5 @@ void CliBatch::print(const CliFileResult &result)
 // The batch library's entry (CliBatchLibrary).
 extern "C" Q_DECL_EXPORT int pdfbackgroundRunBatch(const CliOptions &options, bool terminal)
 {
-    PictureAcceptance::setReaderAllocationLimit();
     return CliBatch(options, terminal).run();
 }

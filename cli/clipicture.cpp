@@ -3,32 +3,40 @@
 
 #include "interfaces/ipdfdocument.h"
 #include "pdfcore/backgroundpicture.h"
-#include "picture/pictureacceptance.h"
+#include "pdfcore/picturepixels.h"
 #include "record/backgroundparams.h"
 
 #include <QSize>
 
+PictureFile::Verdict CliPicture::inspect(const QByteArray &bytes)
+{
+    QSize stored;
+    if (BackgroundPicture::keptAsFile(bytes, &stored))
+        return PictureFile::needsTooMuchMemory(stored) ? PictureFile::TooManyPixels : PictureFile::Accepted;
+    const PicturePixels *pixels = PicturePixels::instance();
+    return pixels ? PictureFile::Verdict(pixels->inspect(bytes)) : PictureFile::NotAPicture;
+}
+
 bool CliPicture::load(const QString &path, QString *error)
 {
     m_path = path;
-    PictureAcceptance::Verdict verdict = PictureAcceptance::readFile(path, &m_bytes);
-    QSize size;
-    if (verdict == PictureAcceptance::Accepted)
-        verdict = PictureAcceptance::inspect(m_bytes, &size);
+    PictureFile::Verdict verdict = PictureFile::readFile(path, &m_bytes);
+    if (verdict == PictureFile::Accepted)
+        verdict = inspect(m_bytes);
     switch (verdict) {
-    case PictureAcceptance::Accepted:
+    case PictureFile::Accepted:
         return true;
-    case PictureAcceptance::Unreadable:
+    case PictureFile::Unreadable:
         *error = QStringLiteral("cannot read the picture \"%1\"").arg(path);
         break;
-    case PictureAcceptance::FileTooLarge:
+    case PictureFile::FileTooLarge:
         *error = QStringLiteral("the picture \"%1\" is larger than 20 MiB").arg(path);
         break;
-    case PictureAcceptance::NotAPicture:
+    case PictureFile::NotAPicture:
         *error = m_bytes.isEmpty() ? QStringLiteral("the picture \"%1\" is an empty file").arg(path)
                                    : QStringLiteral("cannot decode the picture \"%1\"").arg(path);
         break;
-    case PictureAcceptance::TooManyPixels:
+    case PictureFile::TooManyPixels:
         *error = QStringLiteral("the picture \"%1\" is too large: it has more pixels than can be placed").arg(path);
         break;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/kunknown.h"
+#include "picture/picturefile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +17,8 @@ struct IPdfDocument;
 // are, so a very large JPEG costs its file size, not its pixels. What the core must
 // decode (a PNG with transparency: 256 MiB of pixels at 8192 x 8192) it decodes once,
 // for the first job that places it; every job then paints that one picture, read only,
-// so the jobs cost one picture's memory, not one each.
+// so the jobs cost one picture's memory, not one each. Only a file the core must decode
+// loads the pixel library (and Qt Gui) to be read.
 class CliPicture
 {
 public:
@@ -39,6 +41,10 @@ public:
     void *lentPicture() const;
 
 private:
+    // The dialog's rule: a file kept as its bytes checked by its header as the core reads
+    // it, anything else read by the pixel library as the dialog reads it.
+    static PictureFile::Verdict inspect(const QByteArray &bytes);
+
     QString m_path;
     QByteArray m_bytes;
     mutable std::once_flag m_made;

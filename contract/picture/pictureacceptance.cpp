@@ -2,8 +2,6 @@
 #include "pictureacceptance.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
@@ -30,38 +28,6 @@ void PictureAcceptance::setReaderAllocationLimit()
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     QImageReader::setAllocationLimit(int(kReaderAllocationLimit / (1024 * 1024)));
 #endif
-}
-
-bool PictureAcceptance::isFileTooLarge(qint64 bytes)
-{
-    const double mebibytes = double(bytes) * (1.0 / 1024) * (1.0 / 1024);
-    return float(mebibytes) > 20.0f;
-}
-
-bool PictureAcceptance::needsTooMuchMemory(const QSize &size)
-{
-    return qint64(size.width()) * qint64(size.height()) * 4 > kMaxPixelBytes;
-}
-
-PictureAcceptance::Verdict PictureAcceptance::readFile(const QString &path, QByteArray *bytes)
-{
-    bytes->clear();
-    const QFileInfo info(path);
-    if (isFileTooLarge(info.size()))
-        return FileTooLarge;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return Unreadable;
-    *bytes = file.read(kFileReadLimit);
-    // read() reserves the whole limit; the bytes live as long as the picture does (the
-    // core shares them), so the 20 MiB a small file did not fill go back now.
-    bytes->squeeze();
-    // The file may have grown since it was measured.
-    if (isFileTooLarge(bytes->size())) {
-        bytes->clear();
-        return FileTooLarge;
-    }
-    return Accepted;
 }
 
 PictureAcceptance::Verdict PictureAcceptance::inspect(const QByteArray &bytes, QSize *shownSize)

@@ -218,14 +218,15 @@ QPDFObjectHandle BackgroundForms::opaqueImage(const BackgroundPicture &picture, 
     if (opacity < 1.0 && !PaperBlend::fade(image, opacity)) {
         // A palette, or a colour space with no white corner: its colours as RGB pixels,
         // stored lossless, then blended the same way.
-        const QImage pixels = PdfImageCodec::decode(image);
+        const PicturePixels *library = PicturePixels::instance();
+        const Pixels pixels = library ? library->decodeImage(image) : nullptr;
         // What was made for the picture stays out of the document (and the update).
         for (const QPDFObjectHandle &object : made)
             m_pdf.replaceObject(object.getObjGen(), QPDFObjectHandle::newNull());
         made.clear();
-        if (pixels.isNull())
+        if (!pixels)
             throw std::runtime_error("the picture's colours cannot be blended with white");
-        image = PdfImageCodec::encode(m_pdf, PaperBlend::overWhite(pixels), false);
+        image = library->encode(m_pdf, library->overWhite(pixels), false);
         made.push_back(image);
         *decodeBefore = QPDFObjectHandle::newNull();
         PaperBlend::fade(image, opacity);

@@ -2,16 +2,12 @@
 #include "pdfcore/backgroundpicture.h"
 
 #include "pdfcore/jpegheader.h"
-#include "pdfcore/paperblend.h"
 #include "pdfcore/pdfimagecodec.h"
 #include "pdfcore/pictureorientation.h"
 #include "pdfcore/pngchunks.h"
 #include "pdfcore/recordhandles.h"
 #include "pdfcore/storedimage.h"
 #include "picture/pictureacceptance.h"
-
-#include <QBuffer>
-#include <QImageReader>
 
 #include <zlib.h>
 
@@ -23,34 +19,6 @@ namespace {
 
 // The bound the dialog and the command line check a picture file against before it comes here.
 std::atomic<int64_t> g_maxPixelBytes{PictureAcceptance::kMaxPixelBytes};
-
-bool fits(int64_t width, int64_t height)
-{
-    return width > 0 && height > 0 && width <= (1 << 20) && height <= (1 << 20)
-           && width * height * 4 <= g_maxPixelBytes.load();
-}
-
-bool anyTransparent(const QImage &image)
-{
-    if (image.format() == QImage::Format_RGBA64) {
-        for (int y = 0; y < image.height(); ++y) {
-            const auto *row = reinterpret_cast<const QRgba64 *>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                if (!row[x].isOpaque())
-                    return true;
-            }
-        }
-        return false;
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) != 255)
-                return true;
-        }
-    }
-    return false;
-}
 
 // The preview's copy of the last picture file it showed: the dialog hands the same file
 // over again at every refresh, and scaling it down is most of a refresh's cost.
@@ -83,21 +51,15 @@ BackgroundPicture *BackgroundPicture::registered(BackgroundPicture *picture)
     return picture;
 }
 
-BackgroundPicture *BackgroundPicture::fromPixels(QImage image, int orientation)
+BackgroundPicture *BackgroundPicture::fromPixels(Pixels pixels, int orientation)
 {
-    if (image.isNull() || !fits(image.width(), image.height()))
+    if (!pixels)
         return nullptr;
-    // 16 bits a channel are kept as they are, while twice the bytes fit the bound.
-    const bool deep = (image.depth() == 64 || image.format() == QImage::Format_Grayscale16)
-                      && fits(int64_t(image.width()) * 2, image.height());
-    QImage copy = image.convertToFormat(deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
-    if (copy.isNull())
-        return nullptr;
-    copy.detach();
+    const PicturePixels *library = PicturePixels::instance();
     auto *picture = new BackgroundPicture();
-    picture->m_hasTransparency = anyTransparent(copy);
-    picture->m_storedSize = copy.size();
-    picture->m_pixels = std::move(copy);
+    picture->m_hasTransparency = library->hasTransparency(pixels);
+    picture->m_storedSize = library->size(pixels);
+    picture->m_pixels = std::move(pixels);
     picture->m_orientation = orientation;
     return registered(picture);
 }
@@ -106,18 +68,8 @@ BackgroundPicture *BackgroundPicture::create(int32_t width, int32_t height, cons
 {
     if (!firstRow || !fits(width, height))
         return nullptr;
-    QImage image(width, height, QImage::Format_ARGB32);
-    if (image.isNull())
-        return nullptr;
-    const size_t rowBytes = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(image.scanLine(y), firstRow + size_t(y) * rowBytes, rowBytes);
-    return fromPixels(std::move(image), 1);
-}
-
-BackgroundPicture *BackgroundPicture::create(const QImage &image)
-{
-    return fromPixels(image, 1);
+    const PicturePixels *library = PicturePixels::instance();
+    return library ? fromPixels(library->fromRows(width, height, firstRow), 1) : nullptr;
 }
 
 BackgroundPicture *BackgroundPicture::fromFile(const QByteArray &file, HRESULT *status)
@@ -154,31 +106,39 @@ BackgroundPicture *BackgroundPicture::fromFile(const QByteArray &file, HRESULT *
         return registered(picture);
     }
     // Anything else is decoded, once; it is placed turned as its metadata says, like a JPEG.
-    QByteArray bytes = file;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    const QSize announced = reader.size();
-    if (announced.isValid() && !fits(announced.width(), announced.height())) {
-        *status = E_OUTOFMEMORY;
+    const PicturePixels *library = PicturePixels::instance();
+    if (!library)
         return nullptr;
+    int orientation = 1;
+    Pixels decoded = library->decodeFile(file, &orientation, status);
+    if (!decoded)
+        return nullptr;
+    return fromPixels(std::move(decoded), orientation);
+}
+
+bool BackgroundPicture::keptAsFile(const QByteArray &file, QSize *storedSize)
+{
+    JpegHeader jpeg;
+    if (JpegHeader::read(file, &jpeg)) {
+        *storedSize = QSize(jpeg.width, jpeg.height);
+        return true;
     }
-    const int orientation = PictureOrientation::fromTag(int(reader.transformation()) + 1);
-    const QImage decoded = reader.read();
-    if (decoded.isNull())
-        return nullptr;
-    BackgroundPicture *picture = fromPixels(decoded, orientation);
-    *status = picture ? S_OK : E_OUTOFMEMORY;
-    return picture;
+    PngChunks png;
+    if (PngChunks::read(file, &png) && png.embeddable()) {
+        *storedSize = QSize(png.width, png.height);
+        return true;
+    }
+    return false;
 }
 
 BackgroundPicture *BackgroundPicture::fromDocument(QPDF &pdf, QPDFObjectHandle image, int orientation,
                                                    const QPDFObjectHandle *decode)
 {
     std::shared_ptr<StoredImage> stored = StoredImage::copyOf(image);
-    if (!stored)
-        return fromPixels(PdfImageCodec::decode(image), orientation);
+    if (!stored) {
+        const PicturePixels *library = PicturePixels::instance();
+        return library ? fromPixels(library->fromImage(image), orientation) : nullptr;
+    }
     if (decode)
         stored->setDecode(*decode);
     auto *picture = new BackgroundPicture();
@@ -213,43 +173,40 @@ void BackgroundPicture::setMaxPixelBytes(int64_t bytes)
     g_maxPixelBytes.store(bytes);
 }
 
+bool BackgroundPicture::fits(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= (1 << 20) && height <= (1 << 20)
+           && width * height * 4 <= g_maxPixelBytes.load();
+}
+
 QSize BackgroundPicture::size() const
 {
     return PictureOrientation::shownSize(m_orientation, m_storedSize);
 }
 
-QImage BackgroundPicture::image() const
+Pixels BackgroundPicture::storedPixels(int side) const
 {
-    return PictureOrientation::upright(storedPixels(0), m_orientation);
-}
-
-QImage BackgroundPicture::storedPixels(int side) const
-{
+    const PicturePixels *library = PicturePixels::instance();
+    if (!library)
+        return nullptr;
     const QSize target = fitting(m_storedSize, side);
-    QImage pixels;
-    if (!m_pixels.isNull()) {
+    Pixels pixels;
+    if (m_pixels) {
         pixels = m_pixels;
     } else if (!m_file.isEmpty()) {
-        QByteArray bytes = m_file;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(false);
-        if (target != m_storedSize)
-            reader.setScaledSize(target); // a JPEG decodes at a fraction of its size
-        else if (!fits(m_storedSize.width(), m_storedSize.height()))
-            return QImage();
-        pixels = reader.read().convertToFormat(QImage::Format_ARGB32);
+        if (target == m_storedSize && !fits(m_storedSize.width(), m_storedSize.height()))
+            return nullptr;
+        pixels = library->decodeFileAt(m_file, target != m_storedSize ? target : QSize());
     } else {
         std::shared_ptr<StoredImage> full;
         {
             std::unique_lock lock(m_mutex);
             full = m_full;
         }
-        pixels = full ? full->decode() : QImage();
+        pixels = full ? full->decode() : nullptr;
     }
-    if (!pixels.isNull() && pixels.size() != target)
-        pixels = pixels.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (pixels && library->size(pixels) != target)
+        pixels = library->scaled(pixels, target);
     return pixels;
 }
 
@@ -257,8 +214,10 @@ std::shared_ptr<StoredImage> BackgroundPicture::fullImage() const
 {
     std::unique_lock lock(m_mutex);
     // Pixels are compressed when first painted, once.
-    if (!m_full)
-        m_full = StoredImage::build([&](QPDF &pdf) { return PdfImageCodec::encode(pdf, m_pixels, m_hasTransparency); });
+    if (!m_full) {
+        const PicturePixels *library = PicturePixels::instance();
+        m_full = StoredImage::build([&](QPDF &pdf) { return library->encode(pdf, m_pixels, m_hasTransparency); });
+    }
     return m_full;
 }
 
@@ -277,13 +236,14 @@ std::shared_ptr<StoredImage> BackgroundPicture::previewImage(int side) const
             preview = cache.image;
     }
     if (!preview) {
-        const QImage pixels = storedPixels(side);
-        if (pixels.isNull())
+        const Pixels pixels = storedPixels(side);
+        if (!pixels)
             return fullImage(); // the preview shows the picture at its full size instead
         const bool alpha = m_hasTransparency;
         // Uncompressed: a preview is written once and read once by the renderer, and
         // copying its samples costs less than inflating them would.
-        preview = StoredImage::build([&](QPDF &pdf) { return PdfImageCodec::encode(pdf, pixels, alpha, 0); });
+        const PicturePixels *library = PicturePixels::instance();
+        preview = StoredImage::build([&](QPDF &pdf) { return library->encode(pdf, pixels, alpha, 0); });
         if (!m_file.isEmpty()) {
             std::unique_lock lock(cache.mutex);
             cache.file = m_file;
@@ -312,11 +272,12 @@ QPDFObjectHandle BackgroundPicture::imageFor(QPDF &pdf, int sideLimit, std::vect
 QPDFObjectHandle BackgroundPicture::opaqueImageFor(QPDF &pdf, int sideLimit, std::vector<QPDFObjectHandle> *made) const
 {
     if (m_hasTransparency) {
-        const QImage pixels = storedPixels(sideLimit);
-        if (pixels.isNull())
+        const Pixels pixels = storedPixels(sideLimit);
+        if (!pixels)
             throw std::runtime_error("the picture cannot be decoded to blend it with white");
-        const QImage opaque = PaperBlend::overWhite(pixels);
-        return StoredImage::build([&](QPDF &store) { return PdfImageCodec::encode(store, opaque, false); })
+        const PicturePixels *library = PicturePixels::instance();
+        const Pixels opaque = library->overWhite(pixels);
+        return StoredImage::build([&](QPDF &store) { return library->encode(store, opaque, false); })
             ->copyInto(pdf, made);
     }
     const size_t before = made->size();

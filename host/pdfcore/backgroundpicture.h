@@ -2,9 +2,10 @@
 #pragma once
 
 #include "base/kunknown.h"
+#include "pdfcore/picturepixels.h"
 
 #include <QByteArray>
-#include <QImage>
+#include <QSize>
 
 #include <qpdf/QPDF.hh>
 
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+class QImage;
 class StoredImage;
 
 // The picture a record's imageData points to, in one of three forms: pixels handed to
@@ -20,20 +22,25 @@ class StoredImage;
 // plain PNG is painted from them as it is, anything else is decoded once), or the image
 // a document already paints (painted again as it is stored). Handles are registered, so
 // releasing one the core did not make (or one already released) does no harm. A
-// picture may be used from several threads at once.
+// picture may be used from several threads at once. Pixels are decoded, scaled and
+// compressed by the pixel library (PicturePixels), loaded only when a picture needs it;
+// image() and create(QImage) are defined there too, for callers that link it.
 class BackgroundPicture
 {
 public:
     // Copies width x height pixels whose rows follow each other without gaps. Null when
     // the size is invalid or the pixel buffer would exceed maxPixelBytes().
     static BackgroundPicture *create(int32_t width, int32_t height, const unsigned char *firstRow);
-    static BackgroundPicture *create(const QImage &image);
+    static BackgroundPicture *create(const QImage &image); // in kpdfpixels
     // From a picture file's bytes (shared, not read again). Null with *status
     // E_INVALIDARG for anything that is no picture we can read, E_OUTOFMEMORY for a
     // picture whose decoding would exceed maxPixelBytes(). A JPEG is never decoded, so
     // only its smallest decoded size (an eighth of each side, what a preview needs)
     // counts against the bound.
     static BackgroundPicture *fromFile(const QByteArray &file, HRESULT *status);
+    // Whether fromFile() keeps the file as its own bytes, never decoding it (a JPEG, a PNG
+    // without transparency); *storedSize receives the size its header gives.
+    static bool keptAsFile(const QByteArray &file, QSize *storedSize);
     // An image XObject of `pdf`, shown turned by `orientation`. Painted again into `pdf`
     // it is that very object, into another document an exact copy. Null when the image
     // refers to more than an image would and cannot be decoded either.
@@ -49,6 +56,8 @@ public:
     // exhaust memory. PictureAcceptance::kMaxPixelBytes (256 MiB) unless a test changes it.
     static int64_t maxPixelBytes();
     static void setMaxPixelBytes(int64_t bytes);
+    // Whether pixels of that size may be held: each side at most 2^20, within the bound.
+    static bool fits(int64_t width, int64_t height);
 
     // The size as shown, an EXIF orientation applied.
     QSize size() const;
@@ -56,7 +65,7 @@ public:
     int orientation() const { return m_orientation; }
     bool hasTransparency() const { return m_hasTransparency; }
     // The pixels as shown, decoded on demand for a file or a document's image; null when
-    // they cannot be decoded.
+    // they cannot be decoded. In kpdfpixels.
     QImage image() const;
     // The image XObject that paints the picture in `pdf` (stored turned by orientation()),
     // scaled down to fit sideLimit x sideLimit pixels when that is not 0. *made receives
@@ -71,13 +80,13 @@ private:
     BackgroundPicture() = default;
     ~BackgroundPicture() = default;
     static BackgroundPicture *registered(BackgroundPicture *picture);
-    static BackgroundPicture *fromPixels(QImage image, int orientation);
+    static BackgroundPicture *fromPixels(Pixels pixels, int orientation);
     // The stored pixels, unturned, at full size or fitting `side`.
-    QImage storedPixels(int side) const;
+    Pixels storedPixels(int side) const;
     std::shared_ptr<StoredImage> fullImage() const;
     std::shared_ptr<StoredImage> previewImage(int side) const;
 
-    QImage m_pixels;   // pixels handed over or decoded, as stored
+    Pixels m_pixels;   // pixels handed over or decoded, as stored
     QByteArray m_file; // a file kept as it is
     QSize m_storedSize;
     int m_orientation = 1;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdfcore/paperblend.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <vector>
 
@@ -80,14 +78,4 @@ bool PaperBlend::fade(QPDFObjectHandle image, double opacity)
         items.push_back(QPDFObjectHandle::newReal(additive ? a * d + (1.0 - a) : a * d, 6));
     dict.replaceKey("/Decode", QPDFObjectHandle::newArray(items));
     return true;
-}
-
-QImage PaperBlend::overWhite(const QImage &image)
-{
-    QImage out(image.size(), QImage::Format_RGB32);
-    out.fill(Qt::white);
-    QPainter painter(&out);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return out;
 }

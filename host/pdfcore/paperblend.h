@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QImage>
-
 #include <qpdf/QPDFObjectHandle.hh>
 
 // A background below full opacity for a document that may hold no transparency (PDF/A-1):
@@ -16,6 +14,4 @@ double component(double value, double opacity);
 // bytes) untouched: each component's range moves toward white. False, and the image as it
 // was, for a colour space with no corner that is white (a palette, Lab, separations).
 bool fade(QPDFObjectHandle image, double opacity);
-// `image` composed over white by its alpha, opaque.
-QImage overWhite(const QImage &image);
 } // namespace PaperBlend

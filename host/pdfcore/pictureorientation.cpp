@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pdfcore/pictureorientation.h"
 
-#include <QImage>
-#include <QTransform>
-
 #include <cmath>
 
 int PictureOrientation::fromTag(int tag)
@@ -59,31 +56,4 @@ int PictureOrientation::ofMatrix(const PdfMatrix &m)
     const PdfMatrix expected = unitSquareTo(orientation, shown);
     return qFuzzyCompare(expected.dx() + 1, m.dx() + 1) && qFuzzyCompare(expected.dy() + 1, m.dy() + 1) ? orientation
                                                                                                         : 1;
-}
-
-QImage PictureOrientation::upright(const QImage &stored, int orientation)
-{
-    if (stored.isNull() || orientation <= 1 || orientation > 8)
-        return stored;
-    QTransform turn;
-    switch (orientation) {
-    case 2:
-        return stored.mirrored(true, false);
-    case 3:
-        return stored.mirrored(true, true);
-    case 4:
-        return stored.mirrored(false, true);
-    case 5:
-        turn.rotate(270);
-        return stored.mirrored(true, false).transformed(turn);
-    case 6:
-        turn.rotate(90);
-        return stored.transformed(turn);
-    case 7:
-        turn.rotate(90);
-        return stored.mirrored(true, false).transformed(turn);
-    default:
-        turn.rotate(270);
-        return stored.transformed(turn);
-    }
 }

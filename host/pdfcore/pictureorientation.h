@@ -5,8 +5,6 @@
 
 #include <QSize>
 
-class QImage;
-
 // How a picture's stored pixels are turned to be shown upright, numbered as EXIF numbers
 // them (1: as stored, 6: turned 90 degrees clockwise, 2/4/5/7: mirrored). The picture is
 // placed turned rather than having its pixels turned, so a file's own data can be kept.
@@ -22,6 +20,4 @@ public:
     static PdfMatrix unitSquareTo(int orientation, const QSizeF &shown);
     // The orientation a matrix made by unitSquareTo() paints, 1 for any other matrix.
     static int ofMatrix(const PdfMatrix &matrix);
-    // The stored pixels turned as they are shown.
-    static QImage upright(const QImage &stored, int orientation);
 };

@@ -2,7 +2,6 @@
 #include "pdfcore/storedimage.h"
 
 #include "pdfcore/backgroundpicture.h"
-#include "pdfcore/pdfimagecodec.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
@@ -153,13 +152,15 @@ QPDFObjectHandle StoredImage::copyInto(QPDF &target, std::vector<QPDFObjectHandl
     return copier.copy(m_image);
 }
 
-QImage StoredImage::decode() const
+Pixels StoredImage::decode() const
 {
     const QSize stored = size();
+    const PicturePixels *library = PicturePixels::instance();
     std::unique_lock lock(m_store->mutex);
-    if (stored.isEmpty() || qint64(stored.width()) * stored.height() * 4 > BackgroundPicture::maxPixelBytes())
-        return QImage();
-    return PdfImageCodec::decode(m_image);
+    if (!library || stored.isEmpty()
+        || qint64(stored.width()) * stored.height() * 4 > BackgroundPicture::maxPixelBytes())
+        return nullptr;
+    return library->decodeImage(m_image);
 }
 
 QSize StoredImage::size() const

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QImage>
+#include "pdfcore/picturepixels.h"
+
+#include <QSize>
 
 #include <qpdf/QPDF.hh>
 
@@ -26,8 +28,8 @@ public:
     // read from the store when `target` is written, not copied before.
     QPDFObjectHandle copyInto(QPDF &target, std::vector<QPDFObjectHandle> *made) const;
     // The pixels, for showing the image; null when it cannot be decoded or would exceed
-    // the pixel bound.
-    QImage decode() const;
+    // the pixel bound (or the pixel library cannot be loaded).
+    Pixels decode() const;
     QSize size() const;
     bool hasMask() const;
     // The stored image's /Decode replaced by the numbers of `decode` (taken out when that

@@ -3,8 +3,8 @@
 // deep for qpdf's recursive walks is refused on open, a stream is decoded only as far as
 // its reader needs or is allowed, and a picture's pixels only as far as its declared size.
 #include "pdfcore/pdfdocument.h"
-#include "pdfcore/pdfimagecodec.h"
 #include "pdfcore/pdfstreamreader.h"
+#include "pdfpixels/pdfpixelcodec.h"
 #include "support/hostilefixtures.h"
 
 #include <QFile>
@@ -149,7 +149,7 @@ private slots:
                                        QPDFObjectHandle::parse(text.mid(space + 1).toStdString()));
         }
         const long before = peakKiB();
-        const QImage decoded = PdfImageCodec::decode(image);
+        const QImage decoded = PdfPixelCodec::decode(image);
         QCOMPARE(decoded.size(), QSize(64, 64));
         QCOMPARE(decoded.pixel(10, 10), qRgb(0x80, 0x80, 0x80));
         QVERIFY2(peakKiB() - before < 100 * 1024, qPrintable(QString::number(peakKiB() - before)));
