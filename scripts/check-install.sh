@@ -28,7 +28,7 @@ mui=$pdfbg_cataloguedir
 expected=(
   bin/pdfeditor
   $lib/libkbase.so $lib/libkruntime.so $lib/libkshell.so $lib/libkdialogs.so $lib/libkpdfcore.so
-  $lib/libkpdfrender.so
+  $lib/libkpdfrender.so $lib/libkpdfpixels.so
   $pdfbg_plugindir/libpdfbackground.so
   $pdfbg_plugin_cataloguedir/en/pdfbackground.qm
   $pdfbg_plugin_cataloguedir/de/pdfbackground.qm
@@ -87,6 +87,17 @@ if [ -x "$prefix/bin/pdfbackground" ]; then
   check "the installed command line finds its batch library" bash -c \
     'env -u LD_LIBRARY_PATH "$1" show "$2" 2>&1 | grep -q "no background"' _ "$prefix/bin/pdfbackground" \
     "$build/samples/sample.pdf"
+  # A colour runs on qpdf and Qt Core alone; a PNG with transparency, which the core must
+  # decode, loads the pixel library from the prefix (the core's RUNPATH), not the build tree.
+  loaded() { env -u LD_LIBRARY_PATH LD_DEBUG=libs QT_QPA_PLATFORM=offscreen "$@" 2>&1 >/dev/null | grep 'calling init:'; }
+  check "a colour added by the installed command line loads no Qt Gui" bash -c '! grep -qE "libQt[56]Gui" <<<"$1"' _ \
+    "$(loaded "$prefix/bin/pdfbackground" add "$build/samples/sample.pdf" -o "$prefix/colour.pdf" --color ff8800)"
+  "$(dirname "$0")/translucent-png.py" "$prefix/translucent.png"
+  pixels=$(loaded "$prefix/bin/pdfbackground" add "$build/samples/sample.pdf" -o "$prefix/translucent.pdf" \
+    --image "$prefix/translucent.png" | sed -n 's/.*calling init: \(.*libkpdfpixels\.so\)$/\1/p')
+  check "a PNG with transparency is decoded by the installed pixel library (${pixels:-none loaded})" \
+    test "$(realpath -m "${pixels:-none}")" = "$(realpath "$prefix/$lib/libkpdfpixels.so")"
+  check "the installed command line placed the PNG" test -s "$prefix/translucent.pdf"
   if command -v help2man >/dev/null; then
     check "the command line's manual page is installed" test -s "$prefix/share/man/man1/pdfbackground.1"
     check "the manual page has the options" grep -q -- 'output\\-dir' "$prefix/share/man/man1/pdfbackground.1"

@@ -5,7 +5,8 @@
 #     dist/pdfbackground_<version>_<arch>.deb; lintian finds no error in it;
 #  2. on a Debian 12 made by debootstrap (minbase: none of the build dependencies), in a
 #     chroot of its own mount namespace, `apt-get install ./pdfbackground_….deb` installs
-#     it; then pdfbackground --version, an add on a PDF made there, pdfeditor drawing that
+#     it; then pdfbackground --version, an add on a PDF made there (a colour without Qt
+#     Gui, a PNG with transparency through the pixel library), pdfeditor drawing that
 #     file offscreen (and the settings dialog, in German), man pdfeditor and man
 #     pdfbackground, and the bash completion all work from the installed paths;
 #  3. `apt-get purge pdfbackground` leaves no file behind: the file list after it is the
@@ -141,6 +142,9 @@ pdf+="trailer"$'\n'"<< /Size $((${#objects[@]} + 1)) /Root 1 0 R >>"$'\n'"startx
 printf '%s' "$pdf" >"$1"
 EOF
 
+# A PNG with transparency, which the core must decode (with the pixel library).
+"$root/scripts/translucent-png.py" "$sysroot/tmp/translucent.png"
+
 # Everything in the system but what changes by itself (apt's lists and cache, dpkg's own
 # records, logs, the scratch folders), one path a line.
 cat >"$sysroot/tmp/file-list.sh" <<'EOF'
@@ -200,6 +204,18 @@ shown=$(in_root pdfbackground show /tmp/user/with-background.pdf 2>&1 || true)
 echo "$shown" >"$out/show.json"
 expect "show reads the colour back" grep -qi 'ff8800' <<<"$shown"
 expect "show reads the opacity back" grep -q '"opacity": *60' <<<"$shown"
+# The pixel library ships beside the core, which finds it once installed: a colour is added
+# on qpdf and Qt Core alone, a PNG with transparency loads the pixel library and Qt Gui.
+expect "the pixel library is shipped" grep -qE '^/usr/lib/[^/]+/pdfbackground/libkpdfpixels\.so$' "$out/package-files"
+loaded=$(in_root env LD_DEBUG=libs pdfbackground add /tmp/user/letter.pdf -o /tmp/user/colour.pdf --color 336699 \
+  2>&1 >/dev/null | grep 'calling init:' || true)
+expect "a colour add loads no Qt Gui" bash -c '[ -n "$1" ] && ! grep -qE "libQt[56]Gui" <<<"$1"' _ "$loaded"
+status=0
+loaded=$(in_root env LD_DEBUG=libs pdfbackground add /tmp/user/letter.pdf -o /tmp/user/translucent.pdf \
+  --image /tmp/translucent.png 2>&1 >/dev/null) || status=$?
+expect "a PNG with transparency is added (status $status)" test "$status" -eq 0
+expect "the installed pixel library decodes it" grep -qE \
+  'calling init: /usr/lib/[^ ]+/pdfbackground/libkpdfpixels\.so$' <<<"$loaded"
 
 status=0
 in_root env QT_QPA_PLATFORM=offscreen pdfeditor --screenshot /tmp/user/editor.png /tmp/user/with-background.pdf \

@@ -85,7 +85,8 @@ private slots:
     void keepsQtGuiOut_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("add a colour") << QStringList{"add", path("plain.pdf"), "-o", path("c.pdf"), "--color", "336699"};
+        QTest::newRow("add a colour") << QStringList{"add",         path("plain.pdf"), "-o",
+                                                     path("c.pdf"), "--color",         "336699"};
         QTest::newRow("add a page of a PDF")
             << QStringList{"add", path("plain.pdf"), "-o", path("p.pdf"), "--pdf", path("coloured.pdf")};
         QTest::newRow("add a JPEG kept as it is")
@@ -109,8 +110,7 @@ private slots:
 
     void decodesWithQtGui()
     {
-        const Run run =
-            loaderRun({"add", path("plain.pdf"), "-o", path("t.pdf"), "--image", path("translucent.png")});
+        const Run run = loaderRun({"add", path("plain.pdf"), "-o", path("t.pdf"), "--image", path("translucent.png")});
         QVERIFY2(run.exitCode == 0, qPrintable(described(run) + run.err.right(2000)));
         QVERIFY2(loadsQtGui(run), qPrintable(described(run)));
         QVERIFY2(run.loaded.contains(QStringLiteral("libkpdfpixels.so")), qPrintable(described(run)));
