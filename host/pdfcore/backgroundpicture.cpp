@@ -7,18 +7,17 @@
 #include "pdfcore/pngchunks.h"
 #include "pdfcore/recordhandles.h"
 #include "pdfcore/storedimage.h"
-#include "picture/pictureacceptance.h"
+#include "picture/picturefile.h"
 
 #include <zlib.h>
 
 #include <atomic>
 #include <stdexcept>
-#include <cstring>
 
 namespace {
 
 // The bound the dialog and the command line check a picture file against before it comes here.
-std::atomic<int64_t> g_maxPixelBytes{PictureAcceptance::kMaxPixelBytes};
+std::atomic<int64_t> g_maxPixelBytes{PictureFile::kMaxPixelBytes};
 
 // The preview's copy of the last picture file it showed: the dialog hands the same file
 // over again at every refresh, and scaling it down is most of a refresh's cost.
