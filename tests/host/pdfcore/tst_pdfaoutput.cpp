@@ -307,12 +307,16 @@ void TestPdfaOutput::pdfPageSource_data()
     QTest::addColumn<QString>("extGState"); // what the source page's graphics state holds
     QTest::addColumn<double>("opacity");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("plain page, 100 %") << QString() << 1.0 << true;
-    QTest::newRow("plain page, 50 %") << QString() << 0.5 << false;
-    QTest::newRow("page with its own opacity, 100 %") << "<< /ca 0.5 >>" << 1.0 << false;
-    QTest::newRow("page with a blend mode, 100 %") << "<< /BM /Multiply >>" << 1.0 << false;
-    QTest::newRow("page with a soft mask, 100 %") << "<< /SMask << /S /Luminosity >> >>" << 1.0 << false;
-    QTest::newRow("page with an opaque state, 100 %") << "<< /ca 1 /CA 1 /BM /Normal /SMask /None >>" << 1.0 << true;
+    QTest::addColumn<uint32_t>("mapping"); // 1: cycle, whose imported pages are the background forms
+    QTest::newRow("plain page, 100 %") << QString() << 1.0 << true << 0u;
+    QTest::newRow("plain page, 50 %") << QString() << 0.5 << false << 0u;
+    QTest::newRow("page with its own opacity, 100 %") << "<< /ca 0.5 >>" << 1.0 << false << 0u;
+    QTest::newRow("page with a blend mode, 100 %") << "<< /BM /Multiply >>" << 1.0 << false << 0u;
+    QTest::newRow("page with a soft mask, 100 %") << "<< /SMask << /S /Luminosity >> >>" << 1.0 << false << 0u;
+    QTest::newRow("page with an opaque state, 100 %")
+        << "<< /ca 1 /CA 1 /BM /Normal /SMask /None >>" << 1.0 << true << 0u;
+    QTest::newRow("cycle, plain page, 100 %") << QString() << 1.0 << true << 1u;
+    QTest::newRow("cycle, page with its own opacity") << "<< /ca 0.5 >>" << 1.0 << false << 1u;
 }
 
 void TestPdfaOutput::pdfPageSource()
@@ -320,6 +324,7 @@ void TestPdfaOutput::pdfPageSource()
     QFETCH(QString, extGState);
     QFETCH(double, opacity);
     QFETCH(bool, accepted);
+    QFETCH(uint32_t, mapping);
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]"), "_");
     QString sourceFile = m_plain;
     if (!extGState.isEmpty()) {
@@ -344,7 +349,7 @@ void TestPdfaOutput::pdfPageSource()
     QCOMPARE(doc->QueryInterface(IPdfBackgroundSources::kIid, reinterpret_cast<void **>(&sources)), S_OK);
     ComPtr<IPdfBackgroundSources> held = ComPtr<IPdfBackgroundSources>::adopt(sources);
     BackgroundParams record;
-    QCOMPARE(sources->attachPdfPage(&record, sourceFile, 1, 0, nullptr), S_OK);
+    QCOMPARE(sources->attachPdfPage(&record, sourceFile, 1, mapping, nullptr), S_OK);
     record.opacity = float(opacity);
     const HRESULT added = doc->addBackground(&record, {}, nullptr);
     doc->releasePicture(&record);
@@ -360,6 +365,9 @@ void TestPdfaOutput::pdfPageSource()
     const QString out = path(tag + "-out.pdf");
     QVERIFY2(doc->save(out, &error), qPrintable(error));
     QCOMPARE(transparencyIn(out), QStringList());
+    // PDF/A-1 has neither optional content nor object streams.
+    const QByteArray written = bytesOf(out);
+    QVERIFY(!written.contains("/ObjStm") && !written.contains("/OCProperties") && !written.contains("/OC "));
 }
 
 void TestPdfaOutput::configurationsNamed_data()
