@@ -217,8 +217,8 @@ private slots:
     {
         QTest::addColumn<bool>("fromSettings");
         QTest::addColumn<int>("repeats");
-        QTest::newRow("--pages, 1-20000 ten thousand times") << false << 10000;
-        QTest::newRow("--settings, 1-20000 a hundred thousand times") << true << 100000;
+        QTest::newRow("--pages, every page ten thousand times") << false << 10000;
+        QTest::newRow("--settings, every page a hundred thousand times") << true << 100000;
     }
 
     // Every range of the list was expanded page by page: 200 million entries for the first
@@ -227,16 +227,15 @@ private slots:
     {
         QFETCH(bool, fromSettings);
         QFETCH(int, repeats);
-        const QString input = path(QStringLiteral("pages20000.pdf"));
+        // A sanitizer's checks of every allocation make an add on 20,000 pages take minutes
+        // there; the same lists over 2,000 pages still expand to 20 and 200 million entries.
+        const int pages = kSanitizerSlowdown > 1 ? 2000 : 20000;
+        const QString input = path(QStringLiteral("pages%1.pdf").arg(pages));
         if (!QFileInfo::exists(input))
-            QVERIFY(HostileFixtures::writeNumberedPages(input, 20000, "page"));
-        // A sanitizer's checks of every allocation make the longest lists take minutes
-        // there: a tenth of them still shows a list expanded page by page.
-        if (kSanitizerSlowdown > 1)
-            repeats /= 10;
+            QVERIFY(HostileFixtures::writeNumberedPages(input, pages, "page"));
         QStringList ranges;
         for (int i = 0; i < repeats; ++i)
-            ranges << QStringLiteral("1-20000");
+            ranges << QStringLiteral("1-%1").arg(pages);
         const QString list = ranges.join(QLatin1Char(','));
         const QString out = path(QStringLiteral("pages-out.pdf"));
         QStringList arguments{QStringLiteral("add"), input, QStringLiteral("--color"), QStringLiteral("ff8800"),
@@ -251,11 +250,11 @@ private slots:
         const MeasuredRun::Result run = cli(arguments);
         QVERIFY2(run.finished && run.exitCode == 0, qPrintable(MeasuredRun::describe(run)));
         QVERIFY2(run.peakKiB < peakBound(600 * kMiB), qPrintable(MeasuredRun::describe(run)));
-        QCOMPARE(pageCount(out), 20000);
+        QCOMPARE(pageCount(out), pages);
         // Every page took the background once.
         const QVector<QByteArray> contents = PdfFixtures::pageContents(out);
-        QCOMPARE(contents.size(), 20000);
-        for (int page : {0, 9999, 19999})
+        QCOMPARE(contents.size(), pages);
+        for (int page : {0, pages / 2 - 1, pages - 1})
             QCOMPARE(contents[page].count("/Artifact <</Subtype /Background"), 1);
     }
 
@@ -328,9 +327,11 @@ private slots:
     void cycleIsLinearInPages()
     {
         QFETCH(QString, mapping);
-        const int pages = 2000;
-        const QString source = path(QStringLiteral("source2000.pdf"));
-        const QString target = path(QStringLiteral("target2000.pdf"));
+        // Fewer pages under a sanitizer, whose checks of every allocation are slow: a list
+        // of all forms in each form still shows at a few hundred.
+        const int pages = kSanitizerSlowdown > 1 ? 400 : 2000;
+        const QString source = path(QStringLiteral("source%1.pdf").arg(pages));
+        const QString target = path(QStringLiteral("target%1.pdf").arg(pages));
         if (!QFileInfo::exists(source)) {
             QVERIFY(HostileFixtures::writeNumberedPages(source, pages, "source"));
             QVERIFY(HostileFixtures::writeNumberedPages(target, pages, "target"));
