@@ -14,7 +14,7 @@ packages=(
   qpdf poppler-utils qttranslations5-l10n
   clang libclang-rt-14-dev libjpeg-dev
   mupdf-tools ghostscript
-  xvfb xcompmgr openbox x11-utils xauth libqt5x11extras5-dev
+  xvfb xcompmgr openbox x11-utils xauth libqt5x11extras5-dev xdotool
   parallel help2man bash-completion clang-format
   libnss3-tools
   debhelper dpkg-dev lintian appstream desktop-file-utils debootstrap

@@ -14,7 +14,7 @@ bin=$build/out/bin
 shots=$build/screenshots/xvfb
 started=$SECONDS
 
-for tool in Xvfb openbox xcompmgr xprop; do
+for tool in Xvfb openbox xcompmgr xprop xdotool; do
   command -v "$tool" >/dev/null || { echo "xvfb-leg: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 [ -x "$bin/tst_desktopframe" ] || { echo "xvfb-leg: build $build first" >&2; exit 1; }

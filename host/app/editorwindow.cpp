@@ -5,6 +5,7 @@
 #include "aboutdialog.h"
 #include "documentprinter.h"
 #include "findbar.h"
+#include "focusreturner.h"
 #include "printjobrunner.h"
 #include "printpagesoption.h"
 #include "standardshortcuts.h"
@@ -79,6 +80,7 @@ EditorWindow::EditorWindow(PdfCoreApplication *core, const QString &pluginProble
     createCentralArea();
     createMenus();
     createStatusBar(pluginProblem);
+    new FocusReturner(this, m_pageView);
     resize(1100, 860);
     restoreWindowState();
     WindowPlacement::fitToScreen(this);

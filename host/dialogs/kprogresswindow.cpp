@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
@@ -18,14 +19,32 @@ namespace {
 
 // Escape and the title bar's close button either cancel or do nothing: an operation
 // without a cancel handler cannot be walked away from.
+// It asks for the keyboard only once it is on the screen: a window that is shown and
+// hidden again before the window manager maps it (a short operation) must not take the
+// focus from the main window afterwards, where the keys would go nowhere.
 class ProgressDialog : public QDialog
 {
 public:
     ProgressDialog(QWidget *parent, std::function<void()> onCancel) : QDialog(parent), m_onCancel(std::move(onCancel))
     {
+        setAttribute(Qt::WA_ShowWithoutActivating);
     }
 
 protected:
+    void showEvent(QShowEvent *event) override
+    {
+        m_askedForFocus = false;
+        QDialog::showEvent(event);
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QDialog::paintEvent(event);
+        // The first paint comes once the window is mapped and exposed.
+        if (!m_askedForFocus && isVisible()) {
+            m_askedForFocus = true;
+            activateWindow();
+        }
+    }
     void reject() override
     {
         if (m_onCancel)
@@ -39,6 +58,7 @@ protected:
 
 private:
     std::function<void()> m_onCancel;
+    bool m_askedForFocus = false;
 };
 
 } // namespace
@@ -139,6 +159,11 @@ int32_t KProgressWindow::showWindow()
     if (anchor && anchor != m_dialog) {
         m_dialog->adjustSize();
         m_dialog->move(anchor->geometry().center() - m_dialog->rect().center());
+        // A window of the main window's for the window manager, which then gives the
+        // focus back to it when this one goes (it has no Qt parent, see build()).
+        m_dialog->winId();
+        if (m_dialog->windowHandle() && anchor->windowHandle())
+            m_dialog->windowHandle()->setTransientParent(anchor->windowHandle());
     }
     m_dialog->show();
     m_dialog->raise();
