@@ -18,7 +18,9 @@
 #include "support/modaldialogwatcher.h"
 #include "support/testhostconfig.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -33,6 +36,8 @@
 namespace {
 
 constexpr int kRounds = 10;
+// A dialog of a round open this long waits for a click or a key that never came.
+constexpr qint64 kStuckDialogMs = 20000;
 
 // Runs xdotool with `arguments`: its keys and clicks go through the X server's XTest
 // extension to whatever has the input focus, as a keyboard's and a mouse's do.
@@ -41,11 +46,14 @@ bool xdotool(const QStringList &arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
+// The click's place is given in the widget's window, which the server places: Qt may learn
+// where the window manager put a window just shown only after it is active.
 bool clickOn(QWidget *widget)
 {
-    const QPoint centre = widget->mapToGlobal(widget->rect().center());
-    return xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
-                    QStringLiteral("click"), QStringLiteral("1")});
+    const QPoint centre = widget->mapTo(widget->window(), widget->rect().center());
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(widget->window()->winId()),
+                    QString::number(centre.x()), QString::number(centre.y()), QStringLiteral("click"),
+                    QStringLiteral("1")});
 }
 
 // The X window that has the server's input focus.
@@ -60,6 +68,36 @@ WId xFocus()
 bool press(const QString &keys)
 {
     return xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+// Waits until the server's input focus is on `dialog`'s window, as a user sees it before
+// typing into it: keys sent earlier go to the window the focus is leaving.
+bool hasXFocusSoon(const QWidget *dialog)
+{
+    return QTest::qWaitFor([dialog] { return xFocus() == dialog->window()->winId(); }, 5000);
+}
+
+void closeDialog(QWidget *dialog)
+{
+    if (auto *modal = qobject_cast<QDialog *>(dialog))
+        modal->reject();
+    else
+        dialog->close();
+}
+
+// Types `text` (if any) and then presses `keys` into `dialog` once it has the X focus,
+// and waits for the dialog to go. A dialog the keyboard never reaches, or that stays,
+// is closed, so that the test fails instead of waiting for ever; false then.
+bool answerByKeyboard(QWidget *dialog, const QString &text, const QString &keys)
+{
+    QPointer<QWidget> guard(dialog);
+    const bool answered =
+        hasXFocusSoon(dialog)
+        && (text.isEmpty() || xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text}))
+        && press(keys) && QTest::qWaitFor([&guard] { return !guard || !guard->isVisible(); }, 5000);
+    if (!answered && guard)
+        closeDialog(guard);
+    return answered;
 }
 
 // Waits until no window of ours but `window` is shown: the operation and its windows ended.
@@ -101,11 +139,18 @@ private:
     bool undoByKeyboard();
     // Takes the missed step back by hand and says where Qt had the keyboard.
     QString missedRound(int round);
+    // Closes a dialog open far longer than a round needs and says so in m_unanswered.
+    void closeStuckDialog();
 
     TestHostConfig m_config;
     EditorTestHost m_host;
     std::unique_ptr<EditorWindow> m_window;
     QTemporaryDir m_dir;
+    QTimer m_watchdog;
+    QPointer<QWidget> m_watchedDialog;
+    QElapsedTimer m_watchedSince;
+    // Why a round's dialog was closed unanswered; empty while all went as a user's would.
+    QString m_unanswered;
 };
 
 void TestKeyboardFocus::initTestCase()
@@ -120,6 +165,8 @@ void TestKeyboardFocus::initTestCase()
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(QColor(20, 120, 200));
     QVERIFY(picture.save(m_dir.filePath(QStringLiteral("picture.png"))));
+    connect(&m_watchdog, &QTimer::timeout, this, &TestKeyboardFocus::closeStuckDialog);
+    m_watchdog.start(100);
 }
 
 void TestKeyboardFocus::cleanupTestCase()
@@ -130,6 +177,7 @@ void TestKeyboardFocus::cleanupTestCase()
 
 void TestKeyboardFocus::init()
 {
+    m_unanswered.clear();
     const QString path = m_dir.filePath(QStringLiteral("sample.pdf"));
     QFile::remove(path);
     QVERIFY(QFile::copy(QStringLiteral(PDFBG_SAMPLE_PDF), path));
@@ -205,6 +253,19 @@ QString TestKeyboardFocus::missedRound(int round)
              focus ? focus->objectName() : QStringLiteral("none"));
 }
 
+void TestKeyboardFocus::closeStuckDialog()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal != m_watchedDialog) {
+        m_watchedDialog = modal;
+        m_watchedSince.start();
+    } else if (modal && m_watchedSince.elapsed() > kStuckDialogMs) {
+        m_unanswered = QStringLiteral("%1 stayed open").arg(QLatin1String(modal->metaObject()->className()));
+        m_watchedDialog = nullptr;
+        closeDialog(modal);
+    }
+}
+
 void TestKeyboardFocus::undoAfterConfirmedDelete()
 {
     addRedBackground();
@@ -212,10 +273,11 @@ void TestKeyboardFocus::undoAfterConfirmedDelete()
     QVERIFY(button);
     // The question runs its own event loop: it is answered from there, with Enter.
     QStringList seen;
-    ModalDialogWatcher watcher([&seen](QWidget *dialog) {
+    ModalDialogWatcher watcher([this, &seen](QWidget *dialog) {
         seen.append(dialog->objectName());
-        if (dialog->objectName() == QLatin1String("KPromptWindow"))
-            press(QStringLiteral("Return"));
+        if (dialog->objectName() == QLatin1String("KPromptWindow")
+            && !answerByKeyboard(dialog, QString(), QStringLiteral("Return")))
+            m_unanswered = QStringLiteral("the question never had the keyboard");
     });
     int undone = 0;
     QStringList missed;
@@ -223,7 +285,8 @@ void TestKeyboardFocus::undoAfterConfirmedDelete()
         QTRY_VERIFY(button->isEnabled());
         QVERIFY(documentHasBackground());
         QVERIFY(clickOn(button));
-        QTRY_VERIFY_WITH_TIMEOUT(!documentHasBackground(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!documentHasBackground() || !m_unanswered.isEmpty(), 15000);
+        QVERIFY2(m_unanswered.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round + 1).arg(m_unanswered)));
         QVERIFY(onlyWindowLeft(m_window.get()));
         // The undo brings the background back for the next round.
         if (undoByKeyboard())
@@ -243,14 +306,19 @@ void TestKeyboardFocus::undoAfterSettingsDialog()
     const QString picture = m_dir.filePath(QStringLiteral("picture.png"));
     // Each window runs its own event loop and is worked from there, as a user would:
     // the settings dialog picks a picture through Browse and, once it has one, OK.
-    ModalDialogWatcher watcher([&picture](QWidget *dialog) {
+    // A file dialog the keyboard never reaches ends the round: both dialogs are closed.
+    ModalDialogWatcher watcher([this, &picture](QWidget *dialog) {
         if (dialog->objectName() == QLatin1String("KOpenFileDialog")) {
-            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), picture});
-            press(QStringLiteral("Return"));
+            if (!answerByKeyboard(dialog, picture, QStringLiteral("Return")))
+                m_unanswered = QStringLiteral("the file dialog never had the keyboard");
             return;
         }
         if (!dialog->inherits("KxPdfBackGroundDlg"))
             return;
+        if (!m_unanswered.isEmpty()) {
+            closeDialog(dialog);
+            return;
+        }
         auto *path = dialog->findChild<QLineEdit *>(QStringLiteral("filePathLineEdit"));
         auto *browse = dialog->findChild<QPushButton *>(QStringLiteral("browsePushBth"));
         if (path->text().isEmpty()) {
@@ -267,7 +335,8 @@ void TestKeyboardFocus::undoAfterSettingsDialog()
         QTRY_VERIFY(button->isEnabled());
         QVERIFY(!documentHasBackground());
         QVERIFY(clickOn(button));
-        QTRY_VERIFY_WITH_TIMEOUT(documentHasBackground(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(documentHasBackground() || !m_unanswered.isEmpty(), 30000);
+        QVERIFY2(m_unanswered.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round + 1).arg(m_unanswered)));
         QVERIFY(onlyWindowLeft(m_window.get()));
         if (undoByKeyboard())
             ++undone;
