@@ -18,6 +18,7 @@
 #include "support/modaldialogwatcher.h"
 #include "support/testhostconfig.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -151,6 +152,7 @@ private:
     QElapsedTimer m_watchedSince;
     // Why a round's dialog was closed unanswered; empty while all went as a user's would.
     QString m_unanswered;
+    bool m_readyAtPress = false; // whether the last Ctrl+Z met an enabled Undo in a focused window
 };
 
 void TestKeyboardFocus::initTestCase()
@@ -226,12 +228,17 @@ bool TestKeyboardFocus::documentHasBackground()
 
 bool TestKeyboardFocus::undoByKeyboard()
 {
-    // A user presses the keys once the window shows active, not while the window manager
-    // is still moving the focus: the press waits for the server and Qt to agree on the
-    // main window, and is sent anyway when they never do (the keys are lost then).
-    const bool agreed = QTest::qWaitFor(
-        [this] { return QApplication::activeWindow() == m_window.get() && xFocus() == m_window->winId(); }, 3000);
-    Q_UNUSED(agreed)
+    // A user presses the keys once the window shows active and Edit > Undo enabled (the
+    // editor hears of the change from the core's queued news), not while the window
+    // manager is still moving the focus: the press waits for the server and Qt to agree
+    // on the main window, and is sent anyway when they never do (the keys are lost then).
+    auto *undo = m_window->findChild<QAction *>(QStringLiteral("undoAction"));
+    m_readyAtPress = QTest::qWaitFor(
+        [&] {
+            return undo && undo->isEnabled() && QApplication::activeWindow() == m_window.get()
+                   && xFocus() == m_window->winId();
+        },
+        3000);
     const bool before = documentHasBackground();
     if (!press(QStringLiteral("ctrl+z")))
         return false;
@@ -246,11 +253,12 @@ QString TestKeyboardFocus::missedRound(int round)
     QProcess xFocus;
     xFocus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
     xFocus.waitForFinished();
-    return QStringLiteral("round %1: Ctrl+Z lost, X focus on \"%2\", active window %3, focus %4")
+    return QStringLiteral("round %1: Ctrl+Z lost%5, X focus on \"%2\", active window %3, focus %4")
         .arg(round + 1)
         .arg(QString::fromLocal8Bit(xFocus.readAllStandardOutput().trimmed()))
         .arg(active ? active->objectName() : QStringLiteral("none"),
-             focus ? focus->objectName() : QStringLiteral("none"));
+             focus ? focus->objectName() : QStringLiteral("none"),
+             m_readyAtPress ? QString() : QStringLiteral(" (sent before Undo was enabled in the focused window)"));
 }
 
 void TestKeyboardFocus::closeStuckDialog()
