@@ -258,7 +258,8 @@ QString TestKeyboardFocus::missedRound(int round)
         .arg(QString::fromLocal8Bit(xFocus.readAllStandardOutput().trimmed()))
         .arg(active ? active->objectName() : QStringLiteral("none"),
              focus ? focus->objectName() : QStringLiteral("none"),
-             m_readyAtPress ? QString() : QStringLiteral(" (sent before Undo was enabled in the focused window)"));
+             m_readyAtPress ? QString()
+                            : QStringLiteral(" (sent after 3 s without the main window focused and Undo enabled)"));
 }
 
 void TestKeyboardFocus::closeStuckDialog()
