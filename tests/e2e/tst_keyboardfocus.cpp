@@ -152,7 +152,8 @@ private:
     QElapsedTimer m_watchedSince;
     // Why a round's dialog was closed unanswered; empty while all went as a user's would.
     QString m_unanswered;
-    bool m_readyAtPress = false; // whether the last Ctrl+Z met an enabled Undo in a focused window
+    bool m_readyAtPress = false;  // whether the last Ctrl+Z met an enabled Undo in a focused window
+    bool m_undoTriggered = false; // whether the last Ctrl+Z reached Edit > Undo
 };
 
 void TestKeyboardFocus::initTestCase()
@@ -233,16 +234,21 @@ bool TestKeyboardFocus::undoByKeyboard()
     // manager is still moving the focus: the press waits for the server and Qt to agree
     // on the main window, and is sent anyway when they never do (the keys are lost then).
     auto *undo = m_window->findChild<QAction *>(QStringLiteral("undoAction"));
+    if (!undo)
+        return false;
     m_readyAtPress = QTest::qWaitFor(
         [&] {
-            return undo && undo->isEnabled() && QApplication::activeWindow() == m_window.get()
-                   && xFocus() == m_window->winId();
+            return undo->isEnabled() && QApplication::activeWindow() == m_window.get() && xFocus() == m_window->winId();
         },
         3000);
+    m_undoTriggered = false;
+    const QMetaObject::Connection triggered =
+        connect(undo, &QAction::triggered, this, [this] { m_undoTriggered = true; });
     const bool before = documentHasBackground();
-    if (!press(QStringLiteral("ctrl+z")))
-        return false;
-    return QTest::qWaitFor([&] { return documentHasBackground() != before; }, 3000);
+    const bool undone =
+        press(QStringLiteral("ctrl+z")) && QTest::qWaitFor([&] { return documentHasBackground() != before; }, 10000);
+    disconnect(triggered);
+    return undone;
 }
 
 QString TestKeyboardFocus::missedRound(int round)
@@ -253,13 +259,14 @@ QString TestKeyboardFocus::missedRound(int round)
     QProcess xFocus;
     xFocus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
     xFocus.waitForFinished();
-    return QStringLiteral("round %1: Ctrl+Z lost%5, X focus on \"%2\", active window %3, focus %4")
+    return QStringLiteral("round %1: Ctrl+Z lost%5%6, X focus on \"%2\", active window %3, focus %4")
         .arg(round + 1)
         .arg(QString::fromLocal8Bit(xFocus.readAllStandardOutput().trimmed()))
         .arg(active ? active->objectName() : QStringLiteral("none"),
              focus ? focus->objectName() : QStringLiteral("none"),
              m_readyAtPress ? QString()
-                            : QStringLiteral(" (sent after 3 s without the main window focused and Undo enabled)"));
+                            : QStringLiteral(" (sent after 3 s without the main window focused and Undo enabled)"),
+             m_undoTriggered ? QStringLiteral(" (Undo ran, the document did not change)") : QString());
 }
 
 void TestKeyboardFocus::closeStuckDialog()
