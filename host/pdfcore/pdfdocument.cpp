@@ -378,7 +378,19 @@ std::vector<QPDFExc> damageWarnings(QPDF &pdf)
     return damage;
 }
 
+std::atomic<int> laterPageTreeThreshold{PdfDocument::kLaterPageTreeFrom};
+
 } // namespace
+
+int PdfDocument::laterPageTreeFrom()
+{
+    return laterPageTreeThreshold.load();
+}
+
+void PdfDocument::setLaterPageTreeFrom(int pages)
+{
+    laterPageTreeThreshold.store(pages);
+}
 
 PdfDocument::PdfDocument()
     : m_saving(std::make_shared<std::atomic<bool>>(false)), m_history(std::make_unique<PdfUndoHistory>()),
@@ -466,7 +478,7 @@ ComPtr<PdfDocument> PdfDocument::openWith(const QString &path, const QString &pa
         doc->m_pdf = readPdf(path, inMemory ? &doc->m_backing : nullptr, password);
         if (purpose == Purpose::ToChangeLater) {
             doc->m_statedPages = statedPageCount(*doc->m_pdf);
-            doc->m_pageTreeDeferred = doc->m_statedPages >= kLaterPageTreeFrom;
+            doc->m_pageTreeDeferred = doc->m_statedPages >= laterPageTreeFrom();
             if (doc->m_pageTreeDeferred)
                 doc->m_measurablePages = 0;
         }

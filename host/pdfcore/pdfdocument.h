@@ -61,13 +61,17 @@ public:
     // page tree is read as far as a question needs (a find up to the first page with a
     // background), nothing can be changed (modifyAllowed() is false), and a tree nested
     // too deep is refused when a question meets it (pageTreeRefusal()), not at the open.
-    // ToChangeLater is ToChange for a tree stating fewer than kLaterPageTreeFrom pages;
+    // ToChangeLater is ToChange for a tree stating fewer than laterPageTreeFrom() pages;
     // a larger one is readied later, so its first pages show at once: when
     // readPagesAhead() gets to its end, or when anything needs the whole tree (a change,
     // a save, extractPages), which readies it first. Until then pageCount() is the count
     // the tree states and pageSize() reads only the pages up to the one asked for.
     enum class Purpose { ToChange, ToRead, ToChangeLater };
     static constexpr int kLaterPageTreeFrom = 10000;
+    // From how many stated pages ToChangeLater defers the tree: kLaterPageTreeFrom, unless
+    // a test lowered it so that its long documents stay short.
+    static int laterPageTreeFrom();
+    static void setLaterPageTreeFrom(int pages);
     static ComPtr<PdfDocument> open(const QString &path, const QString &password, Purpose purpose, bool inMemory,
                                     QString *errorMessage, QStringList *warnings);
     // Why the pages could not be read, in the words an open would have refused them with;

@@ -42,6 +42,14 @@ namespace {
 // machine takes several times the seconds QTRY_* allows by default.
 constexpr int kSettle = 60000;
 
+// A document long enough for its page tree to be read behind page 1. Under a sanitizer the
+// editor's own threshold makes each such test take minutes; a quarter of it is still long.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kLongPages = PdfDocument::kLaterPageTreeFrom / 4;
+#else
+constexpr int kLongPages = PdfDocument::kLaterPageTreeFrom;
+#endif
+
 // A colour no page of the sample has, so finding it means the background is there.
 const QColor kBackground(230, 77, 26);
 
@@ -129,6 +137,7 @@ private:
 
 void TestViewer::initTestCase()
 {
+    PdfDocument::setLaterPageTreeFrom(kLongPages);
     QVERIFY2(QFile::exists(QStringLiteral(PDFBG_SAMPLE_PDF)), PDFBG_SAMPLE_PDF " was not generated");
     QString error;
     QVERIFY2(m_fixture.start(&error), qPrintable(error));
@@ -506,7 +515,7 @@ void TestViewer::longPageTreeIsReadBehindThePage()
     // done readies the rest itself and changes every page, and the reader then finds
     // nothing left; nothing of it is told to the user.
     QFETCH(bool, changeFirst);
-    constexpr int kPages = PdfDocument::kLaterPageTreeFrom;
+    constexpr int kPages = kLongPages;
     const QString path = m_fixture.filePath(QStringLiteral("long.pdf"));
     QVERIFY(PdfFixtures::writeSharedContent(path, kPages));
     MessageBoxCloser closer;
@@ -535,8 +544,7 @@ void TestViewer::longPageTreeRefusedLaterClosesIt()
     // A tree nested too deep is found once the reading gets to it: the document closes
     // with the message an open reading the whole tree would have given.
     const QString path = m_fixture.filePath(QStringLiteral("deep.pdf"));
-    QVERIFY(PdfFixtures::writeSharedContentWithDeepBranch(path, PdfDocument::kLaterPageTreeFrom,
-                                                          PdfDocument::kPageTreeDepthLimit + 1));
+    QVERIFY(PdfFixtures::writeSharedContentWithDeepBranch(path, kLongPages, PdfDocument::kPageTreeDepthLimit + 1));
     QString refusal;
     QVERIFY(!PdfDocument::open(path, QString(), &refusal, nullptr));
     MessageBoxCloser closer;

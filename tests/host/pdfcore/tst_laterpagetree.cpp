@@ -19,7 +19,13 @@
 
 namespace {
 
+// A tree long enough to be read later. A sanitizer's checks of every allocation make the
+// editor's own threshold take many minutes there; a quarter of it still spans several slices.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kPages = PdfDocument::kLaterPageTreeFrom / 4;
+#else
 constexpr int kPages = PdfDocument::kLaterPageTreeFrom;
+#endif
 // Pages under each middle node of a tree whose geometry the nodes hand down.
 constexpr int kPagesPerNode = 100;
 
@@ -75,7 +81,7 @@ bool writeTree(const QString &path, Shape shape)
             parent.getKey("/Kids").appendItem(page);
             if (shape == Shape::PageTwice && i == 40)
                 parent.getKey("/Kids").appendItem(page);
-            if (shape == Shape::NestedTooDeep && i == 3000) {
+            if (shape == Shape::NestedTooDeep && i == kPages * 3 / 10) {
                 QPDFObjectHandle node = root;
                 for (int level = 0; level <= PdfDocument::kPageTreeDepthLimit; ++level)
                     node = newNode(pdf, node);
@@ -136,7 +142,11 @@ class TestLaterPageTree : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        PdfDocument::setLaterPageTreeFrom(kPages);
+    }
     void answersAsAnOpenToChange_data();
     void answersAsAnOpenToChange();
     void aShortTreeIsReadAtTheOpen();
