@@ -6,6 +6,7 @@
 #include "pdfcore/backgroundpicture.h"
 #include "pdfcore/pdfdocument.h"
 #include "record/backgroundparams.h"
+#include "support/cliprocess.h"
 #include "support/pdffixtures.h"
 
 #include <QFileInfo>
@@ -27,19 +28,12 @@ struct Run
 // The program under the dynamic loader's own account of the libraries it starts.
 Run loaderRun(const QStringList &arguments)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(PDFBG_CLI_PROGRAM), arguments);
+    const CliProcess::Run done = CliProcess::cli(arguments, QByteArray(), environment);
     Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        run.err = QStringLiteral("the program did not finish");
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.exitCode = done.exitCode;
+    run.err = done.err;
     static const QRegularExpression init(QStringLiteral("calling init: (\\S+)"));
     for (auto match = init.globalMatch(run.err); match.hasNext();)
         run.loaded << QFileInfo(match.next().captured(1)).fileName();

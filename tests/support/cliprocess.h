@@ -17,9 +17,12 @@ struct Run
     QString err;
 };
 
-inline Run cli(const QStringList &arguments, const QByteArray &input = QByteArray())
+// `environment`: the program's environment, the test's own by default.
+inline Run cli(const QStringList &arguments, const QByteArray &input = QByteArray(),
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(PDFBG_CLI_PROGRAM), arguments);
     process.write(input);
     process.closeWriteChannel();

@@ -41,6 +41,27 @@ QPDFObjectHandle newPage(QPDF &pdf, const PageLayout &layout, QPDFObjectHandle f
     return pdf.makeIndirectObject(page);
 }
 
+QByteArray defaultContent(const PageLayout &layout)
+{
+    return QByteArray("0 0 0 rg ") + QByteArray::number(layout.mediaBox.left()) + ' '
+           + QByteArray::number(layout.mediaBox.top()) + " 100 100 re f";
+}
+
+const QByteArray kTextLine = "BT /F1 36 Tf 72 700 Td (Hello fixtures) Tj ET";
+
+// `count` pages of one line of text, all drawing the same content stream; the font and
+// that stream are handed back for pages added after them.
+void addSharedContentPages(QPDF &pdf, int count, QPDFObjectHandle *font, QPDFObjectHandle *shared)
+{
+    *font = helvetica(pdf);
+    *shared = pdf.newStream(kTextLine.toStdString());
+    QPDFPageDocumentHelper helper(pdf);
+    for (int i = 0; i < count; ++i)
+        helper.addPage(QPDFPageObjectHelper(newPage(pdf, PageLayout(), *font, *shared)), false);
+}
+
+} // namespace
+
 bool write(QPDF &pdf, const QString &path)
 {
     try {
@@ -56,16 +77,6 @@ bool write(QPDF &pdf, const QString &path)
         return false;
     }
 }
-
-QByteArray defaultContent(const PageLayout &layout)
-{
-    return QByteArray("0 0 0 rg ") + QByteArray::number(layout.mediaBox.left()) + ' '
-           + QByteArray::number(layout.mediaBox.top()) + " 100 100 re f";
-}
-
-const QByteArray kTextLine = "BT /F1 36 Tf 72 700 Td (Hello fixtures) Tj ET";
-
-} // namespace
 
 bool writePages(const QString &path, const QVector<PageLayout> &pages)
 {
@@ -93,11 +104,9 @@ bool writeSharedContent(const QString &path, int count)
 {
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFObjectHandle font = helvetica(pdf);
-    QPDFObjectHandle shared = pdf.newStream(kTextLine.toStdString());
-    QPDFPageDocumentHelper helper(pdf);
-    for (int i = 0; i < count; ++i)
-        helper.addPage(QPDFPageObjectHelper(newPage(pdf, PageLayout(), font, shared)), false);
+    QPDFObjectHandle font;
+    QPDFObjectHandle shared;
+    addSharedContentPages(pdf, count, &font, &shared);
     return write(pdf, path);
 }
 
@@ -105,11 +114,9 @@ bool writeSharedContentWithDeepBranch(const QString &path, int count, int depth)
 {
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFObjectHandle font = helvetica(pdf);
-    QPDFObjectHandle shared = pdf.newStream(kTextLine.toStdString());
-    QPDFPageDocumentHelper helper(pdf);
-    for (int i = 0; i < count; ++i)
-        helper.addPage(QPDFPageObjectHelper(newPage(pdf, PageLayout(), font, shared)), false);
+    QPDFObjectHandle font;
+    QPDFObjectHandle shared;
+    addSharedContentPages(pdf, count, &font, &shared);
     QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
     QPDFObjectHandle node = root;
     for (int level = 0; level < depth; ++level) {

@@ -22,6 +22,10 @@ struct PageLayout
     QByteArray content;
 };
 
+// Writes a document built with qpdf as the fixtures are written: uncompressed, no object
+// streams, the same /ID each time; false (and a warning) when qpdf refuses.
+bool write(QPDF &pdf, const QString &path);
+
 // A PDF of `pages` built with qpdf: uncompressed, no object streams.
 bool writePages(const QString &path, const QVector<PageLayout> &pages);
 // `count` A4-ish pages built with qpdf, each with the same black text line.

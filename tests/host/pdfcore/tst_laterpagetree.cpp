@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <thread>
 
@@ -53,8 +52,8 @@ QPDFObjectHandle box(int width, int height)
 // kPages pages of a few sizes (every seventh landscape), shaped as `shape` says.
 bool writeTree(const QString &path, Shape shape)
 {
+    QPDF pdf;
     try {
-        QPDF pdf;
         pdf.emptyPDF();
         QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
         QPDFObjectHandle content = pdf.newStream(std::string("0 0 1 rg 0 0 9 9 re f"));
@@ -92,15 +91,11 @@ bool writeTree(const QString &path, Shape shape)
         if (shape == Shape::InheritedBoxes)
             root.replaceKey("/CropBox", QPDFObjectHandle::parse("[10 10 500 700]"));
         root.replaceKey("/Count", QPDFObjectHandle::newInteger(kPages + (shape == Shape::CountTooLarge ? 25 : 0)));
-        const QByteArray name = QFile::encodeName(path);
-        QPDFWriter writer(pdf, name.constData());
-        writer.setObjectStreamMode(qpdf_o_disable);
-        writer.write();
-        return true;
     } catch (const std::exception &e) {
         qWarning("%s", e.what());
         return false;
     }
+    return PdfFixtures::write(pdf, path);
 }
 
 ComPtr<PdfDocument> openFor(const QString &path, PdfDocument::Purpose purpose, QString *error = nullptr,

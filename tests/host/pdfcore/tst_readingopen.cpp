@@ -12,7 +12,6 @@
 #include <QtTest>
 
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 namespace {
 
@@ -40,8 +39,8 @@ void addKid(QPDFObjectHandle node, QPDFObjectHandle kid)
 // among the pages before page `deepAt`.
 bool writeTree(const QString &path, int withBackground, ResourcesOn resourcesOn, int deepAt)
 {
+    QPDF pdf;
     try {
-        QPDF pdf;
         pdf.emptyPDF();
         QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
         QPDFObjectHandle middle = newNode(pdf, root);
@@ -75,15 +74,11 @@ bool writeTree(const QString &path, int withBackground, ResourcesOn resourcesOn,
             addKid(middle, page);
         }
         root.replaceKey("/Count", middle.getKey("/Count"));
-        const QByteArray name = QFile::encodeName(path);
-        QPDFWriter writer(pdf, name.constData());
-        writer.setObjectStreamMode(qpdf_o_disable);
-        writer.write();
-        return true;
     } catch (const std::exception &e) {
         qWarning("%s", e.what());
         return false;
     }
+    return PdfFixtures::write(pdf, path);
 }
 
 struct Found
